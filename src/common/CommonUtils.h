@@ -1,0 +1,76 @@
+#pragma once
+// The common utilities every program links: the exception convention and its error log, dotted
+// version texts, the program's own version, date stamps and the folder the logs go to.
+// Qt-free; everything here is called from the one thread the programs run on.
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+// Our exception base: a class name (as it appears in the error log) and a message.
+class Exception : public std::exception {
+public:
+    Exception(std::string className, std::string message);
+    const std::string& className() const;
+    const std::string& message() const;
+    const char* what() const noexcept override;
+
+private:
+    std::string className_;
+    std::string message_;
+};
+
+// Class name of the exceptions our own file operations raise when a read or write fails.
+inline constexpr const char* kInOutErrorClass = "EInOutError";
+
+// Path of the error log. Empty until the main window names it (program folder + kErrorLogName);
+// while empty, lines go to kFallbackErrorLogName in the current directory.
+extern std::string ErrorLogFileName;
+inline constexpr const char* kErrorLogName = "ErrorLog.log";
+inline constexpr const char* kFallbackErrorLogName = "ErrLog.txt";
+
+// Appends one line "<date> <time>: <label>. Exception <className>. Exception message: <message>"
+// ended by CR LF. Opens and closes the file for the line; never throws; a line that cannot be
+// written is lost.
+void WriteErrorLog(const std::string& className, const std::string& message,
+                   const std::string& label) noexcept;
+
+// Runs body; an ostrel::Exception or a std::exception escaping it is written to the error log
+// under label (std exceptions with a readable class name) and swallowed. Returns true when the
+// body completed. Every guarded operation of the system uses this one helper.
+bool RunGuarded(const std::string& label, const std::function<void()>& body);
+
+// Where the windows register for device broadcasts. On this platform arrivals and removals come
+// from the platform layer's DeviceSource and nothing needs pinning to one processor, so this is a
+// no-op kept so that the start-up sequence reads the same in every program.
+void CreateRegister() noexcept;
+
+// Today's local date as "yyyymmdd" (names the daily traffic logs). Empty if the clock cannot be
+// read.
+std::string GetDateStamp();
+
+// The fieldNumber-th field (from 1) of text cut at separator; empty when the text has fewer
+// fields or fieldNumber < 1. Two separators in a row make an empty field. Any length of text.
+std::string GetStringField(std::string_view text, char separator, int fieldNumber);
+
+// Fields 1, 2 and 4 of a dotted version joined by "." ("2.1.0.20" -> "2.1.20"); a missing field
+// contributes nothing ("2.1" -> "2.1.").
+std::string GetShortVersion(std::string_view version);
+
+// The short version of a program file, read from the version marker embedded in it. Empty for an
+// empty path, a missing file or a file without marker (no log line); a read error is logged under
+// "CommonUtils.GetFileVersion" and gives empty.
+std::string GetFileVersion(const std::string& path);
+
+// This program's full four-field version ("1.0.0.1").
+std::string ProgramVersion();
+
+// The folder both logs go to, with a trailing '/': the program's own folder when it is writable
+// (a portable install), else the per-user state folder $XDG_STATE_HOME/ostrel (default
+// ~/.local/state/ostrel), created on demand.
+std::string ProgramLogDir(const std::string& programPath);
+
+}  // namespace ostrel

@@ -1,0 +1,35 @@
+// The version of a program file, read from the marker embedded in it, and this program's own.
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "common/CommonUtils.h"
+#include "common/MarkerSearch.h"
+#include "common/VersionMarker.h"
+
+namespace ostrel {
+
+std::string_view FileVersionMarkerPrefix() {
+    return std::string_view(kFileVersionMarker, kFileVersionMarkerPrefixLength);
+}
+
+std::string ProgramVersion() { return std::string(kFileVersionMarker + kFileVersionMarkerPrefixLength); }
+
+std::string GetFileVersion(const std::string& path) {
+    std::string result;
+    RunGuarded("CommonUtils.GetFileVersion", [&] {
+        std::error_code ignored;
+        if (path.empty() || !std::filesystem::is_regular_file(path, ignored))
+            return;  // nothing to read a version from; not an error
+        std::ifstream in(path, std::ios::in | std::ios::binary);
+        if (!in)
+            throw Exception(kInOutErrorClass, "cannot open " + path + ": " + std::strerror(errno));
+        if (const auto version = FindMarkerText(in, FileVersionMarkerPrefix()))
+            result = GetShortVersion(*version);
+    });
+    return result;
+}
+
+}  // namespace ostrel

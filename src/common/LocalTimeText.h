@@ -1,0 +1,30 @@
+#pragma once
+// Local date and time as the logs write them: the error log's "<short date> <long time>" in the
+// user's locale, and the traffic logs' "yyyymmdd" date stamp. The formatting functions are pure so
+// that tests can pass a fixed time and locale.
+
+#include <ctime>
+#include <locale>
+#include <string>
+
+namespace ostrel {
+
+struct LocalTime {
+    std::tm calendar{};   // local broken-down time
+    int millisecond = 0;  // 0..999
+};
+
+// Now, in the local time zone.
+LocalTime LocalNow();
+
+// The user's locale (from LANG / LC_*), or the classic "C" locale when the environment names one
+// that is not installed.
+const std::locale& UserLocale();
+
+// The locale's short date, a blank and its long time; the time is left out at exactly midnight.
+std::string FormatLogDateTime(const LocalTime& time, const std::locale& locale);
+
+// "yyyymmdd".
+std::string FormatDateStamp(const std::tm& calendar);
+
+}  // namespace ostrel

@@ -1,0 +1,67 @@
+// Where the logs go: beside the program when its folder is writable, else the user's state folder.
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/CommonUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace ostrel {
+
+namespace {
+
+constexpr const char* kWriteProbeTemplate = ".ostrel-write-probe-XXXXXX";
+constexpr const char* kStateSubfolder = "ostrel";
+
+// Tries to create (and removes) a file there: permission bits alone do not tell, for root or on a
+// read-only mount.
+bool IsWritableFolder(const fs::path& folder) {
+    std::string probe = (folder / kWriteProbeTemplate).string();
+    const int fd = mkstemp(probe.data());
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+fs::path HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir)
+        return entry->pw_dir;
+    return fs::current_path();
+}
+
+fs::path StateFolder() {
+    // Only an absolute XDG_STATE_HOME counts; a relative one is to be ignored.
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
+        return fs::path(state) / kStateSubfolder;
+    return HomeFolder() / ".local" / "state" / kStateSubfolder;
+}
+
+std::string WithTrailingSeparator(const fs::path& folder) {
+    std::string text = folder.string();
+    if (text.empty() || text.back() != '/')
+        text += '/';
+    return text;
+}
+
+}  // namespace
+
+std::string ProgramLogDir(const std::string& programPath) {
+    std::error_code error;
+    const fs::path programFolder = fs::absolute(fs::path(programPath), error).parent_path();
+    if (!error && !programFolder.empty() && IsWritableFolder(programFolder))
+        return WithTrailingSeparator(programFolder);
+    const fs::path stateFolder = StateFolder();
+    // A folder that cannot be made leaves the logs unwritten, which loses lines but stops nothing.
+    fs::create_directories(stateFolder, error);
+    return WithTrailingSeparator(stateFolder);
+}
+
+}  // namespace ostrel

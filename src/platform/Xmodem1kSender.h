@@ -53,6 +53,10 @@ public:
     // Timing and limits of the transfer.
     static constexpr Millis kBlockAckTimeoutMs = 10000;  // a 1K block takes about 1.1 s at 9600 baud
     static constexpr Millis kEotAckTimeoutMs = 10000;    // some receivers wait a second before this ACK
+    // After the first block went unanswered, a "C" from the receiver means it is still waiting for
+    // that block, unless the "C" left before the block could have arrived (1029 bytes at 9600 baud
+    // take about 1.1 s): such "C"s are ignored for this long after each send of the first block.
+    static constexpr Millis kHandshakeRepeatGuardMs = 2000;
     static constexpr int kMaxTriesPerBlock = 10;         // sends of one block (or of EOT) before giving up
     static constexpr std::size_t kBlockSize = 1024;
     static constexpr char kPadByte = 0x1A;
@@ -118,6 +122,7 @@ private:
     std::size_t blockIndex_ = 0;   // 0-based index of the block awaiting its answer
     int triesOfCurrent_ = 0;       // sends of the current block or EOT so far
     bool firstBlockTimedOut_ = false;
+    Millis blockSentAt_ = 0;
     bool lastByteWasCan_ = false;
     std::int64_t bytesTransferred_ = 0;
     std::uint16_t status_ = psIdle;

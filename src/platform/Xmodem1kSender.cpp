@@ -1,0 +1,253 @@
+#include "platform/Xmodem1kSender.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/Crc16.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr char kStx = 0x02;
+constexpr char kEot = 0x04;
+constexpr char kAck = 0x06;
+constexpr char kNak = 0x15;
+constexpr char kCan = 0x18;
+constexpr char kCrcRequest = 'C';
+constexpr std::string_view kCancelSequence = "\x18\x18";
+
+struct FileRead {
+    std::string bytes;
+    std::int32_t error = Xmodem1kSender::ecNone;
+};
+
+// Reads the whole image first, so that nothing is sent from a file that turns out unreadable,
+// empty or absurdly large (a device node or a wrong path).
+FileRead readImage(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(path, ec)) return {{}, Xmodem1kSender::ecFileNotFound};
+    const auto size = fs::file_size(path, ec);
+    if (ec) return {{}, Xmodem1kSender::ecFileNotFound};
+    if (size > static_cast<std::uintmax_t>(Xmodem1kSender::kMaxFileBytes))
+        return {{}, Xmodem1kSender::ecFileTooLarge};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {{}, Xmodem1kSender::ecFileNotFound};
+    FileRead result;
+    result.bytes.resize(static_cast<std::size_t>(size));
+    in.read(result.bytes.data(), static_cast<std::streamsize>(size));
+    // The file may have shrunk between the size query and the read: keep what was read.
+    result.bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) return {{}, Xmodem1kSender::ecFileNotFound};
+    if (result.bytes.empty()) result.error = Xmodem1kSender::ecFileEmpty;
+    return result;
+}
+
+}  // namespace
+
+Xmodem1kSender::Xmodem1kSender(EventLoop& loop)
+    : loop_(loop), answerTimer_(loop), alive_(std::make_shared<bool>(true)) {}
+
+Xmodem1kSender::~Xmodem1kSender() { *alive_ = false; }
+
+void Xmodem1kSender::setPort(SerialPort* port) {
+    if (port == port_) return;
+    port_ = port;
+    if (inProgress()) {
+        answerTimer_.cancel();
+        state_ = State::Idle;
+        failLater(ecPortNotOpen, psPortError);
+    }
+}
+
+bool Xmodem1kSender::portUsable() const { return port_ != nullptr && port_->isOpen(); }
+
+void Xmodem1kSender::StartTransmit() {
+    if (inProgress()) return;
+    file_.clear();
+    blockIndex_ = 0;
+    triesOfCurrent_ = 0;
+    firstBlockTimedOut_ = false;
+    lastByteWasCan_ = false;
+    bytesTransferred_ = 0;
+    status_ = psIdle;
+
+    if (!portUsable()) {
+        failLater(ecPortNotOpen, psPortError);
+        return;
+    }
+    FileRead image = readImage(fileMask_);
+    if (image.error != ecNone) {
+        failLater(image.error, psFileError);
+        return;
+    }
+    file_ = std::move(image.bytes);
+    state_ = State::AwaitBlockAck;
+    sendCurrentBlock();
+}
+
+void Xmodem1kSender::sendCurrentBlock() {
+    const std::size_t offset = blockIndex_ * kBlockSize;
+    const std::size_t length = std::min(kBlockSize, file_.size() - offset);
+    // Block numbers start at 1 and wrap modulo 256 (255 is followed by 0).
+    const auto number = static_cast<unsigned char>((blockIndex_ + 1) & 0xFF);
+
+    std::string block;
+    block.reserve(3 + kBlockSize + 2);
+    block.push_back(kStx);
+    block.push_back(static_cast<char>(number));
+    block.push_back(static_cast<char>(0xFF - number));
+    block.append(file_, offset, length);
+    block.append(kBlockSize - length, kPadByte);
+    const std::uint16_t crc = crc16Xmodem(std::string_view(block).substr(3, kBlockSize));
+    block.push_back(static_cast<char>(crc >> 8));
+    block.push_back(static_cast<char>(crc & 0xFF));
+
+    ++triesOfCurrent_;
+    blockSentAt_ = loop_.now();
+    port_->write(block);
+    armAnswerTimer();
+}
+
+void Xmodem1kSender::sendEot() {
+    ++triesOfCurrent_;
+    port_->write(std::string_view(&kEot, 1));
+    armAnswerTimer();
+}
+
+void Xmodem1kSender::armAnswerTimer() {
+    const Millis delay = state_ == State::AwaitEotAck ? kEotAckTimeoutMs : kBlockAckTimeoutMs;
+    answerTimer_.start(delay, [this] { onAnswerTimeout(); });
+}
+
+void Xmodem1kSender::onAnswerTimeout() {
+    if (!inProgress()) return;
+    if (state_ == State::AwaitBlockAck && blockIndex_ == 0) firstBlockTimedOut_ = true;
+    retry(psTimeout);
+}
+
+// Sends the current block (or EOT) again, or gives up after kMaxTriesPerBlock sends.
+void Xmodem1kSender::retry(std::uint16_t status) {
+    if (!portUsable()) {
+        finish(ecPortNotOpen, psPortError);
+        return;
+    }
+    if (triesOfCurrent_ >= kMaxTriesPerBlock) {
+        // Tell the receiver to stop waiting, so the button answers its line at once.
+        port_->write(kCancelSequence);
+        finish(ecTooManyErrors, psTooManyErrors);
+        return;
+    }
+    if (!reportStatus(status, kStatusOptionNone)) return;
+    if (!inProgress()) return;  // a handler cancelled the transfer
+    if (state_ == State::AwaitEotAck) sendEot();
+    else sendCurrentBlock();
+}
+
+void Xmodem1kSender::onAck() {
+    if (state_ == State::AwaitEotAck) {
+        finish(ecNone, psOk);
+        return;
+    }
+    ++blockIndex_;
+    triesOfCurrent_ = 0;
+    bytesTransferred_ = std::min<std::int64_t>(static_cast<std::int64_t>(blockIndex_ * kBlockSize), FileSize());
+    const bool lastBlock = bytesTransferred_ >= FileSize();
+    if (!reportStatus(psOk, kStatusOptionNone)) return;
+    if (!inProgress()) return;
+    if (!portUsable()) {
+        finish(ecPortNotOpen, psPortError);
+        return;
+    }
+    if (lastBlock) {
+        state_ = State::AwaitEotAck;
+        sendEot();
+    } else {
+        sendCurrentBlock();
+    }
+}
+
+std::string Xmodem1kSender::feed(std::string_view bytes) {
+    std::size_t at = 0;
+    const auto alive = alive_;
+    while (at < bytes.size() && inProgress()) {
+        const char byte = bytes[at++];
+        const bool wasCan = lastByteWasCan_;
+        lastByteWasCan_ = byte == kCan;
+        switch (byte) {
+        case kAck:
+            answerTimer_.cancel();
+            onAck();
+            break;
+        case kNak:
+            answerTimer_.cancel();
+            retry(psBlockCheckError);
+            break;
+        case kCan:
+            if (wasCan) {
+                answerTimer_.cancel();
+                finish(ecCancelledByReceiver, psCancelRequested);
+            }
+            break;
+        case kCrcRequest:
+            // The receiver repeats "C" until it sees the first block, so a "C" that crossed our
+            // first block on the line means nothing; resending on it would make the receiver
+            // acknowledge the block twice and the second ACK would skip block 2. Only after the
+            // first block went unanswered, and long enough after its last send, does a "C" say
+            // the receiver is still waiting for it.
+            if (state_ == State::AwaitBlockAck && blockIndex_ == 0 && firstBlockTimedOut_ &&
+                loop_.now() - blockSentAt_ >= kHandshakeRepeatGuardMs) {
+                answerTimer_.cancel();
+                retry(psTimeout);
+            }
+            break;
+        default:
+            break;  // line noise or the button's chatter between blocks
+        }
+        if (!*alive) return {};
+    }
+    return std::string(bytes.substr(at));
+}
+
+void Xmodem1kSender::cancel() {
+    if (!inProgress()) return;
+    if (portUsable()) port_->write(kCancelSequence);
+    finish(ecCancelled, psAbort);
+}
+
+bool Xmodem1kSender::reportStatus(std::uint16_t status, std::uint16_t options) {
+    status_ = status;
+    if (!OnProtocolStatus) return true;
+    const auto alive = alive_;
+    OnProtocolStatus(options);
+    return *alive;
+}
+
+bool Xmodem1kSender::finish(std::int32_t errorCode, std::uint16_t status) {
+    answerTimer_.cancel();
+    state_ = State::Idle;
+    lastByteWasCan_ = false;
+    if (!reportStatus(status, kStatusOptionFinal)) return false;
+    const auto alive = alive_;
+    if (errorCode != ecNone && OnProtocolError) {
+        OnProtocolError(errorCode);
+        if (!*alive) return false;
+    }
+    if (OnProtocolFinish) OnProtocolFinish(errorCode);
+    return *alive;
+}
+
+// For failures found while the caller is still inside StartTransmit or setPort: the events come
+// from the loop, so the caller's own handler has returned before they arrive.
+void Xmodem1kSender::failLater(std::int32_t errorCode, std::uint16_t status) {
+    status_ = status;
+    loop_.post([this, alive = alive_, errorCode, status] {
+        if (!*alive || inProgress()) return;  // gone, or a new transfer has started meanwhile
+        finish(errorCode, status);
+    });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,50 @@
+#pragma once
+// The registry of simulated buttons: a folder with one small file per running simulator, so that
+// the programs find a simulated button the way they find a plugged-in one. A file is named
+// "<something>.device" and holds key=value lines:
+//   port=/dev/pts/5
+//   friendly=Ostrel simulated button (/dev/pts/5)
+//   instance=USB\Vid_ffff&Pid_0005\OSTREL
+// Files are written under a temporary name and renamed, so a reader never sees half a file.
+// Their owner removes them when it stops.
+
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+// The button's USB instance path; a simulated button registers under the same one.
+inline constexpr const char* kOstrelInstancePath = "USB\\Vid_ffff&Pid_0005\\OSTREL";
+inline constexpr const char* kRegistryFileSuffix = ".device";
+
+struct RegistryEntry {
+    std::string port;      // the pseudo-terminal the simulator answers on
+    std::string friendly;  // "Ostrel simulated button (<port>)"
+    std::string instance;  // kOstrelInstancePath
+    std::string file;      // the entry's file (filled by readEntries and writeEntry)
+};
+
+// The entry a simulator on this port registers.
+RegistryEntry simulatedButtonEntry(const std::string& portName);
+
+// $OSTREL_DEVICE_DIR, else $XDG_RUNTIME_DIR/ostrel-devices, else /tmp/ostrel-devices-<uid>;
+// created on demand with mode 0700. Throws std::runtime_error when the folder cannot be made or
+// is not a folder of this user.
+std::string registryDir();
+
+// Registers a button; returns the path of its file. Throws std::runtime_error (with the path and
+// the system's reason) when the file cannot be written.
+std::string writeEntry(const std::string& portName);
+std::string writeEntry(const RegistryEntry& entry, const std::string& dir);
+
+// Removes an entry's file. False when it could not (already gone counts as removed).
+bool removeEntry(const std::string& file);
+
+// Every readable entry of the folder, ordered by file name; files without a port are skipped,
+// a missing folder gives an empty list.
+std::vector<RegistryEntry> readEntries(const std::string& dir);
+
+// Reads one entry file; an entry with an empty port when the file is unreadable or not an entry.
+RegistryEntry readEntry(const std::string& file);
+
+}  // namespace ostrel

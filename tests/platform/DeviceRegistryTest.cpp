@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/DeviceRegistry.h"
+
+using namespace ostrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder of its own per test (ctest runs tests in parallel).
+struct TempDir {
+    std::string path;
+    TempDir() {
+        const char* base = std::getenv("OSTREL_TEST_TMP");
+        fs::create_directories(base ? base : "/tmp");
+        std::string pattern = std::string(base ? base : "/tmp") + "/registry-XXXXXX";
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+}  // namespace
+
+TEST(DeviceRegistry, WrittenEntryIsReadBackWholeAndRemoved) {
+    TempDir dir;
+    const std::string file = writeEntry(simulatedButtonEntry("/dev/pts/5"), dir.path);
+    EXPECT_EQ(fs::path(file).extension(), ".device");
+    EXPECT_EQ(fs::path(file).parent_path(), fs::path(dir.path));
+
+    const auto entries = readEntries(dir.path);
+    ASSERT_EQ(entries.size(), 1u);  // no temporary file left behind either
+    EXPECT_EQ(entries[0].port, "/dev/pts/5");
+    EXPECT_EQ(entries[0].friendly, "Ostrel simulated button (/dev/pts/5)");
+    EXPECT_EQ(entries[0].instance, "USB\\Vid_ffff&Pid_0005\\OSTREL");
+    EXPECT_EQ(entries[0].file, file);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+
+    EXPECT_TRUE(removeEntry(file));
+    EXPECT_TRUE(readEntries(dir.path).empty());
+    EXPECT_TRUE(removeEntry(file));  // already gone counts as removed
+}
+
+TEST(DeviceRegistry, ReadingSkipsWhatIsNotAnEntry) {
+    TempDir dir;
+    writeFile(dir.path + "/b.device", "friendly=x\r\nport=/dev/pts/7\r\nunknown=1\r\n");
+    writeFile(dir.path + "/a.device", "port=/dev/pts/3");  // no final line break
+    writeFile(dir.path + "/noport.device", "friendly=Ostrel simulated button ()\n");
+    writeFile(dir.path + "/.half.device.tmp", "port=/dev/pts/9\n");
+    writeFile(dir.path + "/other.txt", "port=/dev/pts/9\n");
+    writeFile(dir.path + "/huge.device", "port=/dev/pts/9\n" + std::string(10000, '#'));
+    writeFile(dir.path + "/binary.device", std::string("\0\0\xff=\n", 5));
+    fs::create_directory(dir.path + "/folder.device");
+
+    const auto entries = readEntries(dir.path);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].port, "/dev/pts/3");
+    EXPECT_EQ(entries[1].port, "/dev/pts/7");
+    EXPECT_EQ(entries[1].friendly, "x");
+    EXPECT_TRUE(readEntries(dir.path + "/missing").empty());
+}
+
+TEST(DeviceRegistry, LineBreaksInValuesCannotForgeKeys) {
+    TempDir dir;
+    RegistryEntry entry = simulatedButtonEntry("/dev/pts/1");
+    entry.friendly = "name\nport=/dev/sda";
+    writeEntry(entry, dir.path);
+    const auto entries = readEntries(dir.path);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].port, "/dev/pts/1");
+}
+
+TEST(DeviceRegistry, WritingIntoAMissingOrUnwritableFolderThrowsWithThePath) {
+    TempDir dir;
+    EXPECT_THROW(writeEntry(simulatedButtonEntry("/dev/pts/1"), dir.path + "/missing"), std::runtime_error);
+    writeFile(dir.path + "/plain", "");
+    try {
+        writeEntry(simulatedButtonEntry("/dev/pts/1"), dir.path + "/plain");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.path + "/plain"), std::string::npos) << e.what();
+    }
+}
+
+TEST(DeviceRegistry, FolderComesFromTheEnvironmentAndIsCreatedPrivate) {
+    TempDir dir;
+    const std::string own = dir.path + "/own/registry";
+    ::setenv("OSTREL_DEVICE_DIR", own.c_str(), 1);
+    EXPECT_EQ(registryDir(), own);
+    struct stat st {};
+    ASSERT_EQ(::stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const std::string file = writeEntry("/dev/pts/4");
+    EXPECT_EQ(fs::path(file).parent_path(), fs::path(own));
+
+    ::unsetenv("OSTREL_DEVICE_DIR");
+    ::setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);
+    EXPECT_EQ(registryDir(), dir.path + "/ostrel-devices");
+    EXPECT_TRUE(fs::is_directory(dir.path + "/ostrel-devices"));
+
+    writeFile(dir.path + "/file", "");
+    ::setenv("OSTREL_DEVICE_DIR", (dir.path + "/file").c_str(), 1);
+    EXPECT_THROW(registryDir(), std::runtime_error);
+    ::unsetenv("OSTREL_DEVICE_DIR");
+}

@@ -1,0 +1,138 @@
+#include "platform/qt/QtSerialPort.h"
+
+#include <QMetaObject>
+#include <QSerialPort>
+#include <QString>
+
+namespace ostrel {
+
+namespace {
+// Counts a signal handler of the port, so the port object is not deleted inside its own signal.
+struct SignalScope {
+    explicit SignalScope(std::shared_ptr<int> depth) : depth_(std::move(depth)) { ++*depth_; }
+    ~SignalScope() { --*depth_; }
+    std::shared_ptr<int> depth_;
+};
+}  // namespace
+
+QtSerialPort::QtSerialPort() : port_(std::make_unique<QSerialPort>()) {
+    QObject::connect(port_.get(), &QSerialPort::readyRead, port_.get(), [this] {
+        SignalScope scope(signalDepth_);
+        onReadyRead();
+    });
+    QObject::connect(port_.get(), &QSerialPort::errorOccurred, port_.get(),
+                     [this](QSerialPort::SerialPortError error) { onPortError(error); });
+}
+
+QtSerialPort::~QtSerialPort() {
+    port_->disconnect();
+    if (port_->isOpen()) port_->close();
+    // Destroyed from a handler of the port's own signal (a packet handler that frees the
+    // controller's port): Qt must finish that signal on a live object.
+    if (*signalDepth_ > 0) port_.release()->deleteLater();
+}
+
+bool QtSerialPort::open(const std::string& portName) {
+    close();
+    lost_ = false;
+    error_.clear();
+    port_->setPortName(QString::fromStdString(portName));
+    if (!port_->open(QIODevice::ReadWrite)) {
+        error_ = "cannot open " + portName + ": " + port_->errorString().toStdString();
+        port_->clearError();
+        return false;
+    }
+    ++openCount_;
+    const bool configured = port_->setBaudRate(kBaudRate) && port_->setDataBits(QSerialPort::Data8) &&
+                            port_->setParity(QSerialPort::NoParity) &&
+                            port_->setStopBits(QSerialPort::OneStop) &&
+                            port_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!configured) {
+        error_ = "cannot set 9600 8N1 on " + portName + ": " + port_->errorString().toStdString();
+        port_->close();
+        port_->clearError();
+        return false;
+    }
+    applyModemLines();
+    return true;
+}
+
+void QtSerialPort::close() {
+    ++openCount_;  // a loss not yet reported belongs to the opening that ends here
+    if (port_->isOpen()) port_->close();
+}
+
+bool QtSerialPort::isOpen() const { return port_->isOpen(); }
+
+void QtSerialPort::setDtr(bool on) {
+    dtr_ = on;
+    applyModemLines();
+}
+
+void QtSerialPort::setRts(bool on) {
+    rts_ = on;
+    applyModemLines();
+}
+
+void QtSerialPort::applyModemLines() {
+    if (!port_->isOpen()) return;  // kept for the next open
+    settingModemLines_ = true;
+    // A port without modem lines refuses these; it works without them all the same.
+    if (!port_->setDataTerminalReady(dtr_)) port_->clearError();
+    if (!port_->setRequestToSend(rts_)) port_->clearError();
+    settingModemLines_ = false;
+}
+
+void QtSerialPort::write(std::string_view bytes) {
+    if (!port_->isOpen() || bytes.empty()) return;
+    port_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+void QtSerialPort::flushInput() {
+    if (!port_->isOpen()) return;
+    port_->clear(QSerialPort::Input);
+    port_->readAll();  // what Qt had buffered already
+}
+
+void QtSerialPort::flushOutput() {
+    if (port_->isOpen()) port_->clear(QSerialPort::Output);
+}
+
+void QtSerialPort::onReadyRead() {
+    const QByteArray bytes = port_->readAll();
+    if (bytes.isEmpty() || !onData) return;
+    auto handler = onData;  // the handler may reassign onData or destroy this port
+    handler(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+void QtSerialPort::onPortError(int error) {
+    if (settingModemLines_ || lost_ || !port_->isOpen()) return;
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError &&
+        error != QSerialPort::DeviceNotFoundError)
+        return;
+    loseOnce();
+}
+
+void QtSerialPort::loseOnce() {
+    lost_ = true;
+    error_ = "port lost: " + port_->errorString().toStdString();
+    // Close and tell the owner from the loop, outside QSerialPort's own error signal. The call
+    // dies with port_ when this object goes first.
+    // A loss of an opening that the owner has closed meanwhile is not reported.
+    QMetaObject::invokeMethod(
+        port_.get(),
+        [this, opening = openCount_] {
+            if (opening != openCount_) return;
+            SignalScope scope(signalDepth_);
+            close();
+            port_->clearError();
+            if (auto handler = onLost) handler();
+        },
+        Qt::QueuedConnection);
+}
+
+SerialPortFactory QtSerialPort::factory() {
+    return [] { return std::make_unique<QtSerialPort>(); };
+}
+
+}  // namespace ostrel

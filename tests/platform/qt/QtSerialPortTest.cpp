@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/qt/QtSerialPort.h"
+#include "platform/qt/QtTestSupport.h"
+
+using namespace ostrel;
+using ostrel::testing::processEventsFor;
+using ostrel::testing::processEventsUntil;
+
+namespace {
+
+// A real pseudo-terminal: the test plays the button on the master side, QtSerialPort opens the
+// slave by its name.
+struct PseudoTerminal {
+    int master = -1;
+    int slave = -1;
+    std::string slaveName;
+
+    PseudoTerminal() {
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
+        slaveName = name;
+        termios raw{};
+        ::tcgetattr(slave, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(slave, TCSANOW, &raw);
+    }
+    ~PseudoTerminal() {
+        closeMaster();
+        if (slave >= 0) ::close(slave);
+    }
+    void closeMaster() {
+        if (master >= 0) ::close(master);
+        master = -1;
+    }
+    void send(const std::string& bytes) const { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    // What the PC side wrote, collected until it holds `until` (Qt writes from the loop).
+    std::string receiveUntil(const std::string& until) const {
+        std::string got;
+        processEventsUntil([&] {
+            pollfd p{master, POLLIN, 0};
+            while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+                char buf[256];
+                const ssize_t n = ::read(master, buf, sizeof buf);
+                if (n <= 0) break;
+                got.append(buf, static_cast<std::size_t>(n));
+            }
+            return got.find(until) != std::string::npos;
+        });
+        return got;
+    }
+};
+
+}  // namespace
+
+TEST(QtSerialPort, ExchangesLinesBothWaysOnAPseudoTerminal) {
+    PseudoTerminal pty;
+    ASSERT_FALSE(pty.slaveName.empty());
+    QtSerialPort port;
+    std::string received;
+    port.onData = [&](std::string_view bytes) { received.append(bytes); };
+    port.setRts(true);  // set before open: kept and applied when the port opens
+    port.setDtr(false);
+    ASSERT_TRUE(port.open(pty.slaveName)) << port.errorString();
+    EXPECT_TRUE(port.isOpen());
+    port.setDtr(true);  // no modem lines on a pseudo-terminal: not an error, the port stays usable
+
+    port.write("loader\r\n");
+    EXPECT_EQ(pty.receiveUntil("\r\n"), "loader\r\n");
+    pty.send("\r\nERROR\r\n");
+    ASSERT_TRUE(processEventsUntil([&] { return received.size() >= 9; }));
+    EXPECT_EQ(received, "\r\nERROR\r\n");
+
+    // All 256 byte values pass unchanged: the line is raw.
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+    port.write(everyByte);
+    EXPECT_EQ(pty.receiveUntil(everyByte), everyByte);
+    received.clear();
+    pty.send(everyByte);
+    ASSERT_TRUE(processEventsUntil([&] { return received.size() >= 256; }));
+    EXPECT_EQ(received, everyByte);
+
+    port.close();
+    EXPECT_FALSE(port.isOpen());
+    port.write("ignored while closed");
+}
+
+TEST(QtSerialPort, OpeningAMissingPortFailsWithAReason) {
+    QtSerialPort port;
+    EXPECT_FALSE(port.open("/dev/ostrel-no-such-port"));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_NE(port.errorString().find("/dev/ostrel-no-such-port"), std::string::npos) << port.errorString();
+}
+
+TEST(QtSerialPort, VanishingPeerClosesThePortAndRaisesOnLostOnce) {
+    PseudoTerminal pty;
+    QtSerialPort port;
+    int lost = 0;
+    port.onLost = [&] {
+        ++lost;
+        EXPECT_FALSE(port.isOpen());
+    };
+    ASSERT_TRUE(port.open(pty.slaveName)) << port.errorString();
+    ::close(pty.slave);  // only the port's handle remains on the slave side
+    pty.slave = -1;
+    pty.closeMaster();
+    ASSERT_TRUE(processEventsUntil([&] { return lost > 0; }));
+    processEventsFor(200);
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST(QtSerialPort, OwnerMayDestroyThePortFromItsDataHandler) {
+    PseudoTerminal pty;
+    auto port = std::make_unique<QtSerialPort>();
+    port->onData = [&](std::string_view) { port.reset(); };
+    ASSERT_TRUE(port->open(pty.slaveName));
+    pty.send("\r\nOK\r\n");
+    ASSERT_TRUE(processEventsUntil([&] { return port == nullptr; }));
+    processEventsFor(50);  // the deferred deletion of Qt's port object runs here
+}

@@ -1,1 +1,297 @@
-// (to be written)
+// Life cycle, discovery, port and framer, arrival and removal of the button.
+
+#include "controller/AlarmButtonController.h"
+
+#include <algorithm>
+
+#include "common/CommonUtils.h"
+#include "controller/ControllerTimings.h"
+#include "controller/PortNames.h"
+
+namespace ostrel {
+
+namespace {
+constexpr const char* kLabelCreate = "TAlarmButtonController.Create";
+constexpr const char* kLabelSetActive = "TAlarmButtonController.SetActive";
+constexpr const char* kLabelCheckComponents = "TAlarmButtonController.CheckComponents";
+constexpr const char* kLabelDestroyComponents = "TAlarmButtonController.DestroyComponents";
+constexpr const char* kLabelSetPortDefault = "TAlarmButtonController.SetPortDefault";
+constexpr const char* kLabelSetPortPacketDefault = "TAlarmButtonController.SetPortPacketDefault";
+constexpr const char* kLabelCheckDevice = "TAlarmButtonController.CheckDevice";
+constexpr const char* kLabelGetDeviceName = "TAlarmButtonController.GetDeviceName";
+constexpr const char* kLabelOnDeviceChange = "TAlarmButtonController.OnDeviceChange";
+constexpr const char* kLabelOnDeviceArrivalTimer = "TAlarmButtonController.OnDeviceArrivalTimer";
+constexpr const char* kLabelOnCheckDeviceTimer = "TAlarmButtonController.OnCheckDeviceTimer";
+constexpr const char* kLabelOnReLoaderTimer = "TAlarmButtonController.OnReLoaderTimer";
+constexpr const char* kLabelOnComPortLost = "TAlarmButtonController.OnComPortLost";
+
+bool NamesButton(const DeviceChangeMessage& message, const std::string& identityText) {
+    return message.deviceType == DBT_DEVTYP_DEVICEINTERFACE &&
+           message.interfaceName.find(identityText) != std::string::npos;
+}
+}  // namespace
+
+TAlarmButtonController::TAlarmButtonController(EventLoop& loop, SerialPortFactory portFactory,
+                                               DeviceSource& deviceSource, std::string identityText,
+                                               std::string instancePath)
+    : IdentityText(std::move(identityText)),
+      InstancePath(std::move(instancePath)),
+      CheckDeviceTimer(loop, kCheckDevicePollMs),
+      ReLoaderTimer(loop, kReLoaderDelayMs),
+      DeviceSettings(&OwnSettings),
+      Loop(loop),
+      PortFactory(std::move(portFactory)),
+      Source(deviceSource) {
+    CheckDeviceTimer.OnTimer = [this] { OnCheckDeviceTimer(); };
+    ReLoaderTimer.OnTimer = [this] { OnReLoaderTimer(); };
+    RunGuarded(kLabelCreate, [&] { CheckComponents(); });
+}
+
+TAlarmButtonController::~TAlarmButtonController() {
+    DestroyComponents();
+    // The timers (poll, re-loader, arrival, answer watchdog) are members: destroying them cancels
+    // whatever is pending, so nothing fires on a destroyed controller.
+}
+
+void TAlarmButtonController::SetActive(bool Value) {
+    RunGuarded(kLabelSetActive, [&] {
+        if (Value == Active) return;
+        Active = Value;
+        if (Active) {
+            CheckDevice();
+            return;
+        }
+        if (ComPort) {
+            ComPort->setDtr(false);
+            ComPort->setRts(false);
+            ComPort->close();
+            DataPacket->setEnabled(false);
+            DataPacket->setAutoEnable(false);
+        }
+        DeviceState = {dsNoDevice};
+        CheckDeviceTimer.stop();
+    });
+}
+
+void TAlarmButtonController::CheckComponents() {
+    RunGuarded(kLabelCheckComponents, [&] {
+        if (!ComPort) {
+            ComPort = PortFactory();
+            SetPortDefault();
+            // A new port needs a framer and a sender bound to it.
+            DataPacket.reset();
+            Protocol.reset();
+        }
+        if (!DataPacket) {
+            DataPacket = std::make_unique<LinePacket>(Loop);
+            SetPortPacketDefault();
+        }
+        if (!Protocol) {
+            Protocol = std::make_unique<Xmodem1kSender>(Loop);
+            SetProtocolDefault();
+        }
+    });
+}
+
+void TAlarmButtonController::DestroyComponents() {
+    RunGuarded(kLabelDestroyComponents, [&] {
+        if (ComPort) {
+            ComPort->setRts(false);
+            ComPort->setDtr(false);
+            if (ComPort->isOpen()) ComPort->close();
+        }
+        // The sender and the framer go before the port they refer to.
+        if (Protocol) {
+            Protocol->OnProtocolStatus = nullptr;
+            Protocol->OnProtocolFinish = nullptr;
+            Protocol->OnProtocolError = nullptr;
+        }
+        Protocol.reset();
+        DataPacket.reset();
+        ComPort.reset();
+    });
+}
+
+void TAlarmButtonController::SetPortDefault() {
+    RunGuarded(kLabelSetPortDefault, [&] {
+        if (!ComPort) return;
+        // 9600 baud, 8 data bits, no parity, 1 stop bit are what every SerialPort opens with.
+        ComPort->setDtr(false);
+        ComPort->setRts(false);
+        ComPort->onData = [this](std::string_view bytes) { OnComPortData(bytes); };
+        ComPort->onLost = [this] { OnComPortLost(); };
+    });
+}
+
+void TAlarmButtonController::SetPortPacketDefault() {
+    RunGuarded(kLabelSetPortPacketDefault, [&] {
+        if (!DataPacket) return;
+        DataPacket->setEnabled(false);
+        DataPacket->setAutoEnable(false);
+        DataPacket->setTimeOut(kAnswerTimeOutTicks);
+        DataPacket->setEndString(std::string(kAnswerEndString));
+        DataPacket->OnStringPacket = [this](const std::string& data) { OnComPortStringPacket(data); };
+        DataPacket->OnTimeout = [this] { OnComPortPacketTimeout(); };
+    });
+}
+
+void TAlarmButtonController::CheckDevice() {
+    RunGuarded(kLabelCheckDevice, [&] {
+        if (InstancePath.empty()) return;
+        const auto devices = Source.enumerate(InstancePath);
+        if (!devices) return;  // the device list cannot be had: no change, no event
+
+        DeviceState = {dsNotFound};
+        // With several buttons under the instance path the last one listed wins.
+        for (const PresentDevice& device : *devices) {
+            DeviceState = {dsFound};
+            PortName = PortNameOf(device.portName, GetDeviceName(device));
+        }
+        if (DeviceState.has(dsFound) && !OpenDevicePort()) {
+            if (ComPort) ComPort->close();
+            DeviceState = {dsNotFound};
+            CheckDeviceTimer.start();
+        }
+        RaiseDeviceStateChange();
+        if (ComPort && ComPort->isOpen()) {
+            ConnectDevice();
+            CheckDeviceTimer.start();
+        }
+    });
+}
+
+bool TAlarmButtonController::OpenDevicePort() {
+    // Any failure here means "the port cannot be used now": not logged, discovery polls instead.
+    try {
+        CheckComponents();
+        if (!ComPort || PortName.empty()) return false;
+        PortNumber = PortNumberOf(PortName);
+        // The port is opened afresh on every pass, so a restarted button is probed on a clean line.
+        if (ComPort->isOpen()) ComPort->close();
+        ComPort->setRts(true);
+        ComPort->setDtr(false);
+        Loop.sleep(kDtrToggleSleepMs);
+        ComPort->setDtr(true);
+        if (!ComPort->open(PortName)) return false;
+        // Lines set while the port was closed take effect now.
+        ComPort->setRts(true);
+        ComPort->setDtr(true);
+        OnComPortOpen();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string TAlarmButtonController::GetDeviceName(const PresentDevice& device) const {
+    std::string name;
+    RunGuarded(kLabelGetDeviceName, [&] {
+        const std::string& friendly = device.friendlyName;
+        const std::size_t end = std::min(friendly.find('\0'), kFriendlyNameMaxLength);
+        name = friendly.substr(0, end);
+    });
+    return name;
+}
+
+void TAlarmButtonController::OnDeviceChange(const DeviceChangeMessage& Message) {
+    RunGuarded(kLabelOnDeviceChange, [&] {
+        if (Message.event == DBT_DEVICEARRIVAL && NamesButton(Message, IdentityText)) {
+            auto timer = std::make_unique<OneShot>(Loop);
+            const OneShot* sender = timer.get();
+            timer->start(kArrivalDelayMs, [this, sender] { OnDeviceArrivalTimer(sender); });
+            ArrivalTimers.push_back(std::move(timer));
+        }
+        if (Message.event == DBT_DEVICEREMOVECOMPLETE && NamesButton(Message, IdentityText)) {
+            DeviceRemoved();
+        }
+    });
+}
+
+void TAlarmButtonController::OnDeviceArrivalTimer(const OneShot* Sender) {
+    RunGuarded(kLabelOnDeviceArrivalTimer, [&] {
+        std::erase_if(ArrivalTimers, [Sender](const auto& timer) { return timer.get() == Sender; });
+        CheckDevice();
+    });
+}
+
+void TAlarmButtonController::DeviceRemoved() {
+    if (ComPort && ComPort->isOpen()) {
+        try {  // the port may already be gone; closing it is all that matters here
+            ComPort->setRts(false);
+            ComPort->setDtr(false);
+            ComPort->close();
+        } catch (...) {
+        }
+    }
+    // A transfer cannot go on without the port.
+    if (Protocol && Protocol->inProgress()) Protocol->cancel();
+    DeviceState = {dsNoDevice};
+    HardVersion.clear();
+    SoftVersion.clear();
+    BootVersion.clear();
+    ParamsComplete = false;
+    RaiseDeviceStateChange();
+}
+
+void TAlarmButtonController::OnComPortLost() {
+    RunGuarded(kLabelOnComPortLost, [&] { DeviceRemoved(); });
+}
+
+void TAlarmButtonController::OnCheckDeviceTimer() {
+    RunGuarded(kLabelOnCheckDeviceTimer, [&] {
+        if (DeviceState.has(dsNotFound)) CheckDevice();
+    });
+}
+
+void TAlarmButtonController::OnReLoaderTimer() {
+    RunGuarded(kLabelOnReLoaderTimer, [&] {
+        CheckDevice();
+        ReLoaderTimer.stop();
+    });
+}
+
+void TAlarmButtonController::SetDTR(bool Value) {
+    if (ComPort) ComPort->setDtr(Value);
+}
+
+void TAlarmButtonController::SetRTS(bool Value) {
+    if (ComPort) ComPort->setRts(Value);
+}
+
+bool TAlarmButtonController::IsDeviceReady() const {
+    if (!ChannelState.has(csAnswered) || !DeviceState.has(dsConnected)) return false;
+    switch (ControllerMode) {
+        case cmCommand: return DeviceState.has(dsProgram);
+        case cmBootLoader: return DeviceState.has(dsBootLoader);
+        case cmUnknown: return false;
+    }
+    return false;
+}
+
+void TAlarmButtonController::OnComPortOpen() {
+    if (!OnPortOpen) return;
+    try {  // the owner's handler must not stop the port from being used
+        OnPortOpen();
+    } catch (...) {
+    }
+}
+
+void TAlarmButtonController::OnComPortData(std::string_view bytes) {
+    if (Protocol && Protocol->inProgress()) {
+        const std::string rest = Protocol->feed(bytes);
+        if (Protocol && !Protocol->inProgress()) ArmFramerAfterTransfer();
+        if (!rest.empty() && DataPacket) DataPacket->feed(rest);
+        return;
+    }
+    if (DataPacket) DataPacket->feed(bytes);
+}
+
+void TAlarmButtonController::RaiseDeviceStateChange() {
+    if (OnDeviceStateChange) OnDeviceStateChange();
+}
+
+void TAlarmButtonController::RaisePortStringPacket() {
+    if (OnPortStringPacket) OnPortStringPacket();
+}
+
+}  // namespace ostrel

@@ -200,8 +200,9 @@ private:
     // One traffic-log line; with the log off a short wait instead. A line that cannot be written
     // is reported to the error log under label, once until lines can be written again.
     void WriteTrafficLogLine(bool sent, const std::string& text, const char* label);
-    // Opens the log file for appending (creating it) and closes it, as switching the log on does.
-    void TouchTrafficLog(const char* label);
+    // Opens the log file for appending (creating it) and closes it, as switching the log on does;
+    // throws when it cannot.
+    void TouchTrafficLog();
 
     EventLoop& Loop;
     SerialPortFactory PortFactory;

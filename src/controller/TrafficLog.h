@@ -1,0 +1,22 @@
+#pragma once
+// The traffic log: one text line per line sent to or received from the button,
+// "yyyy-mm-dd hh:mm:ss.zzz OUT: <line>" or "yyyy-mm-dd hh:mm:ss.zzz IN:  <line>", CR LF ended.
+// The file is opened, appended to and closed for every line, never held open.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+enum class TrafficDirection { Sent, Received };
+
+// The line for text at local time `when` (without the line end).
+std::string TrafficLogLine(std::chrono::system_clock::time_point when, TrafficDirection direction,
+                           std::string_view text);
+
+// Appends line and CR LF to the file at path, creating the file when it does not exist. False,
+// with error set to the reason, when the line could not be written.
+bool AppendTrafficLogLine(const std::string& path, std::string_view line, std::string& error);
+
+}  // namespace ostrel

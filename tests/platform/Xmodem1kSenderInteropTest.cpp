@@ -1,0 +1,242 @@
+// Our XMODEM-1K sender against a receiver no one here wrote: lrzsz's rx, behind socat, on a real
+// pseudo-terminal, with Qt's event loop driving the sender as in the programs.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Xmodem1kSender.h"
+#include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtTestSupport.h"
+
+using namespace ostrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kHandshakeWaitMs = 20000;  // rx's first "C"; sanitizers slow the start of everything
+constexpr int kTransferLimitMs = 120000;
+constexpr int kPeerExitWaitMs = 20000;   // rx waits about a second after EOT before it answers
+constexpr int kWritePollMs = 100;
+
+// A pseudo-terminal whose slave side is handed to the peer by path. We keep our own slave handle
+// open so that the master never reads EIO while the peer opens and closes its side.
+class PtyPair {
+public:
+    PtyPair() {
+        char name[256] = {};
+        if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
+        termios raw{};
+        tcgetattr(slave_, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(slave_, TCSANOW, &raw);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        slavePath_ = name;
+    }
+    ~PtyPair() {
+        if (master_ >= 0) ::close(master_);
+        if (slave_ >= 0) ::close(slave_);
+    }
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    bool ok() const { return master_ >= 0 && !slavePath_.empty(); }
+    int master() const { return master_; }
+    const std::string& slavePath() const { return slavePath_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePath_;
+};
+
+// The PC's serial port, played by the master side of the pair: bytes arrive through a socket
+// notifier on Qt's loop, as they do from QSerialPort.
+class PtyMasterPort final : public SerialPort {
+public:
+    explicit PtyMasterPort(int fd) : fd_(fd) {}
+    bool open(const std::string&) override {
+        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readAvailable(); });
+        return true;
+    }
+    void close() override { notifier_.reset(); }
+    bool isOpen() const override { return notifier_ != nullptr; }
+    std::string errorString() const override { return {}; }
+    void setDtr(bool) override {}
+    void setRts(bool) override {}
+    void write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            if (n > 0) {
+                bytes.remove_prefix(static_cast<std::size_t>(n));
+            } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                pollfd p{fd_, POLLOUT, 0};
+                ::poll(&p, 1, kWritePollMs);
+            } else {
+                return;
+            }
+        }
+    }
+    void flushInput() override { tcflush(fd_, TCIFLUSH); }
+    void flushOutput() override { tcflush(fd_, TCOFLUSH); }
+
+private:
+    void readAvailable() {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) return;
+            if (onData) onData(std::string_view(buffer, static_cast<std::size_t>(n)));
+        }
+    }
+    int fd_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+std::string patternBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t x = 0xC0FFEE;
+    for (auto& b : bytes) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One run of rx behind socat on a fresh pseudo-terminal, with our sender on the other side.
+class RxPeerFixture {
+public:
+    RxPeerFixture() {
+        const char* base = std::getenv("OSTREL_TEST_TMP");
+        fs::path root = base != nullptr ? fs::path(base) : fs::temp_directory_path();
+        fs::create_directories(root);
+        std::string templ = (root / "xmodem-rx-XXXXXX").string();
+        if (mkdtemp(templ.data()) != nullptr) dir = templ;
+
+        port = std::make_unique<PtyMasterPort>(pty.master());
+        port->open("");
+        port->onData = [this](std::string_view bytes) {
+            if (sender.inProgress()) afterTransfer += sender.feed(bytes);
+            else beforeTransfer.append(bytes);
+        };
+        sender.setPort(port.get());
+        sender.OnProtocolFinish = [this](std::int32_t code) { finishCode = code; };
+    }
+    ~RxPeerFixture() {
+        if (socat.state() != QProcess::NotRunning) {
+            socat.kill();
+            socat.waitForFinished(kPeerExitWaitMs);
+        }
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+
+    bool startReceiver() {
+        if (!pty.ok() || dir.empty()) return false;
+        socat.setWorkingDirectory(QString::fromStdString(dir.string()));
+        // rx runs restricted: a relative output name, in its working folder.
+        socat.start("socat", {QString::fromStdString("FILE:" + pty.slavePath() + ",raw,echo=0"),
+                              "EXEC:rx --xmodem --with-crc -q out.bin"});
+        return socat.waitForStarted();
+    }
+    // Starts the transfer of `path` once the receiver has asked with "C".
+    bool sendWhenAsked(const std::string& path) {
+        if (!ostrel::testing::processEventsUntil([this] { return beforeTransfer.find('C') != std::string::npos; },
+                                         kHandshakeWaitMs))
+            return false;
+        sender.setFileMask(path);
+        sender.StartTransmit();
+        return true;
+    }
+    bool waitForFinish() {
+        return ostrel::testing::processEventsUntil([this] { return finishCode.has_value(); }, kTransferLimitMs);
+    }
+    bool waitForPeerExit() {
+        return ostrel::testing::processEventsUntil([this] { return socat.state() == QProcess::NotRunning; }, kPeerExitWaitMs);
+    }
+
+    fs::path dir;
+    PtyPair pty;
+    QtEventLoop loop;
+    std::unique_ptr<PtyMasterPort> port;
+    Xmodem1kSender sender{loop};
+    QProcess socat;
+    std::string beforeTransfer;
+    std::string afterTransfer;
+    std::optional<std::int32_t> finishCode;
+};
+
+class Xmodem1kSenderInteropTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(Xmodem1kSenderInteropTest, LrzszReceiverGetsTheFileFollowedOnlyByPadding) {
+    RxPeerFixture peer;
+    const std::string data = patternBytes(GetParam());
+    const fs::path input = peer.dir / "in.bin";
+    std::ofstream(input, std::ios::binary) << data;
+
+    ASSERT_TRUE(peer.startReceiver());
+    ASSERT_TRUE(peer.sendWhenAsked(input.string())) << "rx never asked for the file";
+    ASSERT_TRUE(peer.waitForFinish()) << "transfer did not end";
+    EXPECT_EQ(*peer.finishCode, Xmodem1kSender::ecNone);
+    EXPECT_EQ(peer.sender.BytesTransferred(), static_cast<std::int64_t>(data.size()));
+    ASSERT_TRUE(peer.waitForPeerExit());
+    EXPECT_EQ(peer.socat.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(peer.socat.exitCode(), 0);
+
+    const std::string received = readFile(peer.dir / "out.bin");
+    ASSERT_GE(received.size(), data.size());
+    EXPECT_LT(received.size() - data.size(), Xmodem1kSender::kBlockSize);
+    EXPECT_TRUE(received.compare(0, data.size(), data) == 0) << "payload differs";
+    EXPECT_EQ(received.substr(data.size()), std::string(received.size() - data.size(), Xmodem1kSender::kPadByte));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSizes, Xmodem1kSenderInteropTest,
+                         ::testing::Values(std::size_t{1}, std::size_t{1023}, std::size_t{1024}, std::size_t{1025},
+                                           std::size_t{65536}, std::size_t{1000003}));
+
+TEST(Xmodem1kSenderInterop, CancelStopsTheLrzszReceiver) {
+    RxPeerFixture peer;
+    const fs::path input = peer.dir / "in.bin";
+    std::ofstream(input, std::ios::binary) << patternBytes(1000000);
+    peer.sender.OnProtocolStatus = [&](std::uint16_t) {
+        if (peer.sender.ProtocolStatus() == Xmodem1kSender::psOk && peer.sender.BytesTransferred() >= 4096)
+            peer.sender.cancel();
+    };
+
+    ASSERT_TRUE(peer.startReceiver());
+    ASSERT_TRUE(peer.sendWhenAsked(input.string()));
+    ASSERT_TRUE(peer.waitForFinish());
+    EXPECT_EQ(*peer.finishCode, Xmodem1kSender::ecCancelled);
+    ASSERT_TRUE(peer.waitForPeerExit()) << "rx kept waiting after CAN CAN";
+    EXPECT_NE(peer.socat.exitCode(), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

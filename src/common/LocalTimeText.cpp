@@ -23,14 +23,16 @@ LocalTime LocalNow() {
     return result;
 }
 
+std::locale LocaleFromEnvironment() {
+    try {
+        return std::locale("");
+    } catch (const std::runtime_error&) {
+        return std::locale::classic();
+    }
+}
+
 const std::locale& UserLocale() {
-    static const std::locale locale = [] {
-        try {
-            return std::locale("");
-        } catch (const std::runtime_error&) {
-            return std::locale::classic();
-        }
-    }();
+    static const std::locale locale = LocaleFromEnvironment();
     return locale;
 }
 

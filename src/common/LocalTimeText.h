@@ -18,7 +18,8 @@ struct LocalTime {
 LocalTime LocalNow();
 
 // The user's locale (from LANG / LC_*), or the classic "C" locale when the environment names one
-// that is not installed.
+// that is not installed. UserLocale reads the environment once.
+std::locale LocaleFromEnvironment();
 const std::locale& UserLocale();
 
 // The locale's short date, a blank and its long time; the time is left out at exactly midnight.

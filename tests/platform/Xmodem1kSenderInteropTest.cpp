@@ -1,18 +1,16 @@
 // Our XMODEM-1K sender against a receiver no one here wrote: lrzsz's rx, behind socat, on a real
-// pseudo-terminal, with Qt's event loop driving the sender as in the programs.
+// pseudo-terminal. As in the programs, the sender writes to the production serial port (QSerialPort
+// on the terminal's device node) and runs on Qt's event loop; the peer holds the master side, as
+// the simulated button does.
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QSocketNotifier>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +21,7 @@
 
 #include "platform/Xmodem1kSender.h"
 #include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtSerialPort.h"
 #include "platform/qt/QtTestSupport.h"
 
 using namespace ostrel;
@@ -33,10 +32,10 @@ namespace {
 constexpr int kHandshakeWaitMs = 20000;  // rx's first "C"; sanitizers slow the start of everything
 constexpr int kTransferLimitMs = 120000;
 constexpr int kPeerExitWaitMs = 20000;   // rx waits about a second after EOT before it answers
-constexpr int kWritePollMs = 100;
 
-// A pseudo-terminal whose slave side is handed to the peer by path. We keep our own slave handle
-// open so that the master never reads EIO while the peer opens and closes its side.
+// A pseudo-terminal whose master side is handed to the peer (inherited by the socat process) and
+// whose slave side the port opens by path. Our own slave handle stays open so that the master never
+// reads EIO while the port is closed.
 class PtyPair {
 public:
     PtyPair() {
@@ -46,7 +45,6 @@ public:
         tcgetattr(slave_, &raw);
         cfmakeraw(&raw);
         tcsetattr(slave_, TCSANOW, &raw);
-        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
         slavePath_ = name;
     }
     ~PtyPair() {
@@ -64,50 +62,6 @@ private:
     int master_ = -1;
     int slave_ = -1;
     std::string slavePath_;
-};
-
-// The PC's serial port, played by the master side of the pair: bytes arrive through a socket
-// notifier on Qt's loop, as they do from QSerialPort.
-class PtyMasterPort final : public SerialPort {
-public:
-    explicit PtyMasterPort(int fd) : fd_(fd) {}
-    bool open(const std::string&) override {
-        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readAvailable(); });
-        return true;
-    }
-    void close() override { notifier_.reset(); }
-    bool isOpen() const override { return notifier_ != nullptr; }
-    std::string errorString() const override { return {}; }
-    void setDtr(bool) override {}
-    void setRts(bool) override {}
-    void write(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-            if (n > 0) {
-                bytes.remove_prefix(static_cast<std::size_t>(n));
-            } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-                pollfd p{fd_, POLLOUT, 0};
-                ::poll(&p, 1, kWritePollMs);
-            } else {
-                return;
-            }
-        }
-    }
-    void flushInput() override { tcflush(fd_, TCIFLUSH); }
-    void flushOutput() override { tcflush(fd_, TCOFLUSH); }
-
-private:
-    void readAvailable() {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n <= 0) return;
-            if (onData) onData(std::string_view(buffer, static_cast<std::size_t>(n)));
-        }
-    }
-    int fd_;
-    std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 std::string patternBytes(std::size_t size) {
@@ -135,13 +89,12 @@ public:
         std::string templ = (root / "xmodem-rx-XXXXXX").string();
         if (mkdtemp(templ.data()) != nullptr) dir = templ;
 
-        port = std::make_unique<PtyMasterPort>(pty.master());
-        port->open("");
-        port->onData = [this](std::string_view bytes) {
+        portOpen = port.open(pty.slavePath());
+        port.onData = [this](std::string_view bytes) {
             if (sender.inProgress()) afterTransfer += sender.feed(bytes);
             else beforeTransfer.append(bytes);
         };
-        sender.setPort(port.get());
+        sender.setPort(&port);
         sender.OnProtocolFinish = [this](std::int32_t code) { finishCode = code; };
     }
     ~RxPeerFixture() {
@@ -154,10 +107,10 @@ public:
     }
 
     bool startReceiver() {
-        if (!pty.ok() || dir.empty()) return false;
+        if (!pty.ok() || dir.empty() || !portOpen) return false;
         socat.setWorkingDirectory(QString::fromStdString(dir.string()));
         // rx runs restricted: a relative output name, in its working folder.
-        socat.start("socat", {QString::fromStdString("FILE:" + pty.slavePath() + ",raw,echo=0"),
+        socat.start("socat", {QString::fromStdString("FD:" + std::to_string(pty.master())),
                               "EXEC:rx --xmodem --with-crc -q out.bin"});
         return socat.waitForStarted();
     }
@@ -180,7 +133,8 @@ public:
     fs::path dir;
     PtyPair pty;
     QtEventLoop loop;
-    std::unique_ptr<PtyMasterPort> port;
+    QtSerialPort port;
+    bool portOpen = false;
     Xmodem1kSender sender{loop};
     QProcess socat;
     std::string beforeTransfer;

@@ -1,0 +1,289 @@
+// Discovery, port life cycle, arrival and removal of the button, on virtual time.
+
+#include "controller/AlarmButtonController.h"
+
+#include <gtest/gtest.h>
+
+#include "controller/ControllerTimings.h"
+#include "controller/ControllerRig.h"
+#include "controller/ScriptedPeer.h"
+
+namespace ostrel::testing {
+namespace {
+
+const TDeviceState kReadyInProgram{dsFound, dsConnected, dsProgram};
+
+class DiscoveryTest : public ::testing::Test {
+protected:
+    DiscoveryTest() {
+        peer.answerText("loader", "ERROR");  // the main program
+        rig.c().SetControllerMode(cmCommand);
+    }
+    ControllerRig rig;
+    ScriptedPeer peer{rig.link};
+};
+
+TEST_F(DiscoveryTest, CreatingOpensNothingAndAsksForNothing) {
+    EXPECT_EQ(rig.c().DeviceState, TDeviceState{dsNoDevice});
+    EXPECT_TRUE(rig.c().ChannelState.empty());
+    EXPECT_FALSE(rig.c().IsDeviceReady());
+    rig.loop.advance(10000);
+    EXPECT_EQ(rig.source.enumerateCalls(), 0u);
+    EXPECT_TRUE(rig.link.bytesFromPc().empty());
+}
+
+TEST_F(DiscoveryTest, ActivatingFindsOpensAndProbesTheButton) {
+    rig.c().SetActive(true);
+    EXPECT_EQ(rig.source.lastInstancePath(), kInstancePath);
+    EXPECT_EQ(rig.c().PortName, kButtonPort);
+    EXPECT_EQ(rig.c().DeviceState, TDeviceState{dsFound});  // the probe is on its way
+    EXPECT_EQ(rig.events.portOpens, 1);
+    EXPECT_EQ(rig.events.stateChanges, 1);
+    rig.settle();
+    EXPECT_EQ(rig.c().DeviceState, kReadyInProgram) << DeviceStateText(rig.c().DeviceState);
+    EXPECT_TRUE(rig.c().IsDeviceReady());
+    EXPECT_EQ(rig.events.stateChanges, 2);
+    EXPECT_EQ(rig.link.bytesFromPc(), "loader\r\n");
+    EXPECT_TRUE(rig.link.dtr());
+    EXPECT_TRUE(rig.link.rts());
+    // Found: the poll keeps ticking but does nothing.
+    rig.loop.advance(3 * kCheckDevicePollMs);
+    EXPECT_EQ(rig.source.enumerateCalls(), 1u);
+}
+
+TEST_F(DiscoveryTest, NoButtonAtStartWaitsForItsArrival) {
+    rig.source.setDevices({});
+    rig.c().SetActive(true);
+    EXPECT_EQ(rig.c().DeviceState, TDeviceState{dsNotFound});
+    EXPECT_EQ(rig.events.stateChanges, 1);
+    rig.loop.advance(5 * kCheckDevicePollMs);
+    EXPECT_EQ(rig.source.enumerateCalls(), 1u) << "no polling while the button is simply absent";
+
+    rig.source.add(ScriptedDeviceSource::deviceOn(kButtonPort));
+    rig.loop.advance(kArrivalDelayMs - 1);
+    EXPECT_EQ(rig.source.enumerateCalls(), 1u);
+    rig.loop.advance(1);
+    EXPECT_EQ(rig.source.enumerateCalls(), 2u);
+    rig.settle();
+    EXPECT_EQ(rig.c().DeviceState, kReadyInProgram);
+}
+
+TEST_F(DiscoveryTest, AnUnlistableDeviceSetChangesNothing) {
+    rig.source.setUnavailable(true);
+    rig.c().SetActive(true);
+    EXPECT_EQ(rig.c().DeviceState, TDeviceState{dsNoDevice});
+    EXPECT_EQ(rig.events.stateChanges, 0);
+    rig.loop.advance(5 * kCheckDevicePollMs);
+    EXPECT_EQ(rig.source.enumerateCalls(), 1u);
+}
+
+// A button that is listed but whose port cannot be opened: not found, and discovery polls every
+// 2 s until the port opens.
+struct UnopenableCase {
+    const char* what;
+    PresentDevice device;
+};
+
+class UnopenablePortTest : public DiscoveryTest, public ::testing::WithParamInterface<UnopenableCase> {};
+
+TEST_P(UnopenablePortTest, PollsEveryTwoSecondsUntilThePortOpens) {
+    rig.source.setDevices({GetParam().device});
+    rig.c().SetActive(true);
+    EXPECT_EQ(rig.c().DeviceState, TDeviceState{dsNotFound});
+    EXPECT_EQ(rig.events.stateChanges, 1);
+    EXPECT_EQ(rig.events.portOpens, 0);
+
+    rig.loop.advance(kCheckDevicePollMs - 1);
+    EXPECT_EQ(rig.source.enumerateCalls(), 1u);
+    rig.loop.advance(1);
+    EXPECT_EQ(rig.source.enumerateCalls(), 2u);
+    rig.loop.advance(kCheckDevicePollMs);
+    EXPECT_EQ(rig.source.enumerateCalls(), 3u);
+    EXPECT_EQ(rig.events.stateChanges, 3);
+
+    rig.source.setDevices({ScriptedDeviceSource::deviceOn(kButtonPort)});
+    rig.loop.advance(kCheckDevicePollMs);
+    rig.settle();
+    EXPECT_EQ(rig.c().DeviceState, kReadyInProgram);
+    rig.loop.advance(5 * kCheckDevicePollMs);
+    EXPECT_EQ(rig.source.enumerateCalls(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnopenablePortTest,
+    ::testing::Values(UnopenableCase{"no port name and no COM in the friendly name", {"Ostrel button", "", "usb"}},
+                      UnopenableCase{"a port that does not open", {"Ostrel (/dev/ttyACM9)", "/dev/ttyACM9", "usb"}},
+                      UnopenableCase{"a friendly-name port that does not open", {"Ostrel (COM7)", "", "usb"}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(DiscoveryTest, APortThatIsUnpluggedCannotOpenAndIsPolledFor) {
+    rig.link.unplug();
+    rig.c().SetActive(true);
+    EXPECT_EQ(rig.c().DeviceState, TDeviceState{dsNotFound});
+    rig.link.plug();
+    rig.loop.advance(kCheckDevicePollMs);
+    rig.settle();
+    EXPECT_EQ(rig.c().DeviceState, kReadyInProgram);
+}
+
+TEST_F(DiscoveryTest, TheLastListedButtonWins) {
+    rig.source.setDevices({ScriptedDeviceSource::deviceOn("/dev/ttyACM7"), ScriptedDeviceSource::deviceOn(kButtonPort)});
+    rig.c().SetActive(true);
+    EXPECT_EQ(rig.c().PortName, kButtonPort);
+    EXPECT_TRUE(rig.c().DeviceState.has(dsFound));
+}
+
+TEST_F(DiscoveryTest, TwoArrivalsGiveTwoPassesEachAfterItsOwnDelay) {
+    rig.source.setDevices({});
+    rig.c().SetActive(true);
+    rig.source.add(ScriptedDeviceSource::deviceOn(kButtonPort));
+    rig.loop.advance(1000);
+    rig.source.add(ScriptedDeviceSource::deviceOn(kButtonPort));
+    rig.loop.advance(kArrivalDelayMs - 1000);
+    EXPECT_EQ(rig.source.enumerateCalls(), 2u);
+    rig.loop.advance(1000);
+    EXPECT_EQ(rig.source.enumerateCalls(), 3u);
+    rig.settle();
+    EXPECT_EQ(rig.c().DeviceState, kReadyInProgram);
+    EXPECT_EQ(peer.count("loader"), 2);
+}
+
+TEST_F(DiscoveryTest, BroadcastsThatDoNotNameTheButtonAreIgnored) {
+    rig.c().SetActive(true);
+    rig.settle();
+    const int changes = rig.events.stateChanges;
+    const std::string ours = ScriptedDeviceSource::interfaceNameFor(kButtonPort);
+    const DeviceChangeMessage others[] = {
+        {DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\USB#Vid_046d&Pid_c077#Mouse"},
+        {DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\USB#Vid_046d&Pid_c077#Mouse"},
+        {DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\USB#OSTREL#lower-case ostrel"},
+        {DBT_DEVICEARRIVAL, 3, ours},             // another device type
+        {DBT_DEVICEREMOVECOMPLETE, 2, ours},      // another device type
+        {0x8001, DBT_DEVTYP_DEVICEINTERFACE, ours},  // another event
+        {0x0007, 0, ""},
+    };
+    for (const auto& message : others) rig.source.raise(message);
+    rig.loop.advance(2 * kArrivalDelayMs);
+    EXPECT_EQ(rig.source.enumerateCalls(), 1u);
+    EXPECT_EQ(rig.events.stateChanges, changes);
+    EXPECT_EQ(rig.c().DeviceState, kReadyInProgram);
+}
+
+TEST_F(DiscoveryTest, RemovalDuringACommandClosesThePortAndKeepsTheCommand) {
+    peer.answer("run", "");  // never answered
+    rig.c().SetActive(true);
+    rig.settle();
+    rig.c().Model = "OST-1";
+    rig.c().HardVersion = "2.1";
+    rig.c().SoftVersion = "2.1.5.7";
+    rig.c().ParamsComplete = true;
+    ASSERT_TRUE(rig.c().SendRun());
+    rig.settle();
+
+    rig.source.remove(kButtonPort);
+    EXPECT_EQ(rig.c().DeviceState, TDeviceState{dsNoDevice});
+    EXPECT_EQ(rig.events.stateChanges, 3);
+    EXPECT_FALSE(rig.c().ComPort->isOpen());
+    EXPECT_FALSE(rig.link.dtr());
+    EXPECT_FALSE(rig.link.rts());
+    EXPECT_EQ(rig.c().CurrentCommand, dcRun);
+    EXPECT_TRUE(rig.c().ChannelState.has(csWaiting));
+    EXPECT_EQ(rig.c().Model, "OST-1");
+    EXPECT_TRUE(rig.c().HardVersion.empty());
+    EXPECT_TRUE(rig.c().SoftVersion.empty());
+    EXPECT_FALSE(rig.c().ParamsComplete);
+}
+
+TEST_F(DiscoveryTest, APortThatVanishesIsHandledAsARemovalAndTheButtonIsFoundAgain) {
+    rig.c().SetActive(true);
+    rig.settle();
+    rig.c().SoftVersion = "2.1.5.7";
+    const int changes = rig.events.stateChanges;
+
+    rig.link.unplug();  // the port goes away; no broadcast comes
+    rig.settle();
+    EXPECT_EQ(rig.c().DeviceState, TDeviceState{dsNoDevice});
+    EXPECT_EQ(rig.events.stateChanges, changes + 1);
+    EXPECT_FALSE(rig.c().ComPort->isOpen());
+    EXPECT_TRUE(rig.c().SoftVersion.empty());
+
+    rig.link.plug();
+    rig.source.add(ScriptedDeviceSource::deviceOn(kButtonPort));
+    rig.loop.advance(kArrivalDelayMs);
+    rig.settle();
+    EXPECT_EQ(rig.c().DeviceState, kReadyInProgram);
+}
+
+TEST_F(DiscoveryTest, SetActiveTwiceThenOffAndOn) {
+    rig.c().SetActive(true);
+    rig.c().SetActive(true);
+    EXPECT_EQ(rig.source.enumerateCalls(), 1u);
+    rig.settle();
+
+    const int changes = rig.events.stateChanges;
+    rig.c().SetActive(false);
+    EXPECT_EQ(rig.c().DeviceState, TDeviceState{dsNoDevice});
+    EXPECT_EQ(rig.events.stateChanges, changes) << "switching off raises nothing";
+    EXPECT_FALSE(rig.c().ComPort->isOpen());
+    EXPECT_FALSE(rig.c().DataPacket->enabled());
+
+    rig.c().SetActive(true);
+    EXPECT_EQ(rig.source.enumerateCalls(), 2u);
+    rig.settle();
+    EXPECT_EQ(rig.c().DeviceState, kReadyInProgram);
+    EXPECT_EQ(peer.count("loader"), 2);
+}
+
+TEST_F(DiscoveryTest, SwitchingOffStopsThePoll) {
+    rig.source.setDevices({{"Ostrel button", "", "usb"}});
+    rig.c().SetActive(true);
+    rig.c().SetActive(false);
+    rig.loop.advance(5 * kCheckDevicePollMs);
+    EXPECT_EQ(rig.source.enumerateCalls(), 1u);
+}
+
+TEST_F(DiscoveryTest, ArrivalTimersPendingAtDestructionNeverFire) {
+    rig.source.setDevices({});
+    rig.c().SetActive(true);
+    rig.source.add(ScriptedDeviceSource::deviceOn(kButtonPort));
+    rig.source.add(ScriptedDeviceSource::deviceOn(kButtonPort));
+    const std::size_t calls = rig.source.enumerateCalls();
+    rig.controller.reset();
+    rig.loop.advance(2 * kArrivalDelayMs);
+    EXPECT_EQ(rig.source.enumerateCalls(), calls);
+    EXPECT_EQ(rig.loop.pendingCount(), 0u);
+}
+
+TEST_F(DiscoveryTest, DestroyingDropsTheModemLinesAndClosesThePort) {
+    rig.c().SetActive(true);
+    rig.settle();
+    ASSERT_TRUE(rig.link.dtr());
+    rig.controller.reset();
+    EXPECT_FALSE(rig.link.dtr());
+    EXPECT_FALSE(rig.link.rts());
+    // The port is free again for whoever comes next.
+    auto port = rig.link.pcPortFactory()();
+    EXPECT_TRUE(port->open(kButtonPort));
+}
+
+TEST_F(DiscoveryTest, AFriendlyNameIsReadUpToItsFirstNulAndCutToTheBufferSize) {
+    EXPECT_EQ(rig.c().GetDeviceName({std::string("Ostrel\0junk", 11), kButtonPort, "usb"}), "Ostrel");
+    EXPECT_EQ(rig.c().GetDeviceName({std::string(1000, 'x'), kButtonPort, "usb"}).size(), kFriendlyNameMaxLength);
+}
+
+TEST(DiscoveryWithoutInstancePath, DoesNothingAtAll) {
+    ManualEventLoop loop;
+    MemorySerialLink link(loop, kButtonPort);
+    ScriptedDeviceSource source;
+    source.setDevices({ScriptedDeviceSource::deviceOn(kButtonPort)});
+    TAlarmButtonController controller(loop, link.pcPortFactory(), source, kIdentityText, "");
+    int changes = 0;
+    controller.OnDeviceStateChange = [&] { ++changes; };
+    controller.SetActive(true);
+    EXPECT_EQ(source.enumerateCalls(), 0u);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(controller.DeviceState, TDeviceState{dsNoDevice});
+}
+
+}  // namespace
+}  // namespace ostrel::testing

@@ -1,6 +1,7 @@
 #include "platform/DeviceRegistry.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 namespace ostrel {
@@ -74,10 +76,23 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+bool processRuns(long pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    // EPERM: it runs, as another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
 
+bool isLive(const RegistryEntry& entry) {
+    if (entry.pid != 0 && !processRuns(entry.pid)) return false;
+    struct stat st {};
+    return !entry.port.empty() && ::stat(entry.port.c_str(), &st) == 0;
+}
+
 RegistryEntry simulatedButtonEntry(const std::string& portName) {
-    return RegistryEntry{portName, "Ostrel simulated button (" + portName + ")", kOstrelInstancePath, {}};
+    return RegistryEntry{portName, "Ostrel simulated button (" + portName + ")", kOstrelInstancePath,
+                         static_cast<long>(::getpid()), {}};
 }
 
 std::string registryDir() {
@@ -105,7 +120,7 @@ std::string writeEntry(const RegistryEntry& entry, const std::string& dir) {
     // A temporary name without the suffix: readers skip it until the rename.
     const std::string temporary = dir + "/." + name + ".tmp";
     const std::string text = "port=" + oneLine(entry.port) + "\nfriendly=" + oneLine(entry.friendly) +
-                             "\ninstance=" + oneLine(entry.instance) + "\n";
+                             "\ninstance=" + oneLine(entry.instance) + "\npid=" + std::to_string(entry.pid) + "\n";
 
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kEntryFileMode);
     if (fd < 0) fail("cannot write the device registry entry", temporary, errno);
@@ -120,6 +135,8 @@ std::string writeEntry(const RegistryEntry& entry, const std::string& dir) {
         ::unlink(temporary.c_str());
         fail("cannot publish the device registry entry", file, renameError);
     }
+    for (const RegistryEntry& old : readEntries(dir))
+        if (old.pid != 0 && !processRuns(old.pid)) removeEntry(old.file);
     return file;
 }
 
@@ -148,6 +165,7 @@ RegistryEntry readEntry(const std::string& file) {
         if (key == "port") entry.port = std::move(value);
         else if (key == "friendly") entry.friendly = std::move(value);
         else if (key == "instance") entry.instance = std::move(value);
+        else if (key == "pid") entry.pid = std::strtol(value.c_str(), nullptr, 10);
     }
     entry.file = file;
     return entry;

@@ -5,6 +5,7 @@
 //   port=/dev/pts/5
 //   friendly=Ostrel simulated button (/dev/pts/5)
 //   instance=USB\Vid_ffff&Pid_0005\OSTREL
+//   pid=1234
 // Files are written under a temporary name and renamed, so a reader never sees half a file.
 // Their owner removes them when it stops.
 
@@ -21,10 +22,11 @@ struct RegistryEntry {
     std::string port;      // the pseudo-terminal the simulator answers on
     std::string friendly;  // "Ostrel simulated button (<port>)"
     std::string instance;  // kOstrelInstancePath
-    std::string file;      // the entry's file (filled by readEntries and writeEntry)
+    long pid = 0;          // the registering process (0 = not known)
+    std::string file;      // the entry's file (filled by readEntry)
 };
 
-// The entry a simulator on this port registers.
+// The entry a simulator on this port registers (with this process's id).
 RegistryEntry simulatedButtonEntry(const std::string& portName);
 
 // $OSTREL_DEVICE_DIR, else $XDG_RUNTIME_DIR/ostrel-devices, else /tmp/ostrel-devices-<uid>;
@@ -32,7 +34,8 @@ RegistryEntry simulatedButtonEntry(const std::string& portName);
 // is not a folder of this user.
 std::string registryDir();
 
-// Registers a button; returns the path of its file. Throws std::runtime_error (with the path and
+// Registers a button; returns the path of its file. Entries left behind by processes that have
+// died meanwhile are cleared away at the same time. Throws std::runtime_error (with the path and
 // the system's reason) when the file cannot be written.
 std::string writeEntry(const std::string& portName);
 std::string writeEntry(const RegistryEntry& entry, const std::string& dir);
@@ -43,6 +46,10 @@ bool removeEntry(const std::string& file);
 // Every readable entry of the folder, ordered by file name; files without a port are skipped,
 // a missing folder gives an empty list.
 std::vector<RegistryEntry> readEntries(const std::string& dir);
+
+// Whether the entry's process still runs and its port still exists. A killed simulator leaves
+// its file behind, and its pseudo-terminal's number is soon reused by some other program.
+bool isLive(const RegistryEntry& entry);
 
 // Reads one entry file; an entry with an empty port when the file is unreadable or not an entry.
 RegistryEntry readEntry(const std::string& file);

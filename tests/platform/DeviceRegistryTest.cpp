@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -112,4 +114,43 @@ TEST(DeviceRegistry, FolderComesFromTheEnvironmentAndIsCreatedPrivate) {
     ::setenv("OSTREL_DEVICE_DIR", (dir.path + "/file").c_str(), 1);
     EXPECT_THROW(registryDir(), std::runtime_error);
     ::unsetenv("OSTREL_DEVICE_DIR");
+}
+
+namespace {
+long deadProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+}  // namespace
+
+TEST(DeviceRegistry, EntryOfADeadProcessOrAVanishedPortIsNotLiveAndIsClearedAway) {
+    struct Case {
+        const char* name;
+        long pid;
+        std::string port;
+        bool live;
+    };
+    const long dead = deadProcessId();
+    for (const Case& c : {Case{"running, port present", static_cast<long>(::getpid()), "/dev/null", true},
+                          Case{"pid not known, port present", 0, "/dev/null", true},
+                          Case{"process gone", dead, "/dev/null", false},
+                          Case{"port gone", static_cast<long>(::getpid()), "/dev/pts/999999", false},
+                          Case{"no port", static_cast<long>(::getpid()), "", false},
+                          Case{"nonsense pid", -1, "/dev/null", false}}) {
+        RegistryEntry entry = simulatedButtonEntry(c.port);
+        entry.pid = c.pid;
+        EXPECT_EQ(isLive(entry), c.live) << c.name;
+    }
+
+    TempDir dir;
+    RegistryEntry stale = simulatedButtonEntry("/dev/pts/8");
+    stale.pid = dead;
+    writeEntry(stale, dir.path);
+    writeEntry(simulatedButtonEntry("/dev/pts/9"), dir.path);
+    const auto entries = readEntries(dir.path);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].port, "/dev/pts/9");
+    EXPECT_EQ(entries[0].pid, static_cast<long>(::getpid()));
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "common/ErrorLogLine.h"
 #include "common/LocalTimeText.h"
@@ -21,7 +22,7 @@ namespace ostrel {
 
 // Lives here because every program writes error-log lines, so the linker always takes this object
 // file, and [[gnu::used]] keeps the otherwise unreferenced bytes.
-[[gnu::used]] extern const char kFileVersionMarker[] = "OSTREL-FILEVERSION=" OSTREL_PROGRAM_VERSION;
+[[gnu::used]] const char kFileVersionMarker[] = "OSTREL-FILEVERSION=" OSTREL_PROGRAM_VERSION;
 static_assert(sizeof("OSTREL-FILEVERSION=") - 1 == kFileVersionMarkerPrefixLength);
 
 std::string ErrorLogFileName;

@@ -1,0 +1,52 @@
+#pragma once
+// Makes a pseudo-terminal (which has no line rate) behave like a serial line at a given baud rate:
+// output leaves at ten bit times per byte, and the button learns when the bytes it received would
+// really have finished arriving, so it answers no earlier. At baud 0 everything passes at once.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/EventLoop.h"
+
+namespace ostrel::sim {
+
+class LinePacer {
+public:
+    LinePacer(EventLoop& loop, int baud, std::function<void(std::string_view)> sink);
+    ~LinePacer();
+    LinePacer(const LinePacer&) = delete;
+    LinePacer& operator=(const LinePacer&) = delete;
+
+    // Records that these bytes came in now; at a line rate they occupy the line for a while.
+    void received(std::size_t byteCount);
+    // Sends the bytes once everything received so far has arrived, at the line rate.
+    void send(std::string_view bytes);
+    // Calls fn once everything received so far would have arrived (at once when unpaced).
+    void afterInput(std::function<void()> fn);
+    // Calls fn once every byte sent so far has left (at once when nothing is waiting).
+    void afterOutput(std::function<void()> fn);
+    // Drops output not yet sent (the bus was left).
+    void discard();
+    bool idle() const { return queue_.empty(); }
+
+private:
+    double byteMs() const;
+    void pump();
+    void schedulePump(Millis delay);
+
+    EventLoop& loop_;
+    int baud_;
+    std::function<void(std::string_view)> sink_;
+    double inputFreeAt_ = 0;      // when the last received byte has finished arriving
+    std::string queue_;
+    double outputStart_ = 0;      // when the current burst started leaving
+    std::size_t outputSent_ = 0;  // bytes of the current burst already sent
+    EventLoop::TimerId pumpTimer_ = 0;
+    std::vector<std::function<void()>> drained_;  // waiting for the output to leave
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // guards afterInput calls
+};
+
+}  // namespace ostrel::sim

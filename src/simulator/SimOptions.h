@@ -1,0 +1,43 @@
+#pragma once
+// What the simulated button is (its identity and versions) and which faults it plays.
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "platform/EventLoop.h"
+#include "simulator/SimTiming.h"
+
+namespace ostrel::sim {
+
+struct SimOptions {
+    // Identity.
+    std::string hardwareVersion = "2.1";
+    std::string model = "OST-1";
+    std::string programVersion = "2.1.5.7";   // the main program in the program slot at start
+    std::string bootVersion = "2.1.1.0";
+    bool startInBootLoader = false;           // as if the button had been left in its boot loader
+
+    Millis restartMs = kRestartMs;
+    // A restart is a removal followed by an arrival (the port closes and opens again).
+    bool leaveBusOnRestart = false;
+
+    // Faults. A command entry matches the whole line ("save", "verhw?") or a parameter line's
+    // name ("APNN1" matches "APNN1?" and "APNN1=x"; "verhw" matches "verhw?").
+    std::set<std::string> silent;             // never answered
+    std::set<std::string> refuse;             // answered ERROR
+    std::set<std::string> unplugAfter;        // leave the bus right after answering (once per entry)
+    bool garbage = false;                     // a line that matches nothing before each answer
+    bool echo = false;                        // repeat each command line before the answer
+    bool debugLines = false;                  // a "DEBUG ::" line before each answer
+    double corruptRate = 0.0;                 // chance that a received XMODEM byte has one bit flipped
+    std::uint32_t corruptSeed = 1;            // so that a corrupting run can be repeated
+    int dropAck = 0;                          // the Nth ACK of every transfer is swallowed (0: none)
+    bool noC = false;                         // a write request never gets its 'C'
+    int baud = 0;                             // 0: unpaced; else output and block ACKs at this line rate
+};
+
+// Whether a fault entry names this command line.
+bool matchesCommand(const std::set<std::string>& entries, const std::string& line);
+
+}  // namespace ostrel::sim

@@ -1,0 +1,24 @@
+#pragma once
+// Every time-out, interval, limit and retry count of the simulated button, in one place.
+
+#include <cstddef>
+
+#include "platform/EventLoop.h"
+
+namespace ostrel::sim {
+
+inline constexpr Millis kRestartMs = 300;             // a restart, unless the options say otherwise
+inline constexpr std::size_t kMaxLineBytes = 256;     // a longer command line is answered ERROR and dropped
+
+// XMODEM-1K receiver.
+inline constexpr Millis kCRetryMs = 1000;             // 'C' is repeated this often until the first block
+inline constexpr Millis kCWaitLimitMs = 60000;        // ... for at most this long, then ERROR
+inline constexpr Millis kBlockTimeoutMs = 10000;      // silence inside a transfer counts as one NAK
+inline constexpr Millis kPurgeQuietMs = 100;          // after a broken block, wait for this much line silence before NAK
+inline constexpr int kMaxNaksInRow = 10;              // that many NAKs in a row abort the transfer
+
+// Line-rate pacing: 8N1 costs ten bit times per byte.
+inline constexpr int kBitsPerByte = 10;
+inline constexpr Millis kPaceTickMs = 5;              // how often the paced output is topped up
+
+}  // namespace ostrel::sim

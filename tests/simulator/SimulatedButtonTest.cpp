@@ -1,0 +1,126 @@
+#include "simulator/SimulatedButton.h"
+
+#include <gtest/gtest.h>
+
+#include "PcSide.h"
+
+namespace ostrel::sim::testing {
+namespace {
+
+struct AnswerCase {
+    const char* line;
+    const char* answer;
+};
+
+void expectAnswers(PcSide& pc, std::initializer_list<AnswerCase> cases) {
+    for (const AnswerCase& c : cases) EXPECT_EQ(pc.ask(c.line), answerLine(c.answer)) << c.line;
+}
+
+TEST(SimulatedButtonTest, MainProgramAnswers) {
+    PcSide pc;
+    expectAnswers(pc, {
+        {"loader", "ERROR"},       {"verhw?", "VERHW=2.1"},   {"versw?", "VERSW=2.1.5.7"},
+        {"model?", "MODEL=OST-1"}, {"APNN1?", "APNN1=internet"}, {"PINGT?", "PINGT=600"},
+        {"ATEST1?", "ATEST1=86400"}, {"TCMN1?", "TCMN1="},    {"save", "OK"},
+        {"apnn1?", "ERROR"},       {"LOADER", "ERROR"},       {"PING?", "ERROR"},
+        {"?", "ERROR"},            {"=", "ERROR"},            {"run", "ERROR"},
+        {"uloader", "ERROR"},      {"wr_prog", "ERROR"},      {"wr_boot", "ERROR"},
+    });
+    EXPECT_EQ(pc.rig.button().running(), RunningImage::MainProgram);
+}
+
+TEST(SimulatedButtonTest, BootLoaderAnswers) {
+    SimOptions options;
+    options.startInBootLoader = true;
+    PcSide pc(options);
+    expectAnswers(pc, {
+        {"loader", "OK"},       {"verhw?", "VERHW=2.1"}, {"versw?", "VERSW=2.1.1.0"},
+        {"boot", "BOOTLOADER"}, {"uloader", "ERROR"},    {"wr_boot", "ERROR"},
+        {"model?", "ERROR"},    {"APNN1?", "ERROR"},     {"APNN1=x", "ERROR"},
+        {"save", "ERROR"},      {"Run", "ERROR"},
+    });
+    EXPECT_EQ(pc.rig.button().running(), RunningImage::BootLoader);  // "boot" keeps it there
+}
+
+TEST(SimulatedButtonTest, AnyLineEndEndsALineAndEmptyLinesAreIgnored) {
+    PcSide pc;
+    EXPECT_EQ(pc.exchange("verhw?\rmodel?\n\r\n\r\nloader\r\n"),
+              answerLine("VERHW=2.1") + answerLine("MODEL=OST-1") + answerLine("ERROR"));
+    EXPECT_EQ(pc.rig.button().linesReceived(), (std::vector<std::string>{"verhw?", "model?", "loader"}));
+    // A line split over several writes is one line.
+    pc.exchange("ver");
+    EXPECT_EQ(pc.exchange("hw?\r\n"), answerLine("VERHW=2.1"));
+}
+
+TEST(SimulatedButtonTest, OverlongLineIsRefusedOnceAndTheNextLineIsServed) {
+    PcSide pc;
+    EXPECT_EQ(pc.ask(std::string(256, 'A')), answerLine("ERROR"));  // 256 bytes is the limit: unknown, so ERROR
+    EXPECT_EQ(pc.exchange(std::string(5000, 'A') + "\r\nverhw?\r\n"), answerLine("ERROR") + answerLine("VERHW=2.1"));
+    // The long line was not taken as a command: an overlong parameter write changes nothing.
+    EXPECT_EQ(pc.ask("APNN1=" + std::string(300, 'x')), answerLine("ERROR"));
+    EXPECT_EQ(pc.ask("APNN1?"), answerLine("APNN1=internet"));
+}
+
+TEST(SimulatedButtonTest, BootRestartsIntoTheBootLoaderAndHoldsLinesMeanwhile) {
+    PcSide pc;
+    // The programs send "loader" right after "BOOTLOADER"; it is answered once the restart is over.
+    EXPECT_EQ(pc.exchange("boot\r\nloader\r\n"), answerLine("BOOTLOADER"));
+    EXPECT_TRUE(pc.rig.button().restarting());
+    pc.rig.loop().advance(kRestartMs - 2 * kSettleMs);
+    EXPECT_EQ(pc.received, answerLine("BOOTLOADER"));
+    pc.rig.loop().advance(2 * kSettleMs);
+    EXPECT_EQ(pc.received, answerLine("BOOTLOADER") + answerLine("OK"));
+    EXPECT_EQ(pc.rig.button().running(), RunningImage::BootLoader);
+    EXPECT_EQ(pc.lostCount, 0);  // it stayed on the bus
+
+    EXPECT_EQ(pc.ask("run"), answerLine("OK"));
+    pc.rig.loop().advance(kRestartMs);
+    EXPECT_EQ(pc.ask("loader"), answerLine("ERROR"));
+    EXPECT_EQ(pc.rig.button().running(), RunningImage::MainProgram);
+}
+
+TEST(SimulatedButtonTest, AcceptedValuesAreAnsweredAtOnceButSurviveARestartOnlyAfterSave) {
+    PcSide pc;
+    auto restart = [&] {
+        pc.ask("boot");
+        pc.rig.loop().advance(kRestartMs);
+        pc.ask("run");
+        pc.rig.loop().advance(kRestartMs);
+    };
+    expectAnswers(pc, {{"ACKTM=45", "OK"}, {"ACKTM?", "ACKTM=45"}, {"APNN1=corp.apn", "OK"}});
+    EXPECT_EQ(pc.rig.button().settings().stored().number(*FindParam("ACKTM")), 30u);
+    restart();
+    expectAnswers(pc, {{"ACKTM?", "ACKTM=30"}, {"APNN1?", "APNN1=internet"}});
+
+    TDeviceSettings saved;
+    pc.rig.button().onSave = [&](const TDeviceSettings& s) { saved = s; };
+    expectAnswers(pc, {{"ACKTM=45", "OK"}, {"save", "OK"}});
+    EXPECT_EQ(saved.number(*FindParam("ACKTM")), 45u);
+    restart();
+    expectAnswers(pc, {{"ACKTM?", "ACKTM=45"}});
+}
+
+TEST(SimulatedButtonTest, LeavingTheBusOnRestartIsARemovalAndAnArrival) {
+    SimOptions options;
+    options.leaveBusOnRestart = true;
+    PcSide pc(options);
+    std::vector<std::uint32_t> events;
+    pc.rig.deviceSource().onDeviceChange = [&](const DeviceChangeMessage& m) {
+        events.push_back(m.event);
+        EXPECT_NE(m.interfaceName.find("Ostrel"), std::string::npos);
+    };
+    EXPECT_EQ(pc.ask("boot"), answerLine("BOOTLOADER"));  // the answer arrives before the port is lost
+    EXPECT_EQ(pc.lostCount, 1);
+    EXPECT_EQ(events, std::vector<std::uint32_t>{DBT_DEVICEREMOVECOMPLETE});
+    EXPECT_TRUE(pc.rig.scriptedSource().enumerate("")->empty());
+    EXPECT_FALSE(pc.rig.portFactory()()->open(pc.rig.portName()));
+
+    pc.rig.loop().advance(kRestartMs);
+    EXPECT_EQ(events, (std::vector<std::uint32_t>{DBT_DEVICEREMOVECOMPLETE, DBT_DEVICEARRIVAL}));
+    EXPECT_EQ(pc.rig.scriptedSource().enumerate("")->size(), 1u);
+    pc.reopen();
+    EXPECT_EQ(pc.ask("loader"), answerLine("OK"));
+}
+
+}  // namespace
+}  // namespace ostrel::sim::testing

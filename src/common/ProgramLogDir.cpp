@@ -55,7 +55,7 @@ std::string WithTrailingSeparator(const fs::path& folder) {
 
 std::string ProgramLogDir(const std::string& programPath) {
     std::error_code error;
-    const fs::path programFolder = fs::absolute(fs::path(programPath), error).parent_path();
+    const fs::path programFolder = fs::absolute(fs::path(programPath), error).lexically_normal().parent_path();
     if (!error && !programFolder.empty() && IsWritableFolder(programFolder))
         return WithTrailingSeparator(programFolder);
     const fs::path stateFolder = StateFolder();

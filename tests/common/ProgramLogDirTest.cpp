@@ -34,6 +34,11 @@ TEST(ProgramLogDir, AWritableProgramFolderKeepsTheLogsBesideTheProgram) {
     EXPECT_EQ(dir, folder.path().string() + "/");
     // The writability probe leaves nothing behind.
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+
+    // Started by a relative name from its own folder.
+    const CurrentDirectory inFolder(folder.path());
+    EXPECT_EQ(ProgramLogDir("./kelmet"), dir);
+    EXPECT_EQ(ProgramLogDir("kelmet"), dir);
 }
 
 TEST(ProgramLogDir, AnUnwritableProgramFolderSendsTheLogsToTheUserStateFolder) {

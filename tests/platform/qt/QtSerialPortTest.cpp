@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
 
+#include "platform/qt/TestPseudoTerminal.h"
 #include "platform/qt/QtSerialPort.h"
 #include "platform/qt/QtTestSupport.h"
 
@@ -14,51 +11,7 @@ using namespace ostrel;
 using ostrel::testing::processEventsFor;
 using ostrel::testing::processEventsUntil;
 
-namespace {
-
-// A real pseudo-terminal: the test plays the button on the master side, QtSerialPort opens the
-// slave by its name.
-struct PseudoTerminal {
-    int master = -1;
-    int slave = -1;
-    std::string slaveName;
-
-    PseudoTerminal() {
-        char name[256] = {};
-        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
-        slaveName = name;
-        termios raw{};
-        ::tcgetattr(slave, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(slave, TCSANOW, &raw);
-    }
-    ~PseudoTerminal() {
-        closeMaster();
-        if (slave >= 0) ::close(slave);
-    }
-    void closeMaster() {
-        if (master >= 0) ::close(master);
-        master = -1;
-    }
-    void send(const std::string& bytes) const { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-    // What the PC side wrote, collected until it holds `until` (Qt writes from the loop).
-    std::string receiveUntil(const std::string& until) const {
-        std::string got;
-        processEventsUntil([&] {
-            pollfd p{master, POLLIN, 0};
-            while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-                char buf[256];
-                const ssize_t n = ::read(master, buf, sizeof buf);
-                if (n <= 0) break;
-                got.append(buf, static_cast<std::size_t>(n));
-            }
-            return got.find(until) != std::string::npos;
-        });
-        return got;
-    }
-};
-
-}  // namespace
+using ostrel::testing::PseudoTerminal;
 
 TEST(QtSerialPort, ExchangesLinesBothWaysOnAPseudoTerminal) {
     PseudoTerminal pty;
@@ -109,9 +62,7 @@ TEST(QtSerialPort, VanishingPeerClosesThePortAndRaisesOnLostOnce) {
         EXPECT_FALSE(port.isOpen());
     };
     ASSERT_TRUE(port.open(pty.slaveName)) << port.errorString();
-    ::close(pty.slave);  // only the port's handle remains on the slave side
-    pty.slave = -1;
-    pty.closeMaster();
+    pty.closeAll();  // only the port's handle remains on the slave side
     ASSERT_TRUE(processEventsUntil([&] { return lost > 0; }));
     processEventsFor(200);
     EXPECT_EQ(lost, 1);

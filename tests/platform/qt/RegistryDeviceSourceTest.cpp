@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/DeviceRegistry.h"
+#include "platform/qt/RegistryDeviceSource.h"
+#include "platform/qt/TestPseudoTerminal.h"
+
+using namespace ostrel;
+using ostrel::testing::processEventsFor;
+using ostrel::testing::processEventsUntil;
+using ostrel::testing::PseudoTerminal;
+
+namespace {
+
+// Its own registry folder (ctest runs tests in parallel), named through OSTREL_DEVICE_DIR.
+struct OwnRegistry {
+    std::string dir;
+    OwnRegistry() {
+        const char* base = std::getenv("OSTREL_TEST_TMP");
+        std::filesystem::create_directories(base ? base : "/tmp");
+        std::string pattern = std::string(base ? base : "/tmp") + "/registry-source-XXXXXX";
+        dir = ::mkdtemp(pattern.data());
+        ::setenv("OSTREL_DEVICE_DIR", dir.c_str(), 1);
+    }
+    ~OwnRegistry() {
+        ::unsetenv("OSTREL_DEVICE_DIR");
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+struct Recorder {
+    std::vector<DeviceChangeMessage> messages;
+    void attach(DeviceSource& source) {
+        source.onDeviceChange = [this](const DeviceChangeMessage& m) { messages.push_back(m); };
+    }
+    bool waitFor(std::size_t count) {
+        return processEventsUntil([&] { return messages.size() >= count; },
+                                  2 * RegistryDeviceSource::kLivenessCheckMs + ostrel::testing::kQtWaitLimitMs);
+    }
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(RegistryDeviceSource, RegisteredButtonArrivesIsListedAndIsRemoved) {
+    OwnRegistry registry;
+    PseudoTerminal pty;
+    RegistryDeviceSource source;  // the folder from OSTREL_DEVICE_DIR
+    EXPECT_EQ(source.dir(), registry.dir);
+    Recorder recorder;
+    recorder.attach(source);
+    ASSERT_TRUE(source.enumerate(kOstrelInstancePath));
+    EXPECT_TRUE(source.enumerate(kOstrelInstancePath)->empty());
+
+    const std::string file = writeEntry(pty.slaveName);
+    ASSERT_TRUE(recorder.waitFor(1));
+    const DeviceChangeMessage arrival = recorder.messages[0];
+    EXPECT_EQ(arrival.event, DBT_DEVICEARRIVAL);
+    EXPECT_EQ(arrival.deviceType, DBT_DEVTYP_DEVICEINTERFACE);
+    EXPECT_TRUE(contains(arrival.interfaceName, "Ostrel")) << arrival.interfaceName;
+    EXPECT_TRUE(contains(arrival.interfaceName, pty.slaveName)) << arrival.interfaceName;
+
+    for (const std::string& instance : {std::string(kOstrelInstancePath), std::string("usb\\VID_FFFF&PID_0005\\ostrel")}) {
+        const auto devices = source.enumerate(instance);
+        ASSERT_TRUE(devices && devices->size() == 1) << instance;
+        EXPECT_EQ((*devices)[0].portName, pty.slaveName);
+        EXPECT_EQ((*devices)[0].friendlyName, "Ostrel simulated button (" + pty.slaveName + ")");
+        EXPECT_EQ((*devices)[0].kind, "simulated");
+    }
+    EXPECT_TRUE(source.enumerate("USB\\Vid_ffff&Pid_0006\\OSTREL")->empty());
+
+    ASSERT_TRUE(removeEntry(file));
+    ASSERT_TRUE(recorder.waitFor(2));
+    const DeviceChangeMessage removal = recorder.messages[1];
+    EXPECT_EQ(removal.event, DBT_DEVICEREMOVECOMPLETE);
+    EXPECT_EQ(removal.deviceType, DBT_DEVTYP_DEVICEINTERFACE);
+    EXPECT_EQ(removal.interfaceName, arrival.interfaceName);
+    EXPECT_TRUE(source.enumerate(kOstrelInstancePath)->empty());
+    processEventsFor(100);
+    EXPECT_EQ(recorder.messages.size(), 2u);
+}
+
+TEST(RegistryDeviceSource, KilledSimulatorIsNotListedAndCountsAsRemoved) {
+    OwnRegistry registry;
+    auto pty = std::make_unique<PseudoTerminal>();
+    const std::string port = pty->slaveName;
+    writeEntry(port);  // registered before the source starts: listed, not announced
+    RegistryDeviceSource source(registry.dir);
+    Recorder recorder;
+    recorder.attach(source);
+    ASSERT_EQ(source.enumerate(kOstrelInstancePath)->size(), 1u);
+
+    pty.reset();  // the simulator dies without removing its file: its port goes with it
+    EXPECT_TRUE(source.enumerate(kOstrelInstancePath)->empty());
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_EQ(recorder.messages[0].event, DBT_DEVICEREMOVECOMPLETE);
+    EXPECT_TRUE(contains(recorder.messages[0].interfaceName, port));
+    processEventsFor(RegistryDeviceSource::kLivenessCheckMs + 200);
+    EXPECT_EQ(recorder.messages.size(), 1u);
+}
+
+TEST(RegistryDeviceSource, EntriesOfAnotherInstanceAreListedNowhereAndAnnouncedWithoutTheIdentity) {
+    OwnRegistry registry;
+    PseudoTerminal pty;
+    RegistryDeviceSource source(registry.dir);
+    Recorder recorder;
+    recorder.attach(source);
+    RegistryEntry other = simulatedButtonEntry(pty.slaveName);
+    other.instance = "USB\\Vid_1234&Pid_0001\\OTHER";
+    writeEntry(other, registry.dir);
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_FALSE(contains(recorder.messages[0].interfaceName, "Ostrel")) << recorder.messages[0].interfaceName;
+    EXPECT_TRUE(source.enumerate(kOstrelInstancePath)->empty());
+}

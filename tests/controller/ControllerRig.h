@@ -77,8 +77,15 @@ public:
     }
 
     TAlarmButtonController& c() { return *controller; }
-    // Lets the line settle: every byte in flight is delivered and answered.
-    void settle() { loop.runPending(); }
+    // Lets the line settle: every byte in flight is delivered and answered. The controller's short
+    // blocking waits (1 ms per line with the log off) move the clock, so repeat until it stands.
+    void settle() {
+        Millis before;
+        do {
+            before = loop.now();
+            loop.runPending();
+        } while (loop.now() != before);
+    }
 };
 
 // Points the error log at a file of the running test, and back at its former name afterwards.

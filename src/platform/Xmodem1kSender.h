@@ -51,8 +51,12 @@ public:
     static constexpr std::uint16_t kStatusOptionFinal = 1;
 
     // Timing and limits of the transfer.
-    static constexpr Millis kBlockAckTimeoutMs = 10000;  // a 1K block takes about 1.1 s at 9600 baud
-    static constexpr Millis kEotAckTimeoutMs = 10000;    // some receivers wait a second before this ACK
+    // Receivers answer NAK after about 10 s of silence. Waiting longer than that plus a block's time
+    // on the line (1029 bytes take about 1.1 s at 9600 baud) lets their NAK, not our own time-out,
+    // start the resend; when both fire together the two resends make the receiver answer twice,
+    // and the sender falls one answer out of step.
+    static constexpr Millis kBlockAckTimeoutMs = 15000;
+    static constexpr Millis kEotAckTimeoutMs = 15000;
     // After the first block went unanswered, a "C" from the receiver means it is still waiting for
     // that block, unless the "C" left before the block could have arrived (1029 bytes at 9600 baud
     // take about 1.1 s): such "C"s are ignored for this long after each send of the first block.

@@ -307,6 +307,32 @@ TEST_F(Xmodem1kSenderTest, UnansweredBlockIsResentAfterTheTimeOut) {
     EXPECT_EQ(timeouts, 2);
 }
 
+TEST_F(Xmodem1kSenderTest, ReceiverNakAfterSilenceCausesASingleResend) {
+    // The receiver missed block 2 and, like most receivers, answers NAK after 10 s of silence. Only
+    // that NAK may resend the block: a time-out of ours firing at the same moment would send it a
+    // second time, the receiver would acknowledge both copies, and the sender would fall one
+    // answer out of step.
+    constexpr Millis kReceiverSilenceMs = 10000;
+    bool missed = false;
+    receiver_.answer = [&](const Arrival& a) {
+        if (!a.eot && a.number == 2 && !missed) {
+            missed = true;
+            loop_.startTimer(kReceiverSilenceMs, [&] { receiver_.send(kNak); });
+            return std::string();
+        }
+        return kAck;
+    };
+    const std::string data = patternBytes(3 * 1024);
+    start(writeFile(data));
+    ASSERT_TRUE(runToEnd());
+    loop_.advance(2 * Xmodem1kSender::kBlockAckTimeoutMs);
+    EXPECT_EQ(finishes, std::vector<std::int32_t>{Xmodem1kSender::ecNone});
+    EXPECT_EQ(receiver_.count(2), 2);
+    EXPECT_EQ(receiver_.eots(), 1);
+    EXPECT_EQ(afterTransfer, "");  // no answer left over for the framer
+    EXPECT_EQ(receiver_.received(), data);
+}
+
 TEST_F(Xmodem1kSenderTest, SilentReceiverEndsTheTransferAfterTenTries) {
     receiver_.answer = [](const Arrival&) { return std::string(); };
     start(writeFile(patternBytes(100)));

@@ -165,7 +165,9 @@ bool TAlarmButtonController::OpenDevicePort() {
     try {
         CheckComponents();
         if (!ComPort || PortName.empty()) return false;
-        PortNumber = PortNumberOf(PortName);
+        const auto number = PortNumberOf(PortName);
+        if (!number) return false;
+        PortNumber = *number;
         // The port is opened afresh on every pass, so a restarted button is probed on a clean line.
         if (ComPort->isOpen()) ComPort->close();
         ComPort->setRts(true);

@@ -24,11 +24,11 @@ TEST(PortNames, TheDeviceNodeIsThePortNameElseTheFriendlyNameGivesIt) {
 TEST(PortNames, ThePortNumberIsTheNumberAtTheEnd) {
     struct Case {
         const char* name;
-        std::int32_t number;
+        std::optional<std::int32_t> number;
     };
     const Case cases[] = {
-        {"COM7", 7}, {"COM12", 12}, {"/dev/ttyACM3", 3}, {"/dev/pts/12", 12},
-        {"/dev/ttyS", 0}, {"", 0}, {"/dev/tty99999999999999", 0},
+        {"COM7", 7}, {"COM12", 12}, {"COMx", std::nullopt}, {"COM", std::nullopt},
+        {"/dev/ttyACM3", 3}, {"/dev/pts/12", 12}, {"/dev/ttyS", 0}, {"", 0}, {"/dev/tty99999999999999", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(PortNumberOf(c.name), c.number) << c.name;
 }

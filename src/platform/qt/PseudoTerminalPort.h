@@ -1,0 +1,51 @@
+#pragma once
+// The simulated button's end of a pseudo-terminal as a SerialPort: reads the master side from Qt's
+// loop and writes to it, keeping what the slave side cannot take yet. open() creates a fresh
+// pseudo-terminal (its path is slavePath()), close() ends it; that is how the simulator leaves
+// and rejoins the bus. Modem lines do not exist here and are ignored.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/PseudoTerminal.h"
+#include "platform/SerialPort.h"
+
+class QSocketNotifier;
+
+namespace ostrel {
+
+class PseudoTerminalPort final : public SerialPort {
+public:
+    PseudoTerminalPort();
+    ~PseudoTerminalPort() override;
+    PseudoTerminalPort(const PseudoTerminalPort&) = delete;
+    PseudoTerminalPort& operator=(const PseudoTerminalPort&) = delete;
+
+    // The name is ignored: a new pseudo-terminal is made each time.
+    bool open(const std::string& ignoredName = {}) override;
+    void close() override;
+    bool isOpen() const override { return terminal_.isOpen(); }
+    std::string errorString() const override { return error_; }
+    const std::string& slavePath() const { return terminal_.slavePath(); }
+
+    void setDtr(bool) override {}
+    void setRts(bool) override {}
+
+    void write(std::string_view bytes) override;
+    void flushInput() override;
+    void flushOutput() override { pending_.clear(); }
+
+private:
+    void onReadable();
+    void onWritable();
+    void writePending();
+
+    PseudoTerminal terminal_;
+    std::unique_ptr<QSocketNotifier> readNotifier_;
+    std::unique_ptr<QSocketNotifier> writeNotifier_;
+    std::string pending_;  // bytes the slave side's buffer could not take yet
+    std::string error_;
+};
+
+}  // namespace ostrel

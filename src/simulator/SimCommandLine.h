@@ -1,0 +1,27 @@
+#pragma once
+// The command line of ostrel-sim, parsed without side effects so that it can be tested.
+
+#include <string>
+#include <vector>
+
+#include "simulator/ImageMaker.h"
+#include "simulator/SimOptions.h"
+
+namespace ostrel::sim {
+
+struct SimCommandLine {
+    enum class Action { Serve, MakeImages, Help };
+    Action action = Action::Serve;
+    SimOptions options;
+    bool registerButton = true;  // --no-register prints the port path instead
+    std::string stateFile;       // --state FILE
+    std::string imagesDir;       // make-images DIR
+    ImageSet images;
+    std::string error;           // non-empty: the command line is wrong; say so and stop
+};
+
+SimCommandLine parseSimCommandLine(const std::vector<std::string>& args);  // args without the program name
+
+extern const char* const kSimUsage;
+
+}  // namespace ostrel::sim

@@ -1,0 +1,134 @@
+// ostrel-sim: the simulated button as a program (see SimCommandLine.cpp for the usage).
+
+#include <QCoreApplication>
+
+#include <signal.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "SignalPipe.h"
+#include "platform/DeviceRegistry.h"
+#include "platform/qt/PseudoTerminalPort.h"
+#include "platform/qt/QtEventLoop.h"
+#include "simulator/ImageMaker.h"
+#include "simulator/SimCommandLine.h"
+#include "simulator/SimulatedButton.h"
+#include "simulator/StateFile.h"
+
+namespace {
+
+using namespace ostrel;
+using namespace ostrel::sim;
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 1;
+
+int makeImages(const SimCommandLine& cl) {
+    try {
+        for (const std::string& path : writeImages(cl.imagesDir, cl.images)) std::printf("%s\n", path.c_str());
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ostrel-sim: %s\n", e.what());
+        return kExitFailure;
+    }
+}
+
+// The button on its pseudo-terminal, in the registry while it is on the bus.
+class Server {
+public:
+    explicit Server(const SimCommandLine& cl) : cl_(cl), button_(loop_, port_, cl.options) {}
+
+    ~Server() { leaveRegistry(); }
+
+    bool start() {
+        if (!cl_.stateFile.empty()) {
+            const StateLoad state = loadState(cl_.stateFile);
+            if (!state.error.empty()) return complain(state.error);
+            button_.settings().load(state.settings);
+            button_.onSave = [this](const TDeviceSettings& s) {
+                if (const std::string error = saveState(cl_.stateFile, s); !error.empty())
+                    std::fprintf(stderr, "ostrel-sim: %s\n", error.c_str());
+            };
+        }
+        if (!port_.open()) return complain(port_.errorString());
+        button_.onUnplug = [this] {
+            leaveRegistry();
+            port_.close();
+        };
+        button_.onPlug = [this] {
+            if (!port_.open()) {
+                std::fprintf(stderr, "ostrel-sim: %s\n", port_.errorString().c_str());
+                return;
+            }
+            joinRegistry();
+            std::printf("%s %s\n", port_.slavePath().c_str(), registryFile_.c_str());
+            std::fflush(stdout);
+        };
+        if (!joinRegistry()) return false;
+        // The one start-up line: the port, and the registry file when there is one.
+        if (cl_.registerButton) {
+            std::printf("%s %s\n", port_.slavePath().c_str(), registryFile_.c_str());
+        } else {
+            std::printf("%s\n", port_.slavePath().c_str());
+        }
+        std::fflush(stdout);
+        return true;
+    }
+
+    void unplug() { button_.unplug(); }
+    void plug() { button_.plug(); }
+
+private:
+    bool complain(const std::string& why) {
+        std::fprintf(stderr, "ostrel-sim: %s\n", why.c_str());
+        return false;
+    }
+    bool joinRegistry() {
+        if (!cl_.registerButton) return true;
+        try {
+            registryFile_ = writeEntry(port_.slavePath());
+            return true;
+        } catch (const std::exception& e) {
+            return complain(e.what());
+        }
+    }
+    void leaveRegistry() {
+        if (registryFile_.empty()) return;
+        if (!removeEntry(registryFile_)) std::fprintf(stderr, "ostrel-sim: cannot remove %s\n", registryFile_.c_str());
+        registryFile_.clear();
+    }
+
+    const SimCommandLine& cl_;
+    QtEventLoop loop_;
+    PseudoTerminalPort port_;
+    SimulatedButton button_;
+    std::string registryFile_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const SimCommandLine cl = parseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "ostrel-sim: %s\n\n%s", cl.error.c_str(), kSimUsage);
+        return kExitUsage;
+    }
+    if (cl.action == SimCommandLine::Action::Help) {
+        std::printf("%s", kSimUsage);
+        return 0;
+    }
+    if (cl.action == SimCommandLine::Action::MakeImages) return makeImages(cl);
+
+    QCoreApplication app(argc, argv);
+    Server server(cl);
+    SignalPipe signalPipe({SIGINT, SIGTERM, SIGUSR1, SIGUSR2}, [&](int number) {
+        if (number == SIGUSR1) return server.unplug();
+        if (number == SIGUSR2) return server.plug();
+        QCoreApplication::quit();
+    });
+    if (!server.start()) return kExitFailure;
+    return QCoreApplication::exec();
+}

@@ -26,7 +26,7 @@ QtSerialPort::QtSerialPort() : port_(std::make_unique<QSerialPort>()) {
 
 QtSerialPort::~QtSerialPort() {
     port_->disconnect();
-    if (port_->isOpen()) port_->close();
+    close();
     // Destroyed from a handler of the port's own signal (a packet handler that frees the
     // controller's port): Qt must finish that signal on a live object.
     if (*signalDepth_ > 0) port_.release()->deleteLater();
@@ -59,7 +59,9 @@ bool QtSerialPort::open(const std::string& portName) {
 
 void QtSerialPort::close() {
     ++openCount_;  // a loss not yet reported belongs to the opening that ends here
-    if (port_->isOpen()) port_->close();
+    if (!port_->isOpen()) return;
+    if (!lost_ && port_->bytesToWrite() > 0) port_->waitForBytesWritten(kCloseDrainMs);
+    port_->close();
 }
 
 bool QtSerialPort::isOpen() const { return port_->isOpen(); }

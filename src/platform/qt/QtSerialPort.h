@@ -16,6 +16,9 @@ namespace ostrel {
 class QtSerialPort final : public SerialPort {
 public:
     static constexpr int kBaudRate = 9600;
+    // How long close() waits for written bytes to leave (a full 1030-byte buffer at 9600 baud
+    // takes about 1.1 s); without the wait Qt drops them.
+    static constexpr int kCloseDrainMs = 1500;
 
     QtSerialPort();
     ~QtSerialPort() override;

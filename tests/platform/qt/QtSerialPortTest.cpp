@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
+
 #include <memory>
 #include <string>
 
@@ -77,4 +79,29 @@ TEST(QtSerialPort, OwnerMayDestroyThePortFromItsDataHandler) {
     pty.send("\r\nOK\r\n");
     ASSERT_TRUE(processEventsUntil([&] { return port == nullptr; }));
     processEventsFor(50);  // the deferred deletion of Qt's port object runs here
+}
+
+// The simulator keeps its own handle on its pseudo-terminal, so the terminal outlives our port:
+// an exclusive-use mark left behind would stop any later open by a user without privileges.
+TEST(QtSerialPort, ClosingLeavesThePortFreeForTheNextOpen) {
+    PseudoTerminal pty;
+    QtSerialPort port;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(port.open(pty.slaveName)) << port.errorString();
+        int exclusive = -1;
+        ASSERT_EQ(::ioctl(pty.slave, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 1) << "others are kept out while the port is open";
+        port.close();
+        ASSERT_EQ(::ioctl(pty.slave, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 0) << "round " << round;
+    }
+}
+
+TEST(QtSerialPort, LineWrittenJustBeforeCloseStillGoesOut) {
+    PseudoTerminal pty;
+    QtSerialPort port;
+    ASSERT_TRUE(port.open(pty.slaveName)) << port.errorString();
+    port.write("save\r\n");
+    port.close();  // no event loop turn in between
+    EXPECT_EQ(pty.receiveUntil("\r\n"), "save\r\n");
 }

@@ -8,45 +8,16 @@
 #include "platform/DeviceRegistry.h"
 #include "platform/qt/RegistryDeviceSource.h"
 #include "platform/qt/TestPseudoTerminal.h"
+#include "platform/qt/TestRegistry.h"
 
 using namespace ostrel;
 using ostrel::testing::processEventsFor;
 using ostrel::testing::processEventsUntil;
+using ostrel::testing::OwnRegistry;
 using ostrel::testing::PseudoTerminal;
+using ostrel::testing::Recorder;
+using ostrel::testing::contains;
 
-namespace {
-
-// Its own registry folder (ctest runs tests in parallel), named through OSTREL_DEVICE_DIR.
-struct OwnRegistry {
-    std::string dir;
-    OwnRegistry() {
-        const char* base = std::getenv("OSTREL_TEST_TMP");
-        std::filesystem::create_directories(base ? base : "/tmp");
-        std::string pattern = std::string(base ? base : "/tmp") + "/registry-source-XXXXXX";
-        dir = ::mkdtemp(pattern.data());
-        ::setenv("OSTREL_DEVICE_DIR", dir.c_str(), 1);
-    }
-    ~OwnRegistry() {
-        ::unsetenv("OSTREL_DEVICE_DIR");
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
-struct Recorder {
-    std::vector<DeviceChangeMessage> messages;
-    void attach(DeviceSource& source) {
-        source.onDeviceChange = [this](const DeviceChangeMessage& m) { messages.push_back(m); };
-    }
-    bool waitFor(std::size_t count) {
-        return processEventsUntil([&] { return messages.size() >= count; },
-                                  2 * RegistryDeviceSource::kLivenessCheckMs + ostrel::testing::kQtWaitLimitMs);
-    }
-};
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-}  // namespace
 
 TEST(RegistryDeviceSource, RegisteredButtonArrivesIsListedAndIsRemoved) {
     OwnRegistry registry;

@@ -1,0 +1,88 @@
+#include "configurator/AutoTests.h"
+
+#include "configurator/widgets/SpinEdit.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+namespace {
+constexpr int kFrameMargin = 4;
+constexpr int kLabelSpacing = 1;
+constexpr int kPeriodColumns = 4;
+constexpr int kBoxRow = 0;
+constexpr int kPeriodRow = 1;
+}  // namespace
+
+TAutoTestsFrame::TAutoTestsFrame(QWidget* parent) : QFrame(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, kFrameMargin, 0, kFrameMargin);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(kFrameMargin);
+    for (int column = 0; column < kPeriodColumns; ++column)
+        grid->setColumnStretch(column, 1);
+    MainAutoTestCB = new QCheckBox(QStringLiteral("Автотесты, основной канал"), this);
+    MainAutoTestCB->setObjectName(QStringLiteral("MainAutoTestCB"));
+    grid->addWidget(MainAutoTestCB, kBoxRow, 0, 1, kPeriodColumns / 2);
+    ReserveAutoTestCB = new QCheckBox(QStringLiteral("Автотесты, резервный канал"), this);
+    ReserveAutoTestCB->setObjectName(QStringLiteral("ReserveAutoTestCB"));
+    grid->addWidget(ReserveAutoTestCB, kBoxRow, kPeriodColumns / 2, 1, kPeriodColumns / 2);
+
+    // A box changed by code runs its rule at once, before the code goes on; setting a box to the
+    // state it has runs nothing.
+    connect(MainAutoTestCB, &QCheckBox::toggled, this, [this] { OnMainAutoTestCBPropertiesChange(); });
+    connect(ReserveAutoTestCB, &QCheckBox::toggled, this,
+            [this] { OnReserveAutoTestCBPropertiesChange(); });
+}
+
+void TAutoTestsFrame::SetReserveAutoTestEnabled(bool Enabled)
+{
+    if (IsSelfEnabled(ReserveAutoTestCB) == Enabled)
+        return;
+    ReserveAutoTestCB->setEnabled(Enabled);
+    OnReserveAutoTestCBPropertiesChange();
+}
+
+std::uint32_t TAutoTestsFrame::GetMainAutoTestTime() { return 0; }
+std::uint32_t TAutoTestsFrame::GetReserveAutoTestTime() { return 0; }
+void TAutoTestsFrame::SetMainAutoTestTime(std::uint32_t) {}
+void TAutoTestsFrame::SetReserveAutoTestTime(std::uint32_t) {}
+
+void TAutoTestsFrame::OnMainAutoTestCBPropertiesChange()
+{
+    if (!MainAutoTestCB->isChecked())
+        ReserveAutoTestCB->setChecked(false);
+}
+
+SpinEdit* TAutoTestsFrame::AddPeriodEdit(const char* labelName, const QString& caption,
+                                         const char* editName, int column, int columnSpan, int width,
+                                         int minimum, int maximum, int initial)
+{
+    auto* cell = new QWidget(this);
+    auto* stack = new QVBoxLayout(cell);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(kLabelSpacing);
+    auto* label = new QLabel(caption, cell);
+    label->setObjectName(QString::fromLatin1(labelName));
+    auto* edit = new SpinEdit(cell);
+    edit->setObjectName(QString::fromLatin1(editName));
+    edit->setRange(minimum, maximum);
+    edit->setValue(initial);
+    edit->setFixedWidth(width);
+    label->setBuddy(edit);
+    stack->addWidget(label);
+    stack->addWidget(edit);
+    static_cast<QGridLayout*>(layout())->addWidget(cell, kPeriodRow, column, 1, columnSpan,
+                                                   Qt::AlignHCenter);
+    return edit;
+}
+
+bool IsSelfEnabled(const QWidget* widget) { return !widget->testAttribute(Qt::WA_ForceDisabled); }
+
+}  // namespace ostrel

@@ -1,0 +1,240 @@
+// The rules that check and correct what the user types, and the handlers that keep dependent
+// controls consistent: the two channel lists exclude each other, the work profile chooses the
+// auto-test frame (and under the hot profile fixes the main channel to GPRS).
+
+#include "common/CommonUtils.h"
+#include "configurator/ColdAutoTestProfile.h"
+#include "configurator/HotAutoTestProfile.h"
+#include "configurator/KelmetMainForm.h"
+#include "configurator/WarmAutoTestProfile.h"
+#include "configurator/widgets/ComboBoxItems.h"
+#include "configurator/widgets/MaskedEdit.h"
+#include "configurator/widgets/SpinEdit.h"
+#include "configurator/widgets/WholeNumber.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+namespace {
+// Positions in the work profile list.
+constexpr int kHotProfile = 0;
+constexpr int kWarmProfile = 1;
+constexpr int kColdProfile = 2;
+// The channel the hot profile always transmits on.
+constexpr char kHotMainChannelCode = 'G';
+
+// A phone number fills its 20-character setting; the subscriber number its 4 characters.
+constexpr int kPhoneNumberLength = 20;
+constexpr int kSubscriberNumberLength = 4;
+constexpr char16_t kBackspace = 8;
+const QString kLonePlus = QStringLiteral("+");
+// The hidden GPRS auto-test interval is never left at 0 once its page has been seen.
+constexpr int kShortestGprsAutotestTime = 20;
+
+int MainListIndexOf(char code)
+{
+    for (std::size_t i = kFirstMainChannelMode; i < DeviceModes.size(); ++i)
+        if (DeviceModes[i].Code == code)
+            return static_cast<int>(i) - kFirstMainChannelMode;
+    return -1;
+}
+}  // namespace
+
+void TKelmetMainForm::ConnectInputRules()
+{
+    connect(MainChannelComboBox, &QComboBox::currentIndexChanged, this,
+            &TKelmetMainForm::OnMainChannelComboBoxPropertiesChange);
+    connect(ReserveChannelComboBox, &QComboBox::currentIndexChanged, this,
+            &TKelmetMainForm::OnReserveChanneComboBoxlPropertiesChange);
+    connect(WorkProfileComboBox, &QComboBox::currentIndexChanged, this,
+            &TKelmetMainForm::OnWorkProfileComboBoxPropertiesChange);
+
+    SubscriberNumberEdit->setValidateHandler([this](MaskedEdit&, QString& display, QString&, bool& error) {
+        OnSubscriberNumberEditPropertiesValidate(display, error);
+    });
+
+    CIDPhone1Edit->setKeyPressHandler([this](MaskedEdit&, QChar& key) { OnCIDPhone1EditKeyPress(key); });
+    CIDPhone2Edit->setKeyPressHandler([this](MaskedEdit&, QChar& key) { OnCIDPhone2EditKeyPress(key); });
+    CSDPhone1Edit->setKeyPressHandler([this](MaskedEdit&, QChar& key) { OnCSDPhone1EditKeyPress(key); });
+    CSDPhone2Edit->setKeyPressHandler([this](MaskedEdit&, QChar& key) { OnCSDPhone2EditKeyPress(key); });
+    connect(CIDPhone1Edit, &QLineEdit::textChanged, this, &TKelmetMainForm::OnCIDPhone1EditPropertiesChange);
+    connect(CIDPhone2Edit, &QLineEdit::textChanged, this, &TKelmetMainForm::OnCIDPhone2EditPropertiesChange);
+    connect(CSDPhone1Edit, &QLineEdit::textChanged, this, &TKelmetMainForm::OnCSDPhone1EditPropertiesChange);
+    connect(CSDPhone2Edit, &QLineEdit::textChanged, this, &TKelmetMainForm::OnCSDPhone2EditPropertiesChange);
+    for (MaskedEdit* phone : {CIDPhone1Edit, CIDPhone2Edit, CSDPhone1Edit, CSDPhone2Edit})
+        phone->setValidateHandler([this](MaskedEdit& sender, QString& display, QString&, bool& error) {
+            OnPhonesEditPropertiesValidate(sender, display, error);
+        });
+
+    for (SpinEdit* spin : {ResponseTimeSEdit, LBeepTimeSE, MBeepTimeSE, CIDRingCountSEdit, CIDPauseSEdit,
+                           CIDHandshakeWaitSEdit, CIDKissOffWaitSEdit, CIDRepeatCountSEdit,
+                           GPRSRecoveryTimeSEdit, GPRSPortSEdit, GPRSNetworkTimeOutSEdit,
+                           AttemptsCountSEdit, GPRSAutotestTimeSEdit, CSDRingCountSEdit, CSDPauseSEdit,
+                           CSDNetworkTimeOutSEdit, CSDRepeatCountSEdit})
+        spin->setValidateHandler([this](SpinEdit& sender, QString& display, QString&, bool& error) {
+            OnSpinEditIntegerPropertiesValidate(sender, display, error);
+        });
+
+    connect(PageContol, &QStackedWidget::currentChanged, this, [this] {
+        if (ActivePage() == GPRSTabSheet)
+            OnGPRSTabSheetShow();
+    });
+}
+
+void TKelmetMainForm::OnMainChannelComboBoxPropertiesChange()
+{
+    RunGuarded("TKelmetMainForm.OnMainChannelComboBoxPropertiesChange", [&] { UpdateReserveChannelList(); });
+}
+
+void TKelmetMainForm::UpdateReserveChannelList()
+{
+    RunGuarded("TKelmetMainForm.UpdateReserveChannelList", [&] {
+        const QString remembered = ReserveChannelComboBox->currentText();
+        const QString mainChannel = MainChannelComboBox->currentText();
+        QStringList offered;
+        for (const TDeviceMode& mode : DeviceModes) {
+            const QString name = QString::fromUtf8(mode.Name);
+            if (name != mainChannel)
+                offered.append(name);
+        }
+        ReplaceComboItems(*ReserveChannelComboBox, offered);
+        // The remembered reserve, unless it just became the main channel; else "Нет".
+        const int kept = ReserveChannelComboBox->findText(remembered, Qt::MatchFixedString);
+        ReserveChannelComboBox->setCurrentIndex(kept >= 0 ? kept : kNoChannelMode);
+    });
+}
+
+void TKelmetMainForm::OnReserveChanneComboBoxlPropertiesChange()
+{
+    RunGuarded("TKelmetMainForm.OnReserveChanneComboBoxlPropertiesChange", [&] {
+        if (AutoTestFrame)
+            AutoTestFrame->SetReserveAutoTestEnabled(ReserveChannelComboBox->currentIndex() != kNoChannelMode);
+    });
+}
+
+void TKelmetMainForm::OnWorkProfileComboBoxPropertiesChange()
+{
+    RunGuarded("TKelmetMainForm.OnWorkProfileComboBoxPropertiesChange", [&] {
+        if (AutoTestFrame) {
+            delete AutoTestFrame;
+            AutoTestFrame = nullptr;
+        }
+        MainChannelComboBox->setEnabled(true);
+        switch (WorkProfileComboBox->currentIndex()) {
+        case kHotProfile:
+            AutoTestFrame = new THotAutoTestProfileFrame(TransmitChannelGB);
+            // Under the hot profile the main channel is always GPRS; the reserve list follows.
+            MainChannelComboBox->setCurrentIndex(MainListIndexOf(kHotMainChannelCode));
+            MainChannelComboBox->setEnabled(false);
+            break;
+        case kWarmProfile:
+            AutoTestFrame = new TWarmAutoTestProfileFrame(TransmitChannelGB);
+            break;
+        case kColdProfile:
+            AutoTestFrame = new TColdAutoTestProfileFrame(TransmitChannelGB);
+            break;
+        default:
+            return;
+        }
+        AutoTestFrame->SetReserveAutoTestEnabled(ReserveChannelComboBox->currentIndex() > kNoChannelMode);
+        TransmitChannelGB->layout()->addWidget(AutoTestFrame);  // docked at the bottom of the group
+        // A new frame starts with both auto-tests at their "off" values.
+        AutoTestFrame->SetMainAutoTestTime(0);
+        AutoTestFrame->SetReserveAutoTestTime(0);
+    });
+}
+
+void TKelmetMainForm::OnSubscriberNumberEditPropertiesValidate(QString& DisplayValue, bool& Error)
+{
+    RunGuarded("TKelmetMainForm.OnSubscriberNumberEditPropertiesValidate", [&] {
+        if (DisplayValue.size() < kSubscriberNumberLength)
+            DisplayValue = DisplayValue.rightJustified(kSubscriberNumberLength, QLatin1Char('0'));
+        Error = false;
+    });
+}
+
+void TKelmetMainForm::LimitPhoneKeyPress(const MaskedEdit& edit, QChar& key)
+{
+    // A full number takes no more characters, not even over a selection; Backspace still works.
+    if (edit.text().size() >= kPhoneNumberLength && key != QChar(kBackspace))
+        key = QChar();
+}
+
+void TKelmetMainForm::OnCIDPhone1EditKeyPress(QChar& Key)
+{
+    RunGuarded("TKelmetMainForm.OnCIDPhone1EditKeyPress", [&] { LimitPhoneKeyPress(*CIDPhone1Edit, Key); });
+}
+
+void TKelmetMainForm::OnCIDPhone2EditKeyPress(QChar& Key)
+{
+    RunGuarded("TKelmetMainForm.OnCIDPhone2EditKeyPress", [&] { LimitPhoneKeyPress(*CIDPhone2Edit, Key); });
+}
+
+void TKelmetMainForm::OnCSDPhone1EditKeyPress(QChar& Key)
+{
+    RunGuarded("TKelmetMainForm.OnCSDPhone1EditKeyPress", [&] { LimitPhoneKeyPress(*CSDPhone1Edit, Key); });
+}
+
+void TKelmetMainForm::OnCSDPhone2EditKeyPress(QChar& Key)
+{
+    RunGuarded("TKelmetMainForm.OnCSDPhone2EditKeyPress", [&] { LimitPhoneKeyPress(*CSDPhone2Edit, Key); });
+}
+
+void TKelmetMainForm::CutPastedPhone(MaskedEdit& edit)
+{
+    if (edit.text().size() > kPhoneNumberLength)
+        edit.setText(edit.text().left(kPhoneNumberLength));
+}
+
+void TKelmetMainForm::OnCIDPhone1EditPropertiesChange()
+{
+    RunGuarded("TKelmetMainForm.OnCIDPhone1EditPropertiesChange", [&] { CutPastedPhone(*CIDPhone1Edit); });
+}
+
+void TKelmetMainForm::OnCIDPhone2EditPropertiesChange()
+{
+    RunGuarded("TKelmetMainForm.OnCIDPhone2EditPropertiesChange", [&] { CutPastedPhone(*CIDPhone2Edit); });
+}
+
+void TKelmetMainForm::OnCSDPhone1EditPropertiesChange()
+{
+    RunGuarded("TKelmetMainForm.OnCSDPhone1EditPropertiesChange", [&] { CutPastedPhone(*CSDPhone1Edit); });
+}
+
+void TKelmetMainForm::OnCSDPhone2EditPropertiesChange()
+{
+    RunGuarded("TKelmetMainForm.OnCSDPhone2EditPropertiesChange", [&] { CutPastedPhone(*CSDPhone2Edit); });
+}
+
+void TKelmetMainForm::OnPhonesEditPropertiesValidate(MaskedEdit& Sender, QString& DisplayValue, bool& Error)
+{
+    RunGuarded("TKelmetMainForm.OnPhonesEditPropertiesValidate", [&] {
+        // A lone plus sign is undone; an empty number is a valid "no number".
+        if (DisplayValue == kLonePlus)
+            DisplayValue = Sender.committedText();
+        Error = false;
+    });
+}
+
+void TKelmetMainForm::OnSpinEditIntegerPropertiesValidate(SpinEdit& Sender, QString& DisplayValue, bool& Error)
+{
+    RunGuarded("TKelmetMainForm.OnSpinEditIntegerPropertiesValidate", [&] {
+        RevertUnlessWholeNumber(DisplayValue, Sender.value());
+        Error = false;
+    });
+}
+
+void TKelmetMainForm::OnGPRSTabSheetShow()
+{
+    RunGuarded("TKelmetMainForm.OnGPRSTabSheetShow", [&] {
+        if (GPRSAutotestTimeSEdit->value() == 0)
+            GPRSAutotestTimeSEdit->setValue(kShortestGprsAutotestTime);
+        GPRSAutotestTimeSEdit->setEnabled(true);
+    });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,139 @@
+#include "configurator/KelmetMainForm.h"
+
+#include "common/CommonUtils.h"
+#include "configurator/KelmetMessageBox.h"
+#include "configurator/widgets/NavBarGroup.h"
+#include "configurator/widgets/NavBarItem.h"
+#include "configurator/widgets/NavigationBar.h"
+#include "configurator/widgets/PanelStatusBar.h"
+#include "configurator/widgets/StatusPanel.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+namespace {
+// The window's client area; the width is fixed, the height may grow a little.
+constexpr int kClientWidth = 555;
+constexpr int kClientMinHeight = 340;
+constexpr int kClientMaxHeight = 347;
+constexpr int kFontPointSize = 8;
+const QColor kErrorPanelColor(255, 0, 0);
+const char* const kPageImageProperty = "PageImageIndex";
+}  // namespace
+
+TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("KelmetMainForm"));
+    setWindowTitle(QString::fromUtf8(kKelmetCaption));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("Tahoma"), kFontPointSize));
+    setFixedWidth(kClientWidth);
+    setMinimumHeight(kClientMinHeight);
+    setMaximumHeight(kClientMaxHeight);
+    resize(kClientWidth, kClientMinHeight);
+
+    MessageBoxHandler = [this](const QString& caption, const QString& text, int flags) {
+        ShowModalMessageBox(this, caption, text, flags);
+    };
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    column->addLayout(row, 1);
+
+    CreateNavigation();
+    row->addWidget(NavBar);
+    CreatePages();
+    row->addWidget(PageContol, 1);
+    CreateStatusBar();
+    column->addWidget(StatusBar);
+
+    FillFixedLists();
+    ConnectInputRules();
+
+    connect(OptionGroup, &NavBarGroup::clicked, this, &TKelmetMainForm::OnOptionGroupClick);
+    connect(OptionGroup, &NavBarGroup::selectedLinkChanged, this,
+            &TKelmetMainForm::OnOptionGroupSelectedLinkChanged);
+    connect(ToolGroup, &NavBarGroup::clicked, this, &TKelmetMainForm::OnToolsGroupClick);
+    connect(StatusBar->Panels(1), &StatusPanel::clicked, this, &TKelmetMainForm::OnStatusBarPanels1Click);
+
+    PageContol->setCurrentWidget(InfoTabSheet);
+    OnOptionGroupClick();  // the Info item shows as the current page's
+}
+
+TKelmetMainForm::~TKelmetMainForm() = default;
+
+int TKelmetMainForm::PageImageIndex(const QWidget* page)
+{
+    return page ? page->property(kPageImageProperty).toInt() : -1;
+}
+
+QWidget* TKelmetMainForm::ActivePage() const { return PageContol->currentWidget(); }
+
+void TKelmetMainForm::SetOperationRunning(bool Running)
+{
+    ReadButtonToolItem->setEnabled(!Running);
+    WriteButtonToolItem->setEnabled(!Running);
+    OpenFileToolItem->setEnabled(!Running);
+    SaveFileToolItem->setEnabled(!Running);
+    CancelToolItem->setVisible(Running);
+}
+
+void TKelmetMainForm::ErrorMessage(const QString& Text)
+{
+    RunGuarded("TKelmetMainForm.ErrorMessage", [&] {
+        StatusBar->Panels(2)->setColor(kErrorPanelColor);
+        StatusBar->Panels(2)->setText(Text);
+    });
+}
+
+void TKelmetMainForm::ShowMessageBox(const QString& Text, int Flags)
+{
+    if (MessageBoxHandler)
+        MessageBoxHandler(QString::fromUtf8(kKelmetCaption), Text, Flags);
+}
+
+void TKelmetMainForm::OnOptionGroupClick()
+{
+    RunGuarded("TKelmetMainForm.OnOptionGroupClick", [&] {
+        NavBar->setAllowSelectLinks(true);
+        const QWidget* page = ActivePage();
+        if (!page)
+            return;
+        const auto& links = OptionGroup->links();
+        for (int i = 0; i < links.size(); ++i)
+            if (links[i]->smallImageIndex() == PageImageIndex(page))
+                OptionGroup->setSelectedLinkIndex(i);
+    });
+}
+
+void TKelmetMainForm::OnOptionGroupSelectedLinkChanged()
+{
+    RunGuarded("TKelmetMainForm.OnOptionGroupSelectedLinkChanged", [&] {
+        const NavBarItem* item = OptionGroup->selectedLink();
+        if (!item)
+            return;
+        for (int i = 0; i < PageContol->count(); ++i) {
+            if (PageImageIndex(PageContol->widget(i)) == item->smallImageIndex()) {
+                PageContol->setCurrentIndex(i);
+                return;
+            }
+        }
+    });
+}
+
+void TKelmetMainForm::OnToolsGroupClick()
+{
+    // The tool items act as buttons: none of them stays selected.
+    RunGuarded("TKelmetMainForm.OnToolsGroupClick", [&] { NavBar->setAllowSelectLinks(false); });
+}
+
+}  // namespace ostrel

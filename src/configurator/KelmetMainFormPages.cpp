@@ -1,0 +1,354 @@
+// The window's layout: navigation bar, the five pages with every settings control and its limits,
+// and the status bar.
+
+#include "configurator/KelmetImageList.h"
+#include "configurator/KelmetMainForm.h"
+#include "configurator/widgets/ComboBoxItems.h"
+#include "configurator/widgets/MaskedEdit.h"
+#include "configurator/widgets/NavBarGroup.h"
+#include "configurator/widgets/NavBarItem.h"
+#include "configurator/widgets/NavigationBar.h"
+#include "configurator/widgets/PanelStatusBar.h"
+#include "configurator/widgets/SpinEdit.h"
+#include "configurator/widgets/StatusPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+namespace {
+constexpr int kNavBarWidth = 150;
+constexpr int kConnectionPanelWidth = 70;
+constexpr int kSpinEditWidth = 70;
+constexpr int kFixedListMinWidth = 100;
+constexpr int kChannelListMinWidth = 70;
+constexpr int kPageMargin = 4;
+constexpr int kRowSpacing = 2;
+constexpr int kGroupMargin = 6;
+const QColor kConnectionFontColor(255, 255, 0);
+const QColor kDisconnectedColor(255, 0, 0);
+
+// Masks of the typed numbers: the subscriber number is exactly four digits; a phone number is an
+// optional leading plus and digits.
+const char* const kSubscriberNumberMask = R"(\d\d\d\d)";
+const char* const kPhoneNumberMask = R"((\+)?\d+)";
+
+// Longest texts the GPRS settings hold (one less than their fields in the settings record).
+constexpr int kAccessPointLength = 30;
+constexpr int kUserNameLength = 16;
+constexpr int kPasswordLength = 16;
+constexpr int kDnsLength = 15;
+constexpr int kServerAddressLength = 30;
+
+template <class Widget>
+Widget* Named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QWidget* NewPage(QStackedWidget* pages, const char* name, int imageIndex)
+{
+    auto* page = Named(new QWidget(pages), name);
+    page->setProperty("PageImageIndex", imageIndex);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
+    column->setSpacing(kPageMargin);
+    pages->addWidget(page);
+    return page;
+}
+
+QGroupBox* NewGroup(QWidget* page, const char* name, const QString& title)
+{
+    auto* group = Named(new QGroupBox(title, page), name);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(kGroupMargin, kGroupMargin, kGroupMargin, kGroupMargin);
+    grid->setVerticalSpacing(kRowSpacing);
+    grid->setColumnStretch(0, 1);
+    page->layout()->addWidget(group);
+    return group;
+}
+
+QGridLayout* GridOf(QGroupBox* group) { return static_cast<QGridLayout*>(group->layout()); }
+
+QLabel* AddRow(QGroupBox* group, const QString& caption, QWidget* field)
+{
+    QGridLayout* grid = GridOf(group);
+    const int row = grid->rowCount();
+    auto* label = new QLabel(caption, group);
+    label->setWordWrap(true);
+    label->setBuddy(field);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    return label;
+}
+
+SpinEdit* NewSpin(QWidget* parent, const char* name, int minimum, int maximum, int initial)
+{
+    auto* edit = Named(new SpinEdit(parent), name);
+    edit->setRange(minimum, maximum);
+    edit->setValue(initial);
+    edit->setFixedWidth(kSpinEditWidth);
+    return edit;
+}
+
+QLineEdit* NewText(QWidget* parent, const char* name, int maxLength)
+{
+    auto* edit = Named(new QLineEdit(parent), name);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+MaskedEdit* NewMasked(QWidget* parent, const char* name, const char* mask)
+{
+    auto* edit = Named(new MaskedEdit(parent), name);
+    edit->setEditMask(QString::fromLatin1(mask));
+    return edit;
+}
+
+QLineEdit* NewInfoText(QWidget* parent, const char* name)
+{
+    auto* edit = Named(new QLineEdit(parent), name);
+    edit->setReadOnly(true);
+    edit->setEnabled(false);
+    edit->setAlignment(Qt::AlignCenter);
+    return edit;
+}
+
+QComboBox* NewFixedList(QWidget* parent, const char* name)
+{
+    auto* list = Named(new QComboBox(parent), name);
+    list->setEditable(false);  // only an item can be picked
+    list->setMinimumWidth(kFixedListMinWidth);
+    return list;
+}
+}  // namespace
+
+void TKelmetMainForm::CreateNavigation()
+{
+    NavBar = Named(new NavigationBar(this), "NavBar");
+    NavBar->setFixedWidth(kNavBarWidth);
+    NavBar->setImages(CreateKelmetImageList());
+
+    OptionGroup = NavBar->addGroup(QStringLiteral("Настройки"), kImageSettingsGroup);
+    OptionGroup->setObjectName(QStringLiteral("OptionGroup"));
+    InfoOptionItem = Named(NavBar->addItem(OptionGroup, QStringLiteral("Информация"), kImageInfo),
+                           "InfoOptionItem");
+    CommonOptionItem = Named(NavBar->addItem(OptionGroup, QStringLiteral("Общие"), kImageCommon),
+                             "CommonOptionItem");
+    VoiceOptionItem = Named(NavBar->addItem(OptionGroup, QStringLiteral("Голос"), kImageVoice),
+                            "VoiceOptionItem");
+    GPRSOptionItem = Named(NavBar->addItem(OptionGroup, QStringLiteral("GPRS"), kImageGprs),
+                           "GPRSOptionItem");
+    CSDOptionItem = Named(NavBar->addItem(OptionGroup, QStringLiteral("CSD"), kImageCsd),
+                          "CSDOptionItem");
+
+    ToolGroup = NavBar->addGroup(QStringLiteral("Операции"), kImageOperationsGroup);
+    ToolGroup->setObjectName(QStringLiteral("ToolGroup"));
+    ReadButtonToolItem = Named(NavBar->addItem(ToolGroup, QStringLiteral("Считать"), kImageRead),
+                               "ReadButtonToolItem");
+    WriteButtonToolItem = Named(NavBar->addItem(ToolGroup, QStringLiteral("Записать"), kImageWrite),
+                                "WriteButtonToolItem");
+    OpenFileToolItem = Named(NavBar->addItem(ToolGroup, QStringLiteral("Открыть"), kImageOpenFile),
+                             "OpenFileToolItem");
+    SaveFileToolItem = Named(NavBar->addItem(ToolGroup, QStringLiteral("Сохранить"), kImageSaveFile),
+                             "SaveFileToolItem");
+    CancelToolItem = Named(NavBar->addItem(ToolGroup, QStringLiteral("Отмена"), kImageCancel),
+                           "CancelToolItem");
+    CancelToolItem->setVisible(false);
+}
+
+void TKelmetMainForm::CreatePages()
+{
+    PageContol = Named(new QStackedWidget(this), "PageContol");
+    CreateInfoPage();
+    CreateCommonPage();
+    CreateVoicePage();
+    CreateGprsPage();
+    CreateCsdPage();
+}
+
+void TKelmetMainForm::CreateInfoPage()
+{
+    InfoTabSheet = NewPage(PageContol, "InfoTabSheet", kImageInfo);
+    auto* column = static_cast<QVBoxLayout*>(InfoTabSheet->layout());
+    const auto addInfo = [&](const QString& caption, const char* name) {
+        column->addWidget(new QLabel(caption, InfoTabSheet));
+        QLineEdit* edit = NewInfoText(InfoTabSheet, name);
+        column->addWidget(edit);
+        return edit;
+    };
+    ModelInfoEdit = addInfo(QStringLiteral("Модель"), "ModelInfoEdit");
+    HardVersionInfoEdit = addInfo(QStringLiteral("Аппаратная версия"), "HardVersionInfoEdit");
+    SoftVersionInfoEdit = addInfo(QStringLiteral("Программная версия"), "SoftVersionInfoEdit");
+    column->addStretch(1);
+}
+
+void TKelmetMainForm::CreateCommonPage()
+{
+    CommonTabSheet = NewPage(PageContol, "CommonTabSheet", kImageCommon);
+
+    CommonPropertyGB = NewGroup(CommonTabSheet, "CommonPropertyGB", QStringLiteral("Общие"));
+    WorkProfileComboBox = NewFixedList(CommonPropertyGB, "WorkProfileComboBox");
+    AddRow(CommonPropertyGB, QStringLiteral("Профиль работы"), WorkProfileComboBox);
+    SubscriberNumberEdit = NewMasked(CommonPropertyGB, "SubscriberNumberEdit", kSubscriberNumberMask);
+    SubscriberNumberEdit->setFixedWidth(kSpinEditWidth);
+    AddRow(CommonPropertyGB, QStringLiteral("Абонентский номер"), SubscriberNumberEdit);
+    ResponseTimeSEdit = NewSpin(CommonPropertyGB, "ResponseTimeSEdit", 1, 5, 4);
+    AddRow(CommonPropertyGB, QStringLiteral("Время срабатывания кнопки, с"), ResponseTimeSEdit);
+    SoundProofCB = Named(new QCheckBox(QStringLiteral("Звуковое подтверждение нажатия тревожной кнопки"),
+                                       CommonPropertyGB),
+                         "SoundProofCB");
+    GridOf(CommonPropertyGB)->addWidget(SoundProofCB, GridOf(CommonPropertyGB)->rowCount(), 0, 1, 2);
+    LBeepTimeSE = NewSpin(CommonPropertyGB, "LBeepTimeSE", 0, 255, 4);
+    AddRow(CommonPropertyGB,
+           QStringLiteral("Интервал подачи звуковых сигналов при уровне заряда от 10% до 30 %, минуты"),
+           LBeepTimeSE);
+    MBeepTimeSE = NewSpin(CommonPropertyGB, "MBeepTimeSE", 0, 255, 4);
+    AddRow(CommonPropertyGB,
+           QStringLiteral("Интервал подачи звуковых сигналов при уровне заряда меньше 10%, минуты"),
+           MBeepTimeSE);
+
+    // The auto-test frame of the work profile docks under the two lists (see the input rules).
+    TransmitChannelGB = Named(new QGroupBox(QStringLiteral("Каналы передачи"), CommonTabSheet),
+                              "TransmitChannelGB");
+    auto* transmit = new QVBoxLayout(TransmitChannelGB);
+    transmit->setContentsMargins(kGroupMargin, kGroupMargin, kGroupMargin, 0);
+    transmit->setSpacing(0);
+    auto* lists = new QHBoxLayout;
+    transmit->addLayout(lists);
+    MainChannelComboBox = NewFixedList(TransmitChannelGB, "MainChannelComboBox");
+    ReserveChannelComboBox = NewFixedList(TransmitChannelGB, "ReserveChannelComboBox");
+    MainChannelComboBox->setMinimumWidth(kChannelListMinWidth);
+    ReserveChannelComboBox->setMinimumWidth(kChannelListMinWidth);
+    lists->addWidget(new QLabel(QStringLiteral("Основной канал"), TransmitChannelGB));
+    lists->addWidget(MainChannelComboBox, 1);
+    lists->addSpacing(kPageMargin);
+    lists->addWidget(new QLabel(QStringLiteral("Резервный канал"), TransmitChannelGB));
+    lists->addWidget(ReserveChannelComboBox, 1);
+    transmit->addStretch(1);
+    CommonTabSheet->layout()->addWidget(TransmitChannelGB);
+}
+
+void TKelmetMainForm::CreateVoicePage()
+{
+    CIDTabSheet = NewPage(PageContol, "CIDTabSheet", kImageVoice);
+
+    CIDDialOptionGB = NewGroup(CIDTabSheet, "CIDDialOptionGB", QStringLiteral("Параметры дозвона"));
+    CIDPhone1Edit = NewMasked(CIDDialOptionGB, "CIDPhone1Edit", kPhoneNumberMask);
+    AddRow(CIDDialOptionGB, QStringLiteral("Телефонный номер 1"), CIDPhone1Edit);
+    CIDPhone2Edit = NewMasked(CIDDialOptionGB, "CIDPhone2Edit", kPhoneNumberMask);
+    AddRow(CIDDialOptionGB, QStringLiteral("Телефонный номер 2"), CIDPhone2Edit);
+    CIDRingCountSEdit = NewSpin(CIDDialOptionGB, "CIDRingCountSEdit", 1, 9, 1);
+    AddRow(CIDDialOptionGB, QStringLiteral("Количество наборов номера"), CIDRingCountSEdit);
+    CIDPauseSEdit = NewSpin(CIDDialOptionGB, "CIDPauseSEdit", 1, 10, 1);
+    AddRow(CIDDialOptionGB, QStringLiteral("Пауза между наборами номера, мин"), CIDPauseSEdit);
+
+    CIDTransmitOptionGB = NewGroup(CIDTabSheet, "CIDTransmitOptionGB", QStringLiteral("Параметры передачи"));
+    CIDHandshakeWaitSEdit = NewSpin(CIDTransmitOptionGB, "CIDHandshakeWaitSEdit", 5, 30, 5);
+    AddRow(CIDTransmitOptionGB, QStringLiteral("Интервал ожидания HandShake, с"), CIDHandshakeWaitSEdit);
+    CIDKissOffWaitSEdit = NewSpin(CIDTransmitOptionGB, "CIDKissOffWaitSEdit", 1, 9, 3);
+    AddRow(CIDTransmitOptionGB, QStringLiteral("Интервал ожидания KissOff, с"), CIDKissOffWaitSEdit);
+    CIDRepeatCountSEdit = NewSpin(CIDTransmitOptionGB, "CIDRepeatCountSEdit", 1, 9, 3);
+    AddRow(CIDTransmitOptionGB, QStringLiteral("Количество повторов передачи"), CIDRepeatCountSEdit);
+    static_cast<QVBoxLayout*>(CIDTabSheet->layout())->addStretch(1);
+}
+
+void TKelmetMainForm::CreateGprsPage()
+{
+    GPRSTabSheet = NewPage(PageContol, "GPRSTabSheet", kImageGprs);
+
+    GPRSNetworkParamGB = NewGroup(GPRSTabSheet, "GPRSNetworkParamGB", QStringLiteral("Параметры сети"));
+    GPRSAccessPointEdit = NewText(GPRSNetworkParamGB, "GPRSAccessPointEdit", kAccessPointLength);
+    AddRow(GPRSNetworkParamGB, QStringLiteral("Название точки доступа (APN)"), GPRSAccessPointEdit);
+    GPRSUserNameEdit = NewText(GPRSNetworkParamGB, "GPRSUserNameEdit", kUserNameLength);
+    AddRow(GPRSNetworkParamGB, QStringLiteral("Имя пользователя"), GPRSUserNameEdit);
+    GPRSPasswordEdit = NewText(GPRSNetworkParamGB, "GPRSPasswordEdit", kPasswordLength);
+    AddRow(GPRSNetworkParamGB, QStringLiteral("Пароль"), GPRSPasswordEdit);
+    GRRS_DNS1Edit = NewText(GPRSNetworkParamGB, "GRRS_DNS1Edit", kDnsLength);
+    AddRow(GPRSNetworkParamGB, QStringLiteral("Основной DNS"), GRRS_DNS1Edit);
+    GPRS_DNS2Edit = NewText(GPRSNetworkParamGB, "GPRS_DNS2Edit", kDnsLength);
+    AddRow(GPRSNetworkParamGB, QStringLiteral("Запасной DNS"), GPRS_DNS2Edit);
+    GPRSRecoveryTimeSEdit = NewSpin(GPRSNetworkParamGB, "GPRSRecoveryTimeSEdit", 1, 99, 10);
+    AddRow(GPRSNetworkParamGB, QStringLiteral("Период восстановления, мин"), GPRSRecoveryTimeSEdit);
+
+    GPRSConnectParamGB = NewGroup(GPRSTabSheet, "GPRSConnectParamGB", QStringLiteral("Параметры соединения"));
+    GPRSAddressEdit = NewText(GPRSConnectParamGB, "GPRSAddressEdit", kServerAddressLength);
+    AddRow(GPRSConnectParamGB, QStringLiteral("Адрес сервера"), GPRSAddressEdit);
+    GPRSPortSEdit = NewSpin(GPRSConnectParamGB, "GPRSPortSEdit", 1, 99999, 1);
+    AddRow(GPRSConnectParamGB, QStringLiteral("Порт сервера"), GPRSPortSEdit);
+    GPRSNetworkTimeOutSEdit = NewSpin(GPRSConnectParamGB, "GPRSNetworkTimeOutSEdit", 20, 99, 20);
+    AddRow(GPRSConnectParamGB, QStringLiteral("Интервал ожидания квитанции, с"), GPRSNetworkTimeOutSEdit);
+    AttemptsCountSEdit = NewSpin(GPRSConnectParamGB, "AttemptsCountSEdit", 1, 255, 3);
+    AddRow(GPRSConnectParamGB, QStringLiteral("Количество повторов передачи"), AttemptsCountSEdit);
+    GPRSAutotestTimeSEdit = NewSpin(GPRSConnectParamGB, "GPRSAutotestTimeSEdit", 20, 65535, 20);
+    GPRSAutotestTimeLabel = Named(AddRow(GPRSConnectParamGB, QStringLiteral("Интервал автотеста, с"),
+                                         GPRSAutotestTimeSEdit),
+                                  "GPRSAutotestTimeLabel");
+    GPRSAutotestTimeSEdit->hide();
+    GPRSAutotestTimeLabel->hide();
+    static_cast<QVBoxLayout*>(GPRSTabSheet->layout())->addStretch(1);
+}
+
+void TKelmetMainForm::CreateCsdPage()
+{
+    CSDTabSheet = NewPage(PageContol, "CSDTabSheet", kImageCsd);
+
+    CSDDialOptionGB = NewGroup(CSDTabSheet, "CSDDialOptionGB", QStringLiteral("Параметры дозвона"));
+    CSDPhone1Edit = NewMasked(CSDDialOptionGB, "CSDPhone1Edit", kPhoneNumberMask);
+    AddRow(CSDDialOptionGB, QStringLiteral("Телефонный номер 1"), CSDPhone1Edit);
+    CSDPhone2Edit = NewMasked(CSDDialOptionGB, "CSDPhone2Edit", kPhoneNumberMask);
+    AddRow(CSDDialOptionGB, QStringLiteral("Телефонный номер 2"), CSDPhone2Edit);
+    CSDRingCountSEdit = NewSpin(CSDDialOptionGB, "CSDRingCountSEdit", 1, 9, 1);
+    AddRow(CSDDialOptionGB, QStringLiteral("Количество наборов номера"), CSDRingCountSEdit);
+    CSDPauseSEdit = NewSpin(CSDDialOptionGB, "CSDPauseSEdit", 1, 10, 1);
+    AddRow(CSDDialOptionGB, QStringLiteral("Пауза между наборами номера, мин"), CSDPauseSEdit);
+
+    CSDTransmtOptionGB = NewGroup(CSDTabSheet, "CSDTransmtOptionGB", QStringLiteral("Параметры передачи"));
+    CSDNetworkTimeOutSEdit = NewSpin(CSDTransmtOptionGB, "CSDNetworkTimeOutSEdit", 20, 99, 20);
+    AddRow(CSDTransmtOptionGB, QStringLiteral("Интервал ожидания квитанции, с"), CSDNetworkTimeOutSEdit);
+    CSDRepeatCountSEdit = NewSpin(CSDTransmtOptionGB, "CSDRepeatCountSEdit", 1, 255, 3);
+    AddRow(CSDTransmtOptionGB, QStringLiteral("Количество повторов передачи"), CSDRepeatCountSEdit);
+    static_cast<QVBoxLayout*>(CSDTabSheet->layout())->addStretch(1);
+}
+
+void TKelmetMainForm::CreateStatusBar()
+{
+    StatusBar = Named(new PanelStatusBar(3, this), "StatusBar");
+    ProgressBar = Named(new QProgressBar(StatusBar), "ProgressBar");
+    ProgressBar->setTextVisible(false);
+    StatusBar->setContainedControl(ProgressBar);
+    ProgressBar->hide();
+    StatusBar->Panels(0)->setPanelWidth(kNavBarWidth);
+
+    StatusPanel* connection = StatusBar->Panels(1);
+    connection->setPanelWidth(kConnectionPanelWidth);
+    connection->setAlignment(Qt::AlignCenter);
+    connection->setFontColor(kConnectionFontColor);
+    connection->setColor(kDisconnectedColor);
+}
+
+void TKelmetMainForm::FillMainChannelList()
+{
+    QStringList channels;
+    for (std::size_t i = kFirstMainChannelMode; i < DeviceModes.size(); ++i)
+        channels.append(QString::fromUtf8(DeviceModes[i].Name));
+    ReplaceComboItems(*MainChannelComboBox, channels);
+}
+
+void TKelmetMainForm::FillFixedLists()
+{
+    // Both lists start without a selection; the settings binding picks the work profile.
+    ReplaceComboItems(*WorkProfileComboBox,
+                      {QStringLiteral("Горячий"), QStringLiteral("Теплый"), QStringLiteral("Холодный")});
+}
+
+}  // namespace ostrel

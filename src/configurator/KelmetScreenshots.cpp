@@ -1,0 +1,49 @@
+#include "configurator/KelmetScreenshots.h"
+
+#include "configurator/KelmetMainForm.h"
+#include "configurator/widgets/NavBarGroup.h"
+#include "configurator/widgets/NavBarItem.h"
+#include "configurator/widgets/NavigationBar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPixmap>
+#include <QToolButton>
+
+#include <utility>
+
+namespace ostrel {
+
+QStringList WritePageScreenshots(TKelmetMainForm& form, const QString& dir, QString& error)
+{
+    QStringList written;
+    if (!QDir().mkpath(dir)) {
+        error = QStringLiteral("cannot create the folder %1").arg(dir);
+        return written;
+    }
+    const std::pair<NavBarItem*, const char*> pages[] = {
+        {form.InfoOptionItem, "info"},   {form.CommonOptionItem, "common"}, {form.VoiceOptionItem, "voice"},
+        {form.GPRSOptionItem, "gprs"},   {form.CSDOptionItem, "csd"},
+    };
+    QApplication::processEvents();  // start-up work queued by the window runs first
+    // The pictures show the window as it is after start, with a work profile and its frame.
+    if (form.MainChannelComboBox->count() == 0)
+        form.FillMainChannelList();
+    if (form.WorkProfileComboBox->currentIndex() < 0)
+        form.WorkProfileComboBox->setCurrentIndex(0);
+    form.NavBar->groupHeader(form.OptionGroup)->click();
+    for (const auto& [item, name] : pages) {
+        item->click();
+        QApplication::processEvents();
+        const QString path = QDir(dir).filePath(QStringLiteral("kelmet-%1.png").arg(QLatin1String(name)));
+        if (!form.grab().save(path, "PNG")) {
+            error = QStringLiteral("cannot write %1").arg(path);
+            return written;
+        }
+        written.append(path);
+    }
+    return written;
+}
+
+}  // namespace ostrel

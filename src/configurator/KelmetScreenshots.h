@@ -1,0 +1,16 @@
+#pragma once
+// Pictures of the window for the documentation: each settings page, reached through the
+// navigation bar as a user would, saved as a PNG.
+
+#include <QString>
+#include <QStringList>
+
+namespace ostrel {
+
+class TKelmetMainForm;
+
+// Shows each of the five pages in turn and saves the window as DIR/kelmet-<page>.png. Returns the
+// files written; on failure stops and puts the reason into error.
+QStringList WritePageScreenshots(TKelmetMainForm& form, const QString& dir, QString& error);
+
+}  // namespace ostrel

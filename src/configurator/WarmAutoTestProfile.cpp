@@ -1,0 +1,125 @@
+#include "configurator/WarmAutoTestProfile.h"
+
+#include "configurator/AutoTestUnits.h"
+#include "configurator/widgets/SpinEdit.h"
+#include "configurator/widgets/WholeNumber.h"
+
+#include <QCheckBox>
+
+namespace ostrel {
+
+namespace {
+// With at least one day the hours may be 0; without, the period needs at least one hour.
+constexpr int kHoursMinimumWithoutDays = 1;
+constexpr int kHoursMinimumWithDays = 0;
+}  // namespace
+
+TWarmAutoTestProfileFrame::TWarmAutoTestProfileFrame(QWidget* parent) : TAutoTestsFrame(parent)
+{
+    TimeDaysSEdit = AddPeriodEdit("DaysLabel", QStringLiteral("Дни"), "TimeDaysSEdit", 1, 1, 54, 0, 7, 0);
+    TimeHoursSEdit = AddPeriodEdit("HoursLabel", QStringLiteral("Часы"), "TimeHoursSEdit", 2, 1, 54,
+                                   kHoursMinimumWithoutDays, 23, 1);
+
+    TimeDaysSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
+        OnTimeDaysSEditPropertiesValidate(display, error);
+    });
+    // OnTimeHoursSEditPropertiesValidate: the whole-number revert.
+    TimeHoursSEdit->setValidateHandler([](SpinEdit& edit, QString& display, QString&, bool& error) {
+        RevertUnlessWholeNumber(display, edit.value());
+        error = false;
+    });
+}
+
+std::uint32_t TWarmAutoTestProfileFrame::GetMainAutoTestTime()
+{
+    return MainAutoTestCB->isChecked() ? SharedPeriod() : 0;
+}
+
+std::uint32_t TWarmAutoTestProfileFrame::GetReserveAutoTestTime()
+{
+    return ReserveAutoTestCB->isChecked() ? SharedPeriod() : 0;
+}
+
+void TWarmAutoTestProfileFrame::SetMainAutoTestTime(std::uint32_t Seconds)
+{
+    if (Seconds > 0) {
+        MainAutoTestCB->setChecked(true);
+        SetSharedPeriod(Seconds);
+    } else {
+        MainAutoTestCB->setChecked(false);
+        TimeDaysSEdit->setValue(0);
+        TimeHoursSEdit->setValue(0);
+    }
+    OnMainAutoTestCBPropertiesChange();
+}
+
+void TWarmAutoTestProfileFrame::SetReserveAutoTestTime(std::uint32_t Seconds)
+{
+    // Unlike the cold frame this does not switch the main auto-test on: without it the rule
+    // unchecks the reserve box again at once, and the reserve stays off.
+    if (Seconds > 0) {
+        ReserveAutoTestCB->setChecked(true);
+        SetSharedPeriod(Seconds);
+    } else {
+        ReserveAutoTestCB->setChecked(false);
+    }
+    OnMainAutoTestCBPropertiesChange();
+}
+
+void TWarmAutoTestProfileFrame::OnMainAutoTestCBPropertiesChange()
+{
+    TAutoTestsFrame::OnMainAutoTestCBPropertiesChange();
+    const bool mainOn = MainAutoTestCB->isChecked();
+    if (mainOn && TimeHoursSEdit->value() == 0 && TimeDaysSEdit->value() == 0) {
+        TimeHoursSEdit->setValue(1);
+        TimeDaysSEdit->setValue(0);
+    }
+    if (!mainOn) {
+        TimeHoursSEdit->setValue(0);
+        TimeDaysSEdit->setValue(0);
+    }
+    TimeDaysSEdit->setEnabled(mainOn);
+    TimeHoursSEdit->setEnabled(mainOn);
+}
+
+void TWarmAutoTestProfileFrame::OnTimeDaysSEditPropertiesValidate(QString& displayValue, bool& error)
+{
+    RevertUnlessWholeNumber(displayValue, TimeDaysSEdit->value());
+    const int days = displayValue.trimmed().toInt();
+    if (days > 0) {
+        // The days were 0 until now: the hours counted the whole period and start again from 0.
+        if (TimeHoursSEdit->minimum() == kHoursMinimumWithoutDays)
+            TimeHoursSEdit->setValue(0);
+        TimeHoursSEdit->setMinimum(kHoursMinimumWithDays);
+        // The longest period is exactly the days' maximum.
+        if (days == TimeDaysSEdit->maximum()) {
+            TimeHoursSEdit->setValue(0);
+            TimeHoursSEdit->setEnabled(false);
+        } else {
+            TimeHoursSEdit->setEnabled(true);
+        }
+    } else {
+        TimeHoursSEdit->setMinimum(kHoursMinimumWithoutDays);
+        // 0 days 0 hours would store "off" under a checked box; the shortest period is 1 hour.
+        if (TimeHoursSEdit->value() < kHoursMinimumWithoutDays)
+            TimeHoursSEdit->setValue(kHoursMinimumWithoutDays);
+    }
+    error = false;
+}
+
+void TWarmAutoTestProfileFrame::SetSharedPeriod(std::uint32_t seconds)
+{
+    TimeHoursSEdit->setValue(static_cast<int>((seconds / kSecondsPerHour) % kHoursPerDay));
+    TimeDaysSEdit->setValue(static_cast<int>(seconds / kSecondsPerDay));
+}
+
+std::uint32_t TWarmAutoTestProfileFrame::SharedPeriod()
+{
+    TimeDaysSEdit->commitPendingEdit();
+    TimeHoursSEdit->commitPendingEdit();
+    const long long hours =
+        static_cast<long long>(TimeDaysSEdit->value()) * kHoursPerDay + TimeHoursSEdit->value();
+    return PeriodSeconds(hours * kSecondsPerHour);
+}
+
+}  // namespace ostrel

@@ -19,7 +19,7 @@
 
 namespace ostrel::bench {
 
-inline constexpr int kCheckIntervalMs = 1;
+inline constexpr int kCheckIntervalMs = 10;
 
 // The peer gets the master side (as "FD:<n>" for socat, inherited across exec); the port opens
 // the slave side by path. Our own slave handle stays open, so the master never reads EIO.

@@ -109,8 +109,9 @@ void QtSerialPort::onReadyRead() {
 
 void QtSerialPort::onPortError(int error) {
     if (settingModemLines_ || lost_ || !port_->isOpen()) return;
+    // A line that can no longer be read or written is as good as gone: the owner rediscovers.
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError &&
-        error != QSerialPort::DeviceNotFoundError)
+        error != QSerialPort::WriteError && error != QSerialPort::DeviceNotFoundError)
         return;
     loseOnce();
 }

@@ -258,3 +258,16 @@ TEST(LinePacket, DestroyedWhileArmedLeavesNoTimerBehind) {
     EXPECT_EQ(loop.pendingCount(), 0u);
     loop.advance(100000);
 }
+
+TEST(LinePacket, HandlerMayFreeTheBufferTheBytesCameFrom) {
+    Framer f;
+    auto received = std::make_unique<std::string>("\nA\r\nB\r\nC\r");
+    f.packet.setAutoEnable(true);
+    f.packet.OnStringPacket = [&](const std::string& data) {
+        f.packets.push_back(data);
+        received.reset();  // e.g. the port that owned the bytes goes away
+    };
+    f.packet.setEnabled(true);
+    f.packet.feed(*received);
+    EXPECT_EQ(f.packets, (std::vector<std::string>{"\nA\r", "\nB\r", "\nC\r"}));
+}

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,6 +52,12 @@ bool PseudoTerminal::open() {
     slavePath_ = name;
     error_.clear();
     return true;
+}
+
+std::size_t PseudoTerminal::unreadBySlave() const {
+    int count = 0;
+    if (slave_ < 0 || ::ioctl(slave_, TIOCINQ, &count) != 0 || count < 0) return 0;
+    return static_cast<std::size_t>(count);
 }
 
 void PseudoTerminal::close() {

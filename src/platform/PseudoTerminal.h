@@ -5,6 +5,7 @@
 // whole life, so a program that closes and reopens the port never ends the line (reading the
 // master after the last slave handle closes fails with EIO).
 
+#include <cstddef>
 #include <string>
 
 namespace ostrel {
@@ -24,6 +25,8 @@ public:
     bool isOpen() const { return master_ >= 0; }
 
     int masterFd() const { return master_; }
+    // Bytes written to the master that the slave's reader has not taken yet.
+    std::size_t unreadBySlave() const;
     const std::string& slavePath() const { return slavePath_; }
     const std::string& errorString() const { return error_; }
 

@@ -17,6 +17,7 @@ const char* const kSimUsage =
     "\n"
     "  --no-register            print the pseudo-terminal's path instead of registering\n"
     "  --state FILE             keep the settings in FILE between runs\n"
+    "  --keep-images DIR        write every image received into DIR (N-program.bin, N-boot.bin)\n"
     "  --baud N                 pace output and block acknowledgements at that line rate\n"
     "  --restart-ms N           length of a restart (default 300)\n"
     "  --leave-bus-on-restart   a restart is a removal and an arrival\n"
@@ -99,6 +100,7 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string>& args) {
           }
         : std::map<std::string, Handler>{
               {"--state", text(cl.stateFile)},
+              {"--keep-images", text(cl.keepImagesDir)},
               {"--baud", number(o.baud, 1, kMaxBaud)},
               {"--restart-ms", number(o.restartMs, 0, kMaxRestartMs)},
               {"--hardware", text(o.hardwareVersion)},

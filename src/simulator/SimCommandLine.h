@@ -15,6 +15,7 @@ struct SimCommandLine {
     SimOptions options;
     bool registerButton = true;  // --no-register prints the port path instead
     std::string stateFile;       // --state FILE
+    std::string keepImagesDir;   // --keep-images DIR: every received image is written there
     std::string imagesDir;       // make-images DIR
     ImageSet images;
     std::string error;           // non-empty: the command line is wrong; say so and stop

@@ -16,6 +16,9 @@ inline constexpr Millis kCWaitLimitMs = 60000;        // ... for at most this lo
 inline constexpr Millis kBlockTimeoutMs = 10000;      // silence inside a transfer counts as one NAK
 inline constexpr Millis kPurgeQuietMs = 100;          // after a broken block, wait for this much line silence before NAK
 inline constexpr int kMaxNaksInRow = 10;              // that many NAKs in a row abort the transfer
+// The image is checked after the last ACK, so its verdict line follows a moment later and a sender
+// that stops reading at the ACK does not swallow it.
+inline constexpr Millis kImageCheckMs = 50;
 
 // Line-rate pacing: 8N1 costs ten bit times per byte.
 inline constexpr int kBitsPerByte = 10;

@@ -29,7 +29,8 @@ SimulatedButton::SimulatedButton(EventLoop& loop, SerialPort& port, SimOptions o
       pacer_(loop, options_.baud, [this](std::string_view bytes) { writeToLine(bytes); }),
       receiver_(loop, pacer_,
                 XmodemFaults{options_.corruptRate, options_.corruptSeed, options_.dropAck, options_.noC}),
-      restartTimer_(loop) {
+      restartTimer_(loop),
+      checkTimer_(loop) {
     reader_.onLine = [this](const std::string& line) { onLine(line); };
     reader_.onTooLong = [this] {
         linesReceived_.push_back("<too long>");
@@ -191,9 +192,15 @@ void SimulatedButton::startReceive(const std::string& line, ImageSlot slot) {
 }
 
 void SimulatedButton::transferFinished(const XmodemReceiver::Result& result) {
+    checkTimer_.start(kImageCheckMs, [this, result] { checkImage(result); });
+}
+
+void SimulatedButton::checkImage(const XmodemReceiver::Result& result) {
+    if (!plugged_) return;
     FirmwareImage image = FirmwareImage::fromBytes(result.complete ? result.data : std::string());
     const bool accepted = result.complete && !image.version.empty();
     imagesReceived_.push_back({receivingInto_, image.bytes, accepted});
+    if (onImageReceived) onImageReceived(imagesReceived_.back());
     if (accepted) {
         if (receivingInto_ == ImageSlot::Program) {
             programSlot_ = std::move(image);
@@ -246,6 +253,7 @@ void SimulatedButton::unplug() {
     pacer_.discard();
     reader_.clear();
     heldLines_.clear();
+    checkTimer_.cancel();
     if (onUnplug) onUnplug();
 }
 

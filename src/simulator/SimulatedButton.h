@@ -48,6 +48,9 @@ public:
     // Raised after "save" with the stored settings (the program writes its state file).
     std::function<void(const TDeviceSettings&)> onSave;
 
+    // Raised for every transfer that ended, accepted or not (the program can keep the images).
+    std::function<void(const ReceivedImage&)> onImageReceived;
+
     // Inspection for tests.
     RunningImage running() const { return running_; }
     bool restarting() const { return restarting_; }
@@ -73,6 +76,7 @@ private:
     void answer(const std::string& line, const std::string& text);
     void startReceive(const std::string& line, ImageSlot slot);
     void transferFinished(const XmodemReceiver::Result& result);
+    void checkImage(const XmodemReceiver::Result& result);
     void restartInto(RunningImage target);
     void finishRestart(RunningImage target);
     void afterAnswered(const std::string& line);
@@ -102,6 +106,7 @@ private:
     std::vector<std::string> linesReceived_;
     std::vector<ReceivedImage> imagesReceived_;
     OneShot restartTimer_;
+    OneShot checkTimer_;  // the verdict on a received image
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -57,6 +57,7 @@ void XmodemReceiver::stop() {
 }
 
 void XmodemReceiver::feed(std::string_view bytes) {
+    if (phase_ == Phase::Receiving && !bytes.empty()) armSilenceTimer();  // once per delivery, not per byte
     for (std::size_t i = 0; i < bytes.size() && phase_ != Phase::Idle; ++i) {
         char byte = bytes[i];
         if (faults_.corruptRate > 0 && std::bernoulli_distribution(faults_.corruptRate)(random_))
@@ -93,7 +94,6 @@ void XmodemReceiver::takeByte(char byte) {
         startPurge();  // every byte keeps the line busy; NAK only after silence
         return;
     }
-    if (phase_ == Phase::Receiving) armSilenceTimer();
     if (block_.empty()) {
         if (byte == kCan) {
             if (canSeen_) abort("cancelled by the sender", false);

@@ -66,7 +66,7 @@ inline std::string sendImage(PcSide& pc, const std::string& image, std::size_t b
         const std::string reply = pc.exchange(xmodemBlock(number, image.substr(at, blockSize), blockSize));
         EXPECT_EQ(reply, std::string(1, kAck)) << "block " << int(number);
     }
-    std::string reply = pc.exchange(std::string(1, kEot));
+    std::string reply = pc.exchange(std::string(1, kEot), kImageCheckMs + kSettleMs);
     EXPECT_FALSE(reply.empty());
     if (!reply.empty() && reply.front() == kAck) reply.erase(0, 1);
     return reply;

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SimFaultsTest, ::testing::Values(
         [](PcSide& pc) {
             enterWriteRequest(pc);
             EXPECT_EQ(pc.received, "");
-            pc.rig.loop().advance(kCWaitLimitMs);
+            pc.rig.loop().advance(kCWaitLimitMs + kImageCheckMs);
             EXPECT_EQ(pc.received, answerLine("ERROR"));
         }},
     FaultCase{"drop-ack",
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SimFaultsTest, ::testing::Values(
             EXPECT_EQ(pc.exchange(xmodemBlock(2, image.substr(1024, 1024))), "");  // swallowed
             EXPECT_EQ(pc.exchange(xmodemBlock(2, image.substr(1024, 1024))), kAckByte);  // resent
             EXPECT_EQ(pc.exchange(xmodemBlock(3, image.substr(2048))), kAckByte);
-            EXPECT_EQ(pc.exchange(std::string(1, kEot)), kAckByte + answerLine("OK"));
+            EXPECT_EQ(pc.exchange(std::string(1, kEot), kImageCheckMs + kSettleMs), kAckByte + answerLine("OK"));
             EXPECT_EQ(pc.rig.button().programSlot().bytes, image);
         }},
     FaultCase{"corrupt",
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SimFaultsTest, ::testing::Values(
             }
             std::string last;
             for (int attempt = 0; attempt < 20 && last.empty(); ++attempt)
-                last = pc.exchange(std::string(1, kEot), kPurgeQuietMs + kSettleMs);
+                last = pc.exchange(std::string(1, kEot), kImageCheckMs + kPurgeQuietMs + kSettleMs);
             EXPECT_EQ(last, kAckByte + answerLine("OK"));
             EXPECT_GT(naks, 0);  // the fault did something
             EXPECT_EQ(pc.rig.button().programSlot().bytes, image);

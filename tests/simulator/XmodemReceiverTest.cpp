@@ -56,7 +56,7 @@ TEST(XmodemReceiverTest, DamagedRepeatedAndMisnumberedBlocks) {
     EXPECT_EQ(pc.exchange(xmodemBlock(1, image.substr(0, 1024))), kAckByte);
     EXPECT_EQ(pc.exchange(xmodemBlock(1, image.substr(0, 1024))), kAckByte); // repeat: acknowledged, dropped
     EXPECT_EQ(pc.exchange(xmodemBlock(2, image.substr(1024))), kAckByte);
-    EXPECT_EQ(pc.exchange(std::string(1, kEot)), kAckByte + answerLine("OK"));
+    EXPECT_EQ(pc.exchange(std::string(1, kEot), kImageCheckMs + kSettleMs), kAckByte + answerLine("OK"));
     EXPECT_EQ(pc.rig.button().programSlot().bytes, image);
 }
 
@@ -68,7 +68,7 @@ TEST(XmodemReceiverTest, StrayBytesInsideATransferAreAnsweredWithNakAfterTheLine
     EXPECT_EQ(pc.exchange("\x7f\x33garbage", 1), "");
     pc.rig.loop().advance(kPurgeQuietMs);
     EXPECT_EQ(pc.received, kNakByte);
-    EXPECT_EQ(pc.exchange(std::string(1, kEot)), kAckByte + answerLine("OK"));
+    EXPECT_EQ(pc.exchange(std::string(1, kEot), kImageCheckMs + kSettleMs), kAckByte + answerLine("OK"));
 }
 
 TEST(XmodemReceiverTest, BlockNumbersWrapAfter255AndPaddingIsCut) {
@@ -86,7 +86,7 @@ TEST(XmodemReceiverTest, TenNaksInARowOrCanCanEndTheTransferWithError) {
         std::string bad = xmodemBlock(1, "x");
         bad.back() ^= 1;
         for (int i = 1; i < kMaxNaksInRow; ++i) ASSERT_EQ(pc.exchange(bad), kNakByte) << i;
-        EXPECT_EQ(pc.exchange(bad), std::string(2, kCan) + answerLine("ERROR"));
+        EXPECT_EQ(pc.exchange(bad, kImageCheckMs + kSettleMs), std::string(2, kCan) + answerLine("ERROR"));
         EXPECT_FALSE(pc.rig.button().transferActive());
         EXPECT_EQ(pc.ask("loader"), answerLine("OK"));
     }
@@ -94,7 +94,7 @@ TEST(XmodemReceiverTest, TenNaksInARowOrCanCanEndTheTransferWithError) {
         PcSide pc = inBootLoader();
         pc.ask("wr_prog");
         EXPECT_EQ(pc.exchange(xmodemBlock(1, imageWithVersion("1.1.1.1", 100))), kAckByte);
-        EXPECT_EQ(pc.exchange(std::string(2, kCan)), answerLine("ERROR"));
+        EXPECT_EQ(pc.exchange(std::string(2, kCan), kImageCheckMs + kSettleMs), answerLine("ERROR"));
         EXPECT_EQ(pc.rig.button().imagesReceived().size(), 1u);
         EXPECT_FALSE(pc.rig.button().imagesReceived()[0].accepted);
     }
@@ -107,7 +107,7 @@ TEST(XmodemReceiverTest, AsksWithCEverySecondForAtMostAMinute) {
     pc.rig.loop().advance(kCRetryMs * 3);
     EXPECT_EQ(pc.received, "CCC");
     pc.received.clear();
-    pc.rig.loop().advance(kCWaitLimitMs);
+    pc.rig.loop().advance(kCWaitLimitMs + kImageCheckMs);
     ASSERT_GE(pc.received.size(), answerLine("ERROR").size());
     EXPECT_EQ(pc.received.substr(pc.received.size() - answerLine("ERROR").size()), answerLine("ERROR"));
     EXPECT_EQ(pc.received.find_first_not_of('C'), pc.received.size() - answerLine("ERROR").size());
@@ -165,7 +165,7 @@ TEST(XmodemReceiverTest, ARepeatedEotAfterTheTransferIsAcknowledgedAgain) {
     PcSide pc = inBootLoader();
     pc.ask("wr_prog");
     sendImage(pc, imageWithVersion("2.1.6.0", 100));
-    EXPECT_EQ(pc.exchange(std::string(1, kEot)), kAckByte);
+    EXPECT_EQ(pc.exchange(std::string(1, kEot), kImageCheckMs + kSettleMs), kAckByte);
     EXPECT_EQ(pc.ask("loader"), answerLine("OK"));
 }
 

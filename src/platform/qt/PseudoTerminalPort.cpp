@@ -1,6 +1,7 @@
 #include "platform/qt/PseudoTerminalPort.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@ constexpr std::size_t kReadChunkBytes = 4096;
 PseudoTerminalPort::PseudoTerminalPort() = default;
 
 PseudoTerminalPort::~PseudoTerminalPort() {
+    *alive_ = false;
     readNotifier_.reset();  // not inside their signals here: delete at once
     writeNotifier_.reset();
     terminal_.close();
@@ -25,6 +27,7 @@ PseudoTerminalPort::~PseudoTerminalPort() {
 
 bool PseudoTerminalPort::open(const std::string&) {
     close();
+    ++generation_;
     if (!terminal_.open()) {
         error_ = terminal_.errorString();
         return false;
@@ -38,7 +41,24 @@ bool PseudoTerminalPort::open(const std::string&) {
     return true;
 }
 
+void PseudoTerminalPort::closeAfterDrain() {
+    if (readNotifier_) readNotifier_->setEnabled(false);  // nothing more is taken in
+    drainStep(generation_, kDrainLimitMs / kDrainPollMs);
+}
+
+void PseudoTerminalPort::drainStep(unsigned generation, int pollsLeft) {
+    if (generation != generation_) return;  // reopened or closed meanwhile
+    if (pollsLeft <= 0 || (pending_.empty() && terminal_.unreadBySlave() == 0)) {
+        close();
+        return;
+    }
+    QTimer::singleShot(kDrainPollMs, [this, alive = alive_, generation, pollsLeft] {
+        if (*alive) drainStep(generation, pollsLeft - 1);
+    });
+}
+
 void PseudoTerminalPort::close() {
+    ++generation_;
     // close() may run inside a notifier's own signal (a handler leaving the bus): let Qt delete
     // the notifiers once that signal has returned.
     for (auto* notifier : {&readNotifier_, &writeNotifier_}) {

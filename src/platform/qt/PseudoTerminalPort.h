@@ -17,6 +17,9 @@ namespace ostrel {
 
 class PseudoTerminalPort final : public SerialPort {
 public:
+    static constexpr int kDrainPollMs = 10;
+    static constexpr int kDrainLimitMs = 1000;
+
     PseudoTerminalPort();
     ~PseudoTerminalPort() override;
     PseudoTerminalPort(const PseudoTerminalPort&) = delete;
@@ -29,6 +32,11 @@ public:
     std::string errorString() const override { return error_; }
     const std::string& slavePath() const { return terminal_.slavePath(); }
 
+    // Like close(), but first gives the program on the slave side up to kDrainLimitMs to read what
+    // was written, as a real line delivers a device's last answer before the device is gone.
+    // open() in the meantime cancels it.
+    void closeAfterDrain();
+
     void setDtr(bool) override {}
     void setRts(bool) override {}
 
@@ -40,12 +48,15 @@ private:
     void onReadable();
     void onWritable();
     void writePending();
+    void drainStep(unsigned generation, int pollsLeft);
 
     PseudoTerminal terminal_;
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::unique_ptr<QSocketNotifier> writeNotifier_;
     std::string pending_;  // bytes the slave side's buffer could not take yet
     std::string error_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // guards the drain's timer calls
+    unsigned generation_ = 0;  // counts openings and closings; a stale drain-close does nothing
 };
 
 }  // namespace ostrel

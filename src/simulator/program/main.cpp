@@ -53,10 +53,13 @@ public:
                     std::fprintf(stderr, "ostrel-sim: %s\n", error.c_str());
             };
         }
+        if (!cl_.keepImagesDir.empty()) {
+            button_.onImageReceived = [this](const ReceivedImage& image) { keepImage(image); };
+        }
         if (!port_.open()) return complain(port_.errorString());
         button_.onUnplug = [this] {
             leaveRegistry();
-            port_.close();
+            port_.closeAfterDrain();  // the last answer reaches the PC before the line ends
         };
         button_.onPlug = [this] {
             if (!port_.open()) {
@@ -86,6 +89,15 @@ private:
         std::fprintf(stderr, "ostrel-sim: %s\n", why.c_str());
         return false;
     }
+    void keepImage(const ReceivedImage& image) {
+        const std::string path = cl_.keepImagesDir + "/" + std::to_string(++imagesKept_) +
+                                 (image.slot == ImageSlot::Program ? "-program" : "-boot") +
+                                 (image.accepted ? "" : "-refused") + ".bin";
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const bool written = file != nullptr && std::fwrite(image.bytes.data(), 1, image.bytes.size(), file) == image.bytes.size();
+        if (file != nullptr && std::fclose(file) != 0) std::fprintf(stderr, "ostrel-sim: cannot write %s\n", path.c_str());
+        if (!written) std::fprintf(stderr, "ostrel-sim: cannot write %s\n", path.c_str());
+    }
     bool joinRegistry() {
         if (!cl_.registerButton) return true;
         try {
@@ -106,6 +118,7 @@ private:
     PseudoTerminalPort port_;
     SimulatedButton button_;
     std::string registryFile_;
+    int imagesKept_ = 0;
 };
 
 }  // namespace

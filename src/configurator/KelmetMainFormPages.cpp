@@ -87,7 +87,7 @@ QLabel* AddRow(QGroupBox* group, const QString& caption, QWidget* field)
     label->setWordWrap(true);
     label->setBuddy(field);
     grid->addWidget(label, row, 0);
-    grid->addWidget(field, row, 1);
+    grid->addWidget(field, row, 1, Qt::AlignRight);  // fields line up on the right in every group
     return label;
 }
 

@@ -103,6 +103,7 @@ void TWarmAutoTestProfileFrame::OnTimeDaysSEditPropertiesValidate(QString& displ
         // 0 days 0 hours would store "off" under a checked box; the shortest period is 1 hour.
         if (TimeHoursSEdit->value() < kHoursMinimumWithoutDays)
             TimeHoursSEdit->setValue(kHoursMinimumWithoutDays);
+        TimeHoursSEdit->setEnabled(true);  // it may have been locked at the longest period
     }
     error = false;
 }

@@ -1,0 +1,178 @@
+#include "configurator/KelmetMainForm.h"
+
+#include "configurator/KelmetMessageBox.h"
+#include "configurator/widgets/NavBarGroup.h"
+#include "configurator/widgets/NavBarItem.h"
+#include "configurator/widgets/NavigationBar.h"
+#include "configurator/widgets/PanelStatusBar.h"
+#include "configurator/widgets/SpinEdit.h"
+#include "configurator/widgets/StatusPanel.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+// The page a control sits on.
+QWidget* PageOf(const TKelmetMainForm& form, const QWidget* control)
+{
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+        if (w->parentWidget() == form.PageContol)
+            return w;
+    return nullptr;
+}
+
+TEST(KelmetMainForm, WindowHasItsCaptionAndFixedWidth)
+{
+    TKelmetMainForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Конфигуратор Кнопки"));
+    EXPECT_EQ(form.minimumWidth(), 555);
+    EXPECT_EQ(form.maximumWidth(), 555);
+    EXPECT_EQ(form.minimumHeight(), 340);
+    EXPECT_GE(form.maximumHeight(), 340);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+// The controls the settings binding reaches by name, with their pages, limits and first values.
+TEST(KelmetMainForm, SpinEditsHaveTheirPagesRangesAndInitialValues)
+{
+    TKelmetMainForm form;
+    struct Row {
+        const char* name;
+        QWidget* page;
+        int minimum, maximum, initial;
+    };
+    const Row rows[] = {
+        {"ResponseTimeSEdit", form.CommonTabSheet, 1, 5, 4},
+        {"LBeepTimeSE", form.CommonTabSheet, 0, 255, 4},
+        {"MBeepTimeSE", form.CommonTabSheet, 0, 255, 4},
+        {"CIDRingCountSEdit", form.CIDTabSheet, 1, 9, 1},
+        {"CIDPauseSEdit", form.CIDTabSheet, 1, 10, 1},
+        {"CIDHandshakeWaitSEdit", form.CIDTabSheet, 5, 30, 5},
+        {"CIDKissOffWaitSEdit", form.CIDTabSheet, 1, 9, 3},
+        {"CIDRepeatCountSEdit", form.CIDTabSheet, 1, 9, 3},
+        {"GPRSRecoveryTimeSEdit", form.GPRSTabSheet, 1, 99, 10},
+        {"GPRSPortSEdit", form.GPRSTabSheet, 1, 99999, 1},
+        {"GPRSNetworkTimeOutSEdit", form.GPRSTabSheet, 20, 99, 20},
+        {"AttemptsCountSEdit", form.GPRSTabSheet, 1, 255, 3},
+        {"GPRSAutotestTimeSEdit", form.GPRSTabSheet, 20, 65535, 20},
+        {"CSDRingCountSEdit", form.CSDTabSheet, 1, 9, 1},
+        {"CSDPauseSEdit", form.CSDTabSheet, 1, 10, 1},
+        {"CSDNetworkTimeOutSEdit", form.CSDTabSheet, 20, 99, 20},
+        {"CSDRepeatCountSEdit", form.CSDTabSheet, 1, 255, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* edit = form.findChild<SpinEdit*>(QString::fromLatin1(row.name));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(PageOf(form, edit), row.page);
+        EXPECT_EQ(edit->minimum(), row.minimum);
+        EXPECT_EQ(edit->maximum(), row.maximum);
+        EXPECT_EQ(edit->value(), row.initial);
+    }
+    EXPECT_TRUE(form.GPRSAutotestTimeSEdit->isHidden());
+    EXPECT_TRUE(form.GPRSAutotestTimeLabel->isHidden());
+}
+
+TEST(KelmetMainForm, TextEditsHoldNoMoreThanTheirSettings)
+{
+    TKelmetMainForm form;
+    const std::pair<const char*, int> limits[] = {
+        {"GPRSAccessPointEdit", 30}, {"GPRSUserNameEdit", 16}, {"GPRSPasswordEdit", 16},
+        {"GRRS_DNS1Edit", 15},       {"GPRS_DNS2Edit", 15},    {"GPRSAddressEdit", 30},
+    };
+    for (const auto& [name, length] : limits) {
+        auto* edit = form.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(edit, nullptr) << name;
+        EXPECT_EQ(edit->maxLength(), length) << name;
+    }
+    for (QLineEdit* info : {form.ModelInfoEdit, form.HardVersionInfoEdit, form.SoftVersionInfoEdit}) {
+        EXPECT_EQ(PageOf(form, info), form.InfoTabSheet);
+        EXPECT_TRUE(info->isReadOnly());
+        EXPECT_FALSE(info->isEnabled());
+    }
+}
+
+TEST(KelmetMainForm, NavigationItemsShowTheirPagesAndTheHeaderMarksTheCurrentOne)
+{
+    TKelmetMainForm form;
+    EXPECT_EQ(form.ActivePage(), form.InfoTabSheet);
+    EXPECT_EQ(form.OptionGroup->selectedLink(), form.InfoOptionItem);
+
+    const std::pair<NavBarItem*, QWidget*> pages[] = {
+        {form.CommonOptionItem, form.CommonTabSheet}, {form.VoiceOptionItem, form.CIDTabSheet},
+        {form.GPRSOptionItem, form.GPRSTabSheet},     {form.CSDOptionItem, form.CSDTabSheet},
+        {form.InfoOptionItem, form.InfoTabSheet},
+    };
+    for (const auto& [item, page] : pages) {
+        item->click();
+        EXPECT_EQ(form.ActivePage(), page) << item->caption().toStdString();
+        EXPECT_TRUE(item->isChecked());
+    }
+
+    // In the tools group the items act as buttons and keep no selection ...
+    form.NavBar->groupHeader(form.ToolGroup)->click();
+    EXPECT_FALSE(form.NavBar->allowSelectLinks());
+    form.SaveFileToolItem->click();
+    EXPECT_FALSE(form.SaveFileToolItem->isChecked());
+    EXPECT_EQ(form.ToolGroup->selectedLinkIndex(), -1);
+
+    // ... and going back to the settings marks the page on show, even one changed meanwhile.
+    form.PageContol->setCurrentWidget(form.GPRSTabSheet);
+    form.NavBar->groupHeader(form.OptionGroup)->click();
+    EXPECT_TRUE(form.NavBar->allowSelectLinks());
+    EXPECT_EQ(form.OptionGroup->selectedLink(), form.GPRSOptionItem);
+    EXPECT_EQ(form.ActivePage(), form.GPRSTabSheet);
+}
+
+TEST(KelmetMainForm, OperationRunningSwapsTheToolItemsForCancel)
+{
+    TKelmetMainForm form;
+    EXPECT_TRUE(form.CancelToolItem->isHidden());
+    for (bool running : {true, false, true}) {
+        form.SetOperationRunning(running);
+        for (NavBarItem* item : {form.ReadButtonToolItem, form.WriteButtonToolItem, form.OpenFileToolItem,
+                                 form.SaveFileToolItem})
+            EXPECT_EQ(item->isEnabled(), !running) << item->caption().toStdString();
+        EXPECT_EQ(form.CancelToolItem->isHidden(), !running);
+    }
+}
+
+TEST(KelmetMainForm, StatusBarShowsProgressConnectionAndErrorsInItsPanels)
+{
+    TKelmetMainForm form;
+    EXPECT_EQ(form.ProgressBar->parentWidget(), form.StatusBar->Panels(0));
+    EXPECT_TRUE(form.ProgressBar->isHidden());
+    StatusPanel* connection = form.StatusBar->Panels(1);
+    EXPECT_EQ(connection->width(), 70);
+    EXPECT_EQ(connection->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(connection->fontColor(), QColor(Qt::yellow));
+
+    form.ErrorMessage(QStringLiteral("Не получен ответ от Кнопки. Переподключите Кнопку."));
+    EXPECT_EQ(form.StatusBar->Panels(2)->text(), QStringLiteral("Не получен ответ от Кнопки. Переподключите Кнопку."));
+    EXPECT_EQ(form.StatusBar->Panels(2)->color(), QColor(Qt::red));
+}
+
+TEST(KelmetMainForm, MessageBoxesGoThroughTheReplaceableHandler)
+{
+    TKelmetMainForm form;
+    QString caption, text;
+    int flags = -1;
+    form.MessageBoxHandler = [&](const QString& c, const QString& t, int f) {
+        caption = c;
+        text = t;
+        flags = f;
+    };
+    form.ShowMessageBox(QStringLiteral("Ошибка: Введите абонентский номер"), kMessageBoxIconError);
+    EXPECT_EQ(caption, QStringLiteral("Конфигуратор Кнопки"));
+    EXPECT_EQ(text, QStringLiteral("Ошибка: Введите абонентский номер"));
+    EXPECT_EQ(flags, 16);
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -48,7 +48,8 @@ void PseudoTerminalPort::closeAfterDrain() {
 
 void PseudoTerminalPort::drainStep(unsigned generation, int pollsLeft) {
     if (generation != generation_) return;  // reopened or closed meanwhile
-    if (pollsLeft <= 0 || (pending_.empty() && terminal_.unreadBySlave() == 0)) {
+    const bool pastMinimum = pollsLeft <= (kDrainLimitMs - kDrainMinimumMs) / kDrainPollMs;
+    if (pollsLeft <= 0 || (pastMinimum && pending_.empty() && terminal_.unreadBySlave() == 0)) {
         close();
         return;
     }

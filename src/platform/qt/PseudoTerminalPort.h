@@ -19,6 +19,9 @@ class PseudoTerminalPort final : public SerialPort {
 public:
     static constexpr int kDrainPollMs = 10;
     static constexpr int kDrainLimitMs = 1000;
+    // Written bytes reach the slave's queue a moment after write() returns: an empty queue counts
+    // as read only after this long.
+    static constexpr int kDrainMinimumMs = 50;
 
     PseudoTerminalPort();
     ~PseudoTerminalPort() override;

@@ -26,7 +26,7 @@ const char* const kSimUsage =
     "faults:\n"
     "  --silent CMD             never answer CMD (repeatable; a parameter name covers NAME? and NAME=)\n"
     "  --refuse CMD             answer ERROR to CMD (repeatable)\n"
-    "  --unplug-after CMD       leave the bus right after answering CMD (once; repeatable)\n"
+    "  --unplug-after CMD       leave the bus right after answering CMD (once; repeatable; SIGUSR2 plugs back)\n"
     "  --garbage                send lines that match nothing before each answer\n"
     "  --echo                   repeat each command line before the answer\n"
     "  --debug-lines            send a DEBUG :: line before each answer\n"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "PcSide.h"
 
 namespace ostrel::sim::testing {
@@ -120,6 +122,38 @@ TEST(SimulatedButtonTest, LeavingTheBusOnRestartIsARemovalAndAnArrival) {
     EXPECT_EQ(pc.rig.scriptedSource().enumerate("")->size(), 1u);
     pc.reopen();
     EXPECT_EQ(pc.ask("loader"), answerLine("OK"));
+}
+
+}  // namespace
+}  // namespace ostrel::sim::testing
+
+namespace ostrel::sim::testing {
+namespace {
+
+// Whatever arrives on the line, in whatever state, the button neither crashes nor hangs, and once
+// the noise is over it answers again.
+TEST(SimulatedButtonTest, RandomBytesInEveryStateLeaveAWorkingButton) {
+    for (const bool inLoader : {false, true}) {
+        for (const bool inTransfer : {false, true}) {
+            if (inTransfer && !inLoader) continue;
+            SimOptions options;
+            options.startInBootLoader = inLoader;
+            PcSide pc(options);
+            if (inTransfer) pc.ask("wr_prog");
+            std::mt19937 random(inLoader * 2 + inTransfer + 1);
+            for (int chunk = 0; chunk < 200; ++chunk) {
+                std::string noise(std::uniform_int_distribution<int>(1, 2000)(random), '\0');
+                for (char& c : noise) c = static_cast<char>(random());
+                pc.exchange(noise, 1);
+            }
+            // Let any transfer give up, then end whatever line is half-received.
+            pc.rig.loop().advance(kBlockTimeoutMs * (kMaxNaksInRow + 1) + kCWaitLimitMs);
+            pc.exchange("\r\n");
+            const std::string reply = pc.ask("verhw?");
+            EXPECT_NE(reply.find(answerLine("VERHW=2.1")), std::string::npos)
+                << "loader " << inLoader << " transfer " << inTransfer;
+        }
+    }
 }
 
 }  // namespace

@@ -145,6 +145,8 @@ TEST(XmodemReceiverTest, BootLoaderUpdaterRewritesTheBootLoader) {
     EXPECT_EQ(pc.ask("versw?"), answerLine("VERSW=2.1.1.0"));
     EXPECT_EQ(pc.ask("wr_boot"), answerLine("ERROR"));  // not before uloader
     EXPECT_EQ(pc.ask("wr_prog"), answerLine("ERROR"));
+    EXPECT_EQ(pc.ask("verhw?"), answerLine("VERHW=2.1"));
+    for (const char* refused : {"run", "model?", "APNN1?", "save"}) EXPECT_EQ(pc.ask(refused), answerLine("ERROR")) << refused;
     EXPECT_EQ(pc.ask("uloader"), answerLine("OK"));
     EXPECT_EQ(pc.ask("wr_boot"), kC);
     EXPECT_EQ(sendImage(pc, imageWithVersion("2.1.2.0", 5000)), answerLine("OK"));

@@ -1,6 +1,7 @@
 #include "configurator/KelmetMainForm.h"
 
 #include "common/CommonUtils.h"
+#include "configurator/KelmetImageList.h"
 #include "configurator/KelmetMessageBox.h"
 #include "configurator/widgets/NavBarGroup.h"
 #include "configurator/widgets/NavBarItem.h"
@@ -50,6 +51,7 @@ TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
     column->addLayout(row, 1);
 
     CreateNavigation();
+    setWindowIcon(NavBar->image(kImageSettingsGroup));
     row->addWidget(NavBar);
     CreatePages();
     row->addWidget(PageContol, 1);

@@ -1,5 +1,6 @@
 #include "configurator/KelmetMainForm.h"
 
+#include "common/CommonUtils.h"
 #include "configurator/ColdAutoTestProfile.h"
 #include "configurator/HotAutoTestProfile.h"
 #include "configurator/WarmAutoTestProfile.h"
@@ -12,8 +13,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +205,86 @@ TEST_F(KelmetRules, ShowingTheGprsPageGivesTheHiddenAutotestIntervalAUsableValue
         EXPECT_EQ(form.GPRSAutotestTimeSEdit->value(), after);
         EXPECT_TRUE(form.GPRSAutotestTimeSEdit->isEnabled());
     }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// The same window shown and focused, for what only happens with real keyboard focus.
+struct KelmetRulesShown : KelmetRules {
+    KelmetRulesShown()
+    {
+        form.show();
+        form.activateWindow();
+        focused = QTest::qWaitForWindowActive(&form);
+    }
+    bool focused = false;
+};
+
+TEST_F(KelmetRulesShown, LeavingAnEditWithTabCommitsIt)
+{
+    ASSERT_TRUE(focused);
+    form.PageContol->setCurrentWidget(form.CommonTabSheet);
+    form.SubscriberNumberEdit->setFocus();
+    TypeOver(form.SubscriberNumberEdit, "42");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(form.SubscriberNumberEdit->text(), QStringLiteral("0042"));
+
+    form.ResponseTimeSEdit->setFocus();
+    TypeOver(form.ResponseTimeSEdit, "9");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_FALSE(form.ResponseTimeSEdit->hasFocus());
+    EXPECT_EQ(form.ResponseTimeSEdit->value(), 5);
+}
+
+TEST_F(KelmetRulesShown, ChangingTheProfileWhileTypingInTheFrameDropsTheOldFrameSafely)
+{
+    ASSERT_TRUE(focused);
+    form.PageContol->setCurrentWidget(form.CommonTabSheet);
+    auto* hot = dynamic_cast<THotAutoTestProfileFrame*>(form.AutoTestFrame);
+    ASSERT_NE(hot, nullptr);
+    hot->MainMinutesSEdit->setFocus();
+    TypeOver(hot->MainMinutesSEdit, "7");
+    form.WorkProfileComboBox->setCurrentIndex(kWarm);
+    QApplication::processEvents();
+    EXPECT_NE(dynamic_cast<TWarmAutoTestProfileFrame*>(form.AutoTestFrame), nullptr);
+    EXPECT_EQ(form.AutoTestFrame->GetMainAutoTestTime(), 0u);
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// A frame whose reserve switch fails, as a broken frame would.
+class FailingFrame : public TAutoTestsFrame {
+public:
+    using TAutoTestsFrame::TAutoTestsFrame;
+    void SetReserveAutoTestEnabled(bool) override { throw Exception("EFrameError", "reserve switch failed"); }
+};
+
+TEST_F(KelmetRules, HandlerFailureIsLoggedUnderItsLabelAndTheWindowGoesOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string savedLog = ErrorLogFileName;
+    ErrorLogFileName = dir.filePath(QStringLiteral("ErrorLog.log")).toStdString();
+
+    delete form.AutoTestFrame;
+    form.AutoTestFrame = new FailingFrame(form.TransmitChannelGB);
+    Pick(form.ReserveChannelComboBox, kVoice);
+    EXPECT_EQ(form.ReserveChannelComboBox->currentText(), kVoice);
+
+    QFile log(QString::fromStdString(ErrorLogFileName));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    EXPECT_TRUE(lines.contains("TKelmetMainForm.OnReserveChanneComboBoxlPropertiesChange")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("reserve switch failed"));
+    ErrorLogFileName = savedLog;
 }
 
 }  // namespace

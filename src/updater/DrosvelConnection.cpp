@@ -1,0 +1,124 @@
+// The connection handshake: the updater keeps the controller in cmBootLoader, switches a button
+// that runs its main program to its boot loader, and reads the hardware and boot-loader versions
+// from the boot loader (the software version from the main program, before the switch).
+
+#include "common/CommonUtils.h"
+#include "updater/DrosvelMainForm.h"
+#include "updater/UpdaterTexts.h"
+
+namespace ostrel {
+
+namespace texts = updater_texts;
+
+namespace {
+constexpr const char* kLabelOnDeviceStateChange = "TDrosvelMainForm.OnDeviceStateChange";
+constexpr const char* kLabelOnPortOpen = "TDrosvelMainForm.OnPortOpen";
+constexpr const char* kLabelOnPortStringPacket = "TDrosvelMainForm.OnPortStringPacket";
+constexpr const char* kLabelOnPortPacketTimeout = "TDrosvelMainForm.OnPortPacketTimeout";
+}  // namespace
+
+void TDrosvelMainForm::OnDeviceStateChange() {
+    RunGuarded(kLabelOnDeviceStateChange, [&] {
+        TAlarmButtonController& c = *Controller;
+        if (c.IsDeviceReady()) {
+            if (c.ControllerMode == cmCommand) {
+                // The new main program answered the probe: the check after an update.
+                UpdateInProgress = false;
+                UpdateFinished = true;
+                if (c.SoftVersion.empty()) {
+                    c.GetDeviceSoftVersion();
+                    return;
+                }
+            } else if (c.ControllerMode == cmBootLoader) {
+                if (c.HardVersion.empty() && c.BootVersion.empty()) {
+                    c.GetDeviceHardVersion();
+                    return;
+                }
+                if (!c.HardVersion.empty() && c.BootVersion.empty()) {
+                    c.GetDeviceBootVersion();
+                    return;
+                }
+                DeviceReady = c.IsDeviceReady();
+            }
+        } else if ((c.DeviceState.has(dsNoDevice) || c.DeviceState.has(dsNotFound)) && c.LastCommand != dcRun) {
+            // Removed, or searched for in vain. After "run" the button may leave the bus while it
+            // restarts, and the update goes on.
+            ResetToWaiting();
+        } else if (c.ControllerMode == cmBootLoader && c.DeviceState.has(dsProgram) && c.SoftVersion.empty()) {
+            // The main program answered the probe: its version first, then the switch to the boot loader.
+            c.GetDeviceSoftVersion();
+        }
+        CheckVersions();
+    });
+}
+
+void TDrosvelMainForm::ResetToWaiting() {
+    InfoText = texts::kConnectRequest;
+    SetImage(iiInformation);
+    SetProgressPosition(0);
+    UpdateButtonEnabled = false;
+    View.SetUpdateEnabled(false);
+    SetProgressVisible(false);
+    HardVersionText.clear();
+    SoftVersionText.clear();
+    BootVersionText.clear();
+    DeviceReady = false;
+    UpdateFinished = false;
+    UpdateInProgress = false;
+    ReConnectTimer->stop();
+    WatchDogTimer->stop();
+    Controller->SetControllerMode(cmBootLoader);
+}
+
+void TDrosvelMainForm::OnPortOpen() {
+    RunGuarded(kLabelOnPortOpen, [] {});
+}
+
+void TDrosvelMainForm::OnPortStringPacket() {
+    RunGuarded(kLabelOnPortStringPacket, [&] {
+        TAlarmButtonController& c = *Controller;
+        if (!c.IsDeviceReady()) {
+            // The main program's version (refused or not), then the switch to the boot loader.
+            if (c.ControllerMode == cmBootLoader && c.LastCommand == dcSoftVersion) {
+                SoftVersionText = c.SoftVersion;
+                CheckVersions();
+                c.SetBootLoaderMode();
+            }
+            return;
+        }
+        if (c.ControllerMode == cmBootLoader) {
+            BootLoaderAnswerRows();
+        } else if (c.ControllerMode == cmCommand) {
+            CheckAfterUpdateRows();
+        }
+    });
+}
+
+void TDrosvelMainForm::BootLoaderAnswerRows() {
+    TAlarmButtonController& c = *Controller;
+    // A refused version query counts as an empty answer: the verdict then says which version could
+    // not be read, where waiting for another answer would leave the window reading for ever.
+    if (c.LastCommand == dcHardVersion) {
+        HardVersionText = c.IsAnswerOk ? c.HardVersion : std::string();
+        // The new command makes LastCommand dcBootVersion while IsAnswerOk still holds this
+        // answer's result: no further row may look at them.
+        c.GetDeviceBootVersion();
+        return;
+    }
+    if (c.LastCommand == dcBootVersion) {
+        BootVersionText = c.IsAnswerOk ? c.BootVersion : std::string();
+        if (SoftVersionText.empty()) SoftVersionText = texts::kBootLoaderSoftVersion;
+        DeviceReady = c.IsDeviceReady();
+        CheckVersions();
+    }
+    UpdateAnswerRows();
+}
+
+void TDrosvelMainForm::OnPortPacketTimeout() {
+    RunGuarded(kLabelOnPortPacketTimeout, [&] {
+        InfoText = texts::kNoAnswer;
+        CheckVersions();
+    });
+}
+
+}  // namespace ostrel

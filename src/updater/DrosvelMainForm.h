@@ -1,0 +1,153 @@
+#pragma once
+// TDrosvelMainForm: the updater window's logic, without any widget. It checks the three firmware
+// images at start-up, follows the button's connection through the controller, reads its hardware,
+// software and boot-loader versions, tells in one text with one icon whether and how the button can
+// be updated, and on UpdateButton drives the button through the two- or six-step update. What it
+// shows goes to a DrosvelView (the Qt window, or a terminal).
+//
+// Which file implements what:
+//   DrosvelMainForm.cpp       creation, start-up checks, destruction, device-change messages
+//   DrosvelConnection.cpp     the connection handshake: state changes, answers, time-outs
+//   DrosvelVerdict.cpp        CheckVersions and ShowDeviceState
+//   DrosvelUpdateSequence.cpp the update: click, answers of the update, timers, transfer status
+//
+// Everything runs on the event loop's thread. The handlers the controller and the timers call run
+// their body through RunGuarded under "TDrosvelMainForm.<operation>".
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller/AlarmButtonController.h"
+#include "platform/DeviceSource.h"
+#include "platform/EventLoop.h"
+#include "platform/SerialPort.h"
+#include "updater/DrosvelView.h"
+
+namespace ostrel {
+
+// What the owner (the program's main, or a test) gives the window.
+struct TDrosvelEnvironment {
+    EventLoop* Loop = nullptr;
+    SerialPortFactory PortFactory;
+    DeviceSource* Source = nullptr;
+    // The program file: its version goes into the caption, and by default the images lie beside it.
+    std::string ProgramPath;
+    // Folder of Base.bin, UBoot.bin and Boot.bin; empty: the program's folder.
+    std::string ImagesDir;
+    // Folder of the error log and the traffic log; empty: ProgramLogDir of the program.
+    std::string LogDir;
+    // The command-line arguments after the program name.
+    std::vector<std::string> Arguments;
+};
+
+inline constexpr const char* kDrosvelIdentityText = "Ostrel";
+inline constexpr const char* kProgBinName = "Base.bin";
+inline constexpr const char* kUBootBinName = "UBoot.bin";
+inline constexpr const char* kBootBinName = "Boot.bin";
+inline constexpr const char* kTrafficLogPrefix = "Drosvel";
+inline constexpr const char* kTrafficLogSuffix = ".log";
+inline constexpr const char* kIgnoreHWVersionSwitch = "-IgnoreHWVersion";
+
+// True when the first argument is the switch "-IgnoreHWVersion", in any letter case, and nothing else.
+bool IsIgnoreHWVersionSwitch(const std::vector<std::string>& arguments);
+
+class TDrosvelMainForm {
+public:
+    // Creates nothing yet: OnFormCreate does, as the window's creation handler.
+    TDrosvelMainForm(TDrosvelEnvironment environment, DrosvelView& view);
+    // Runs OnFormDestroy when the owner has not.
+    ~TDrosvelMainForm();
+    TDrosvelMainForm(const TDrosvelMainForm&) = delete;
+    TDrosvelMainForm& operator=(const TDrosvelMainForm&) = delete;
+
+    // ---- Life cycle and start-up checks (DrosvelMainForm.cpp) --------------------------------
+    void OnFormCreate();
+    void OnFormDestroy();
+    void OnStartProgramTimer();
+    bool CheckProgBinFile();
+    bool CheckUBootBinFile();
+    bool CheckBootBinFile();
+    void ShowMessageBox(const std::string& Text, int Flags);
+    // Every arrival or removal message of the device source, passed on whole to the controller.
+    void OnDeviceChange(const DeviceChangeMessage& Message);
+
+    // ---- Connection handshake (DrosvelConnection.cpp) ----------------------------------------
+    void OnDeviceStateChange();
+    void OnPortOpen();
+    void OnPortStringPacket();
+    void OnPortPacketTimeout();
+
+    // ---- Verdict (DrosvelVerdict.cpp) --------------------------------------------------------
+    void CheckVersions();
+    void ShowDeviceState();
+
+    // ---- The update (DrosvelUpdateSequence.cpp) ----------------------------------------------
+    // A click while UpdateButton is disabled is ignored, as the window ignores it.
+    void OnUpdateButtonClick();
+    void CheckNeedProgBootLoader();
+    void OnReConnectTimer();
+    void OnWatchDogTimer();
+    void OnXmodemStatus(std::uint16_t Options);
+
+    // ---- Fields -----------------------------------------------------------------------------
+    std::unique_ptr<TAlarmButtonController> Controller;
+    std::string Caption;
+    std::string HardVersionText;
+    std::string SoftVersionText;
+    std::string BootVersionText;
+    std::string NewSoftVersionText;
+    std::string UBootVersionText;
+    std::string BootBinVersionText;
+    std::string InfoText;
+    bool IgnoreHWVersion = false;
+    std::string ProgBinFileName;
+    std::string UBootBinFileName;
+    std::string BootBinFileName;
+    bool DeviceReady = false;
+    bool UpdateInProgress = false;
+    bool UpdateFinished = false;
+    std::string ControllerLogFileName;
+    bool NeedProgBootLoader = false;
+    int BootLoaderStep = 0;
+    int StepNumber = 0;
+    int StepCount = 0;
+    std::unique_ptr<Timer> WatchDogTimer;
+    std::unique_ptr<Timer> ReConnectTimer;
+
+    // ---- What the controls show (kept here so that every view and test reads the same) -------
+    TDrosvelIcon ImageIndex = iiInformation;
+    bool UpdateButtonEnabled = false;
+    bool ProgressBarVisible = false;
+    std::int64_t ProgressBarPosition = 0;
+    std::int64_t ProgressBarMaximum = 0;
+    bool WindowShown = false;
+    bool WindowClosed = false;
+
+private:
+    // Shared by the files above.
+    bool CheckImageFile(const std::string& fileName, std::string& versionText, const char* label);
+    void SetImage(TDrosvelIcon index);
+    void SetProgressVisible(bool visible);
+    void SetProgressPosition(std::int64_t position);
+    void SetProgressMaximum(std::int64_t maximum);
+    void CloseWindow();
+    // The reset on removal: back to waiting for the button.
+    void ResetToWaiting();
+    // The rows of OnPortStringPacket while ready.
+    void BootLoaderAnswerRows();
+    void UpdateAnswerRows();
+    void CheckAfterUpdateRows();
+    // Gives the controller the image, sizes the progress bar and starts the write request.
+    void SendImage(const std::string& fileName, bool bootSlot);
+    // InfoText := the step text (with the request to wait when asked); StepNumber grows by one.
+    void ShowStepText(bool askToWait = false);
+
+    TDrosvelEnvironment Env;
+    DrosvelView& View;
+    std::unique_ptr<OneShot> StartProgramTimer;
+    bool Destroyed = false;
+};
+
+}  // namespace ostrel

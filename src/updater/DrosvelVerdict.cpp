@@ -1,0 +1,79 @@
+// The version verdict: one text with one icon that says whether and how the button can be
+// updated, and the copy of the fields into the controls.
+
+#include "common/CommonUtils.h"
+#include "common/FirmwareImage.h"
+#include "updater/DrosvelMainForm.h"
+#include "updater/UpdaterTexts.h"
+
+namespace ostrel {
+
+namespace texts = updater_texts;
+
+namespace {
+constexpr char kVersionFieldSeparator = '.';
+}
+
+void TDrosvelMainForm::CheckVersions() {
+    if (!DeviceReady) {
+        ShowDeviceState();
+        return;
+    }
+    if (HardVersionText.empty() || NewSoftVersionText.empty()) {
+        InfoText = texts::kHardVersionUnknown;
+        SetImage(iiFailure);
+    } else if (!CheckHardVersion(HardVersionText, NewSoftVersionText) && !IgnoreHWVersion) {
+        InfoText = std::string(texts::kOtherHardwarePrefix) +
+                   GetStringField(NewSoftVersionText, kVersionFieldSeparator, 1) + kVersionFieldSeparator +
+                   GetStringField(NewSoftVersionText, kVersionFieldSeparator, 2) + texts::kOtherHardwareSuffix;
+        SetImage(iiImpossible);
+        UpdateFinished = true;
+    } else if (UpdateInProgress) {
+        InfoText = texts::kUpdateInProgress;
+        SetImage(iiOk);
+    } else if (UpdateFinished) {
+        if (CheckSoftVersion(SoftVersionText, NewSoftVersionText) == kSameRelease) {
+            InfoText = texts::kUpdateSucceeded;
+            SetImage(iiOk);
+        } else if (!SoftVersionText.empty()) {
+            InfoText = texts::kUpdateFailed;
+            SetImage(iiFailure);
+        }
+        // With no version read yet the text and icon stay as they are.
+        SetProgressPosition(0);
+        SetProgressVisible(false);
+    } else if (!SoftVersionText.empty()) {
+        switch (CheckSoftVersion(SoftVersionText, NewSoftVersionText)) {
+            case kReferenceIsNewer:
+                InfoText = texts::kCanUpdate;
+                SetImage(iiOk);
+                break;
+            case kReferenceIsOlder:
+                InfoText = texts::kOlderRelease;
+                SetImage(iiWarning);
+                break;
+            case kSameRelease:
+                InfoText = texts::kSameRelease;
+                SetImage(iiWarning);
+                break;
+            default:  // the comparison failed
+                InfoText = texts::kSoftVersionUnknown;
+                SetImage(iiWarning);
+                break;
+        }
+    } else {
+        InfoText = texts::kSoftVersionUnknown;
+        SetImage(iiWarning);
+    }
+    ShowDeviceState();
+}
+
+void TDrosvelMainForm::ShowDeviceState() {
+    View.SetVersionTexts(HardVersionText.empty() ? texts::kVersionMissing : HardVersionText,
+                         SoftVersionText.empty() ? texts::kVersionMissing : SoftVersionText, NewSoftVersionText);
+    View.SetInfo(InfoText, ImageIndex);
+    UpdateButtonEnabled = DeviceReady && !UpdateFinished && !UpdateInProgress;
+    View.SetUpdateEnabled(UpdateButtonEnabled);
+}
+
+}  // namespace ostrel

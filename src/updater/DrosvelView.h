@@ -1,0 +1,44 @@
+#pragma once
+// What the updater's logic (TDrosvelMainForm) shows, and where: the Qt window implements it, and so
+// can a terminal. The logic calls these from the event loop's thread only; none of them may call
+// back into the logic. Texts are UTF-8; "\r" inside a text is a line break.
+
+#include <cstdint>
+#include <string>
+
+namespace ostrel {
+
+// Icons of the verdict, by index.
+enum TDrosvelIcon : int {
+    iiFailure = 0,        // red circle, white cross: versions not read, problems after an update
+    iiWarning = 1,        // yellow triangle, exclamation mark: older or same release, version unknown
+    iiInformation = 2,    // blue circle, white "i": connect the button
+    iiImpossible = 3,     // red circle, white bar: the image is for other hardware
+    iiOk = 4,             // green circle, white check mark: can update, updating, updated
+};
+inline constexpr int kDrosvelIconCount = 5;
+
+// Style flag of ShowMessageBox: an error (stop icon, one OK button).
+inline constexpr int kMessageBoxIconError = 16;
+
+class DrosvelView {
+public:
+    virtual ~DrosvelView() = default;
+
+    virtual void SetCaption(const std::string& caption) = 0;
+    // The three version fields, as they are to be read (placeholders already applied).
+    virtual void SetVersionTexts(const std::string& hardVersion, const std::string& currSoftVersion,
+                                 const std::string& newSoftVersion) = 0;
+    virtual void SetInfo(const std::string& text, TDrosvelIcon icon) = 0;
+    virtual void SetUpdateEnabled(bool enabled) = 0;
+    // Progress of the transfer in bytes; shown only while visible.
+    virtual void SetProgress(bool visible, std::int64_t position, std::int64_t maximum) = 0;
+    // A modal message; returns when the user has dismissed it.
+    virtual void ShowMessageBox(const std::string& text, const std::string& caption, int flags) = 0;
+    // The window starts hidden; shown once the start-up checks passed.
+    virtual void ShowWindow() = 0;
+    // Closes the window, which ends the program (the owner then destroys the logic).
+    virtual void CloseWindow() = 0;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,62 @@
+#pragma once
+// The updater's user texts (UTF-8). "\r" breaks the line in the info text; the view shows it as a
+// line break.
+
+namespace ostrel::updater_texts {
+
+inline constexpr const char* kCaption = "Обновление Тревожной кнопки";
+inline constexpr const char* kCaptionVersionPrefix = " v";
+inline constexpr const char* kMessageBoxCaption = "Обновление Кнопки";
+
+// Controls as the window starts.
+inline constexpr const char* kHardVersionLabel = "Аппаратная версия :";
+inline constexpr const char* kCurrSoftVersionLabel = "Программная версия :";
+inline constexpr const char* kNewSoftVersionLabel = "Версия обновления :";
+inline constexpr const char* kVersionMissing = "Отсутствует";
+inline constexpr const char* kInitialInfo = "Подключите изделие к ПК.";
+inline constexpr const char* kUpdateButton = "Обновить устройство";
+
+// Start-up checks: one message for the first image that is missing or carries no version.
+inline constexpr const char* kMissingBaseBin = "Не обнаружен файл программного обеспечения Кнопки! (Base.bin)";
+inline constexpr const char* kMissingUBootBin = "Не обнаружен файл программного обеспечения Кнопки! (UBoot.bin)";
+inline constexpr const char* kMissingBootBin = "Не обнаружен файл программного обеспечения Кнопки! (Boot.bin)";
+
+// Software field of a button found already in its boot loader.
+inline constexpr const char* kBootLoaderSoftVersion = "Загрузчик";
+
+inline constexpr const char* kConnectRequest = "Пожалуйста, подключите Кнопку к компьютеру!";
+inline constexpr const char* kNoAnswer =
+    "Не удается получить ответ от устройства. Пожалуйста, отключите его от компьютера и подключите снова.";
+
+// The verdict, by rule.
+inline constexpr const char* kHardVersionUnknown =
+    "Не удалось получить аппаратную версию подключенной к компьютеру Кнопки.\r"
+    "Попробуйте отключить Кнопку от компьютера и подключить ее снова.";
+inline constexpr const char* kOtherHardwarePrefix = "Это обновление для Кнопки с аппаратной версией ";
+inline constexpr const char* kOtherHardwareSuffix = ". \rОбновление Кнопки невозможно.";
+inline constexpr const char* kUpdateInProgress = "Идет процесс обновления программного обеспечения Кнопки.";
+inline constexpr const char* kUpdateSucceeded =
+    "Программное обеспечение подключенного к компьютеру Кнопки успешно обновлено.\r\r"
+    "Теперь можно отключить Кнопку от компьютера";
+inline constexpr const char* kUpdateFailed =
+    "При обновлении программого обеспечения возникли проблемы.\r"
+    "Попробуйте отключить Кнопку от компьютера и подключить ее снова.";
+inline constexpr const char* kCanUpdate = "Программное обеспечение подключенного к компьютеру Кнопки можно обновить.";
+inline constexpr const char* kOlderRelease =
+    "В результате обновления в Кнопку будет установлена предыдущая версия программного обеспечения.";
+inline constexpr const char* kSameRelease =
+    "Версия программного обеспечения, установленного в Кнопке, совпадает с новой версией.\r"
+    "Тем не менее, программное обеспечение Кнопки можно обновить.";
+inline constexpr const char* kSoftVersionUnknown =
+    "Не удалось получить версию программного обеспечения, установленного в Кнопке.\r"
+    "Тем не менее, программное обеспечение Кнопки можно обновить.";
+
+// The update.
+inline constexpr const char* kStepFormat = "Идет процесс обновления программного обеспечения Кнопки.\r\r          Шаг %d из %d";
+inline constexpr const char* kWaitForEnd = "\r\rДождитесь сообщения о завершении обновления.";
+inline constexpr const char* kWatchDogFailure =
+    "При обновлении программого обеспечения возникли проблемы.\r\r"
+    "Пожалуйста, убедитесь в том, что SIM-карта не вставлена и аккумулятор отключен от устройства, "
+    "после чего отключите Кнопку от компьютера и подключите ее снова.";
+
+}  // namespace ostrel::updater_texts

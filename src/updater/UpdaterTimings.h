@@ -1,0 +1,17 @@
+#pragma once
+// Every interval of the updater window, in one place.
+
+#include "platform/EventLoop.h"
+
+namespace ostrel {
+
+// Finishes start-up once the loop runs (the image checks and showing the window).
+inline constexpr Millis kStartProgramDelayMs = 1;
+// Ends an update that has made no progress (no acknowledged block, no answer, no restart) for this long.
+inline constexpr Millis kWatchDogIntervalMs = 30000;
+// Gives the button time to restart before the next command of an update.
+inline constexpr Millis kReConnectIntervalMs = 4000;
+// After the new main program was started: it needs longer before it answers.
+inline constexpr Millis kFinalReConnectIntervalMs = 20000;
+
+}  // namespace ostrel

@@ -1,0 +1,59 @@
+// drosvel: the firmware updater window. It takes the images Base.bin, UBoot.bin and Boot.bin from
+// its own folder, or from --images DIR, and finds the button by itself: plugged in (udev) or
+// simulated (the registry folder).
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/CombinedDeviceSource.h"
+#include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtSerialPort.h"
+#include "platform/qt/RegistryDeviceSource.h"
+#include "platform/qt/UdevDeviceSource.h"
+#include "updater/DrosvelArguments.h"
+#include "updater/DrosvelMainForm.h"
+#include "updater/qt/DrosvelWindow.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("drosvel"));
+
+    std::vector<std::string> arguments;
+    const QStringList all = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());
+    ostrel::TDrosvelArguments parsed = ostrel::ParseDrosvelArguments(arguments);
+    if (!parsed.Error.empty()) {
+        std::fprintf(stderr, "drosvel: %s\nusage: drosvel [-IgnoreHWVersion] [--images DIR]\n", parsed.Error.c_str());
+        return 2;
+    }
+
+    ostrel::QtEventLoop loop;
+    ostrel::CombinedDeviceSource source;
+    source.add(std::make_unique<ostrel::UdevDeviceSource>());
+    source.add(std::make_unique<ostrel::RegistryDeviceSource>());
+
+    // The window stays hidden until the start-up checks have passed; closing it ends the program.
+    ostrel::TDrosvelWindow window;
+    QObject::connect(&window, &ostrel::TDrosvelWindow::windowClosed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+
+    ostrel::TDrosvelEnvironment environment;
+    environment.Loop = &loop;
+    environment.PortFactory = ostrel::QtSerialPort::factory();
+    environment.Source = &source;
+    environment.ProgramPath = QCoreApplication::applicationFilePath().toStdString();
+    environment.ImagesDir = parsed.ImagesDir;
+    environment.Arguments = std::move(parsed.FormArguments);
+
+    ostrel::TDrosvelMainForm form(std::move(environment), window);
+    window.onUpdateClicked = [&form] { form.OnUpdateButtonClick(); };
+    form.OnFormCreate();
+    const int code = QApplication::exec();
+    form.OnFormDestroy();
+    return code;
+}

@@ -1,0 +1,156 @@
+#include "updater/qt/DrosvelWindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
+#include <limits>
+
+#include "updater/UpdaterTexts.h"
+#include "updater/qt/DrosvelIcons.h"
+
+namespace ostrel {
+
+namespace texts = updater_texts;
+
+namespace {
+// Geometry of the controls (left, top, width, height) in the client area.
+constexpr int kLabelLeft = 8;
+constexpr int kEditLeft = 137;
+constexpr int kEditWidth = 266;
+constexpr int kEditHeight = 21;
+constexpr int kImageLeft = 8, kImageTop = 96, kImageSize = 52;
+constexpr int kInfoLeft = 66, kInfoTop = 88, kInfoWidth = 337, kInfoHeight = 95;
+constexpr int kButtonLeft = 8, kButtonTop = 189, kButtonWidth = 121, kButtonHeight = 25;
+constexpr int kProgressLeft = 137, kProgressTop = 189, kProgressWidth = 266, kProgressHeight = 25;
+constexpr int kFontPointSize = 8;
+const char* const kFontFamily = "Tahoma";
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// QProgressBar counts in int: a larger maximum is scaled down, keeping the proportion.
+int ToBarUnits(std::int64_t value, std::int64_t maximum) {
+    constexpr std::int64_t kLimit = std::numeric_limits<int>::max();
+    if (maximum <= kLimit) return static_cast<int>(value);
+    return static_cast<int>(value / (maximum / kLimit + 1));
+}
+}  // namespace
+
+QString DisplayText(const std::string& text) {
+    QString shown = Q(text);
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+TDrosvelWindow::TDrosvelWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    QFont font(QString::fromLatin1(kFontFamily));
+    font.setPointSize(kFontPointSize);
+    setFont(font);
+    setWindowTitle(Q(texts::kCaption));
+    setFixedSize(kClientWidth, kClientHeight);
+
+    auto label = [this](const char* text, int top) {
+        auto* l = new QLabel(Q(text), this);
+        l->move(kLabelLeft, top);
+        l->adjustSize();
+        return l;
+    };
+    HardVersionLabel = label(texts::kHardVersionLabel, 8 + 3);
+    HardVersionEdit = MakeVersionEdit(7);
+    CurrSoftVersionLabel = label(texts::kCurrSoftVersionLabel, 35 + 3);
+    CurrSoftVersionEdit = MakeVersionEdit(34);
+    NewSoftVersionLabel = label(texts::kNewSoftVersionLabel, 62 + 3);
+    NewSoftVersionEdit = MakeVersionEdit(61);
+    HardVersionEdit->setText(Q(texts::kVersionMissing));
+    CurrSoftVersionEdit->setText(Q(texts::kVersionMissing));
+
+    Image = new QLabel(this);
+    Image->setGeometry(kImageLeft, kImageTop, kImageSize, kImageSize);
+    Image->setScaledContents(true);
+    Image->setAttribute(Qt::WA_TranslucentBackground);
+    Image->setPixmap(DrawDrosvelIcon(iiInformation));
+
+    InfoLabel = new QLabel(Q(texts::kInitialInfo), this);
+    InfoLabel->setGeometry(kInfoLeft, kInfoTop, kInfoWidth, kInfoHeight);
+    InfoLabel->setTextFormat(Qt::PlainText);
+    InfoLabel->setWordWrap(true);
+    InfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    UpdateButton = new QPushButton(Q(texts::kUpdateButton), this);
+    UpdateButton->setGeometry(kButtonLeft, kButtonTop, kButtonWidth, kButtonHeight);
+    UpdateButton->setEnabled(false);
+    connect(UpdateButton, &QPushButton::clicked, this, [this] {
+        if (onUpdateClicked) onUpdateClicked();
+    });
+
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setGeometry(kProgressLeft, kProgressTop, kProgressWidth, kProgressHeight);
+    ProgressBar->setRange(0, 1);
+    ProgressBar->setValue(0);
+    ProgressBar->setVisible(false);
+}
+
+QLineEdit* TDrosvelWindow::MakeVersionEdit(int top) {
+    auto* edit = new QLineEdit(this);
+    edit->setGeometry(kEditLeft, top, kEditWidth, kEditHeight);
+    edit->setReadOnly(true);
+    edit->setEnabled(false);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setAlignment(Qt::AlignCenter);
+    // Disabled, yet shown in the window-text colour on the button-face colour.
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::WindowText));
+    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Button));
+    edit->setPalette(palette);
+    return edit;
+}
+
+void TDrosvelWindow::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+
+void TDrosvelWindow::SetVersionTexts(const std::string& hardVersion, const std::string& currSoftVersion,
+                                     const std::string& newSoftVersion) {
+    HardVersionEdit->setText(Q(hardVersion));
+    CurrSoftVersionEdit->setText(Q(currSoftVersion));
+    NewSoftVersionEdit->setText(Q(newSoftVersion));
+}
+
+void TDrosvelWindow::SetInfo(const std::string& text, TDrosvelIcon icon) {
+    InfoLabel->setText(DisplayText(text));
+    if (icon != imageIndex_) {
+        imageIndex_ = icon;
+        Image->setPixmap(DrawDrosvelIcon(icon));
+    }
+}
+
+void TDrosvelWindow::SetUpdateEnabled(bool enabled) { UpdateButton->setEnabled(enabled); }
+
+void TDrosvelWindow::SetProgress(bool visible, std::int64_t position, std::int64_t maximum) {
+    const int barMaximum = ToBarUnits(maximum, maximum);
+    ProgressBar->setRange(0, std::max(barMaximum, 1));
+    ProgressBar->setValue(ToBarUnits(position, maximum));
+    ProgressBar->setVisible(visible);
+}
+
+void TDrosvelWindow::ShowMessageBox(const std::string& text, const std::string& caption, int flags) {
+    if (messageBoxHook) {
+        messageBoxHook(DisplayText(text), Q(caption), flags);
+        return;
+    }
+    QMessageBox box(flags == kMessageBoxIconError ? QMessageBox::Critical : QMessageBox::Information, Q(caption),
+                    DisplayText(text), QMessageBox::Ok, isVisible() ? this : nullptr);
+    box.exec();
+}
+
+void TDrosvelWindow::ShowWindow() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+}
+
+void TDrosvelWindow::CloseWindow() {
+    close();
+    emit windowClosed();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,130 @@
+// The connection handshake with the in-process button: from its main program and from its boot
+// loader, removal, and an unanswered query.
+
+#include <gtest/gtest.h>
+
+#include "updater/UpdaterRig.h"
+#include "updater/UpdaterTexts.h"
+
+namespace ostrel::testing {
+namespace {
+
+namespace texts = updater_texts;
+using Lines = std::vector<std::string>;
+
+TEST(DrosvelConnectionTest, ButtonInItsMainProgramIsSwitchedToTheBootLoaderAndRead) {
+    UpdaterRig rig;
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+
+    // The main program's version first, then "boot", then everything from the boot loader.
+    EXPECT_EQ(rig.LinesFrom(0), (Lines{"loader", "versw?", "boot", "loader", "verhw?", "versw?"}));
+    EXPECT_EQ(rig.button.button().running(), sim::RunningImage::BootLoader);
+    EXPECT_EQ(rig.f().HardVersionText, "2.1");
+    EXPECT_EQ(rig.f().SoftVersionText, "2.1.5.7");
+    EXPECT_EQ(rig.f().BootVersionText, "2.1.1.0");
+    EXPECT_EQ(rig.view.hardVersion, "2.1");
+    EXPECT_EQ(rig.view.currSoftVersion, "2.1.5.7");
+    EXPECT_EQ(rig.view.info, texts::kCanUpdate);
+    EXPECT_EQ(rig.view.icon, iiOk);
+    EXPECT_TRUE(rig.view.updateEnabled);
+}
+
+TEST(DrosvelConnectionTest, ButtonFoundInItsBootLoaderShowsTheBootLoaderAsItsSoftware) {
+    sim::SimOptions options;
+    options.startInBootLoader = true;
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+
+    EXPECT_EQ(rig.LinesFrom(0), (Lines{"loader", "verhw?", "versw?"}));
+    EXPECT_EQ(rig.f().SoftVersionText, texts::kBootLoaderSoftVersion);
+    EXPECT_EQ(rig.view.currSoftVersion, texts::kBootLoaderSoftVersion);
+    // "Загрузчик" has no release fields, so it sorts below any release: the update is offered.
+    EXPECT_EQ(rig.view.info, texts::kCanUpdate);
+    EXPECT_EQ(rig.view.icon, iiOk);
+    EXPECT_TRUE(rig.view.updateEnabled);
+}
+
+TEST(DrosvelConnectionTest, ButtonPluggedInLaterIsFoundAfterItsArrival) {
+    UpdaterRig rig({}, false);
+    rig.Start();
+    rig.loop().advance(1000);
+    EXPECT_EQ(rig.view.info, texts::kConnectRequest);
+    EXPECT_EQ(rig.view.icon, iiInformation);
+    rig.button.plug();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    EXPECT_EQ(rig.view.info, texts::kCanUpdate);
+}
+
+TEST(DrosvelConnectionTest, ButtonAlreadyReadBeforeTheWindowShowsKeepsItsVerdict) {
+    UpdaterRig rig;
+    rig.Start();
+    // The handshake has begun while the start-up checks wait for the loop.
+    EXPECT_FALSE(rig.view.shown);
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    EXPECT_TRUE(rig.view.shown);
+    EXPECT_EQ(rig.view.info, texts::kCanUpdate);
+}
+
+TEST(DrosvelConnectionTest, RemovalAfterTheVerdictReturnsToWaiting) {
+    UpdaterRig rig;
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    rig.button.unplug();
+    rig.loop().advance(100);
+
+    EXPECT_FALSE(rig.f().DeviceReady);
+    EXPECT_EQ(rig.view.info, texts::kConnectRequest);
+    EXPECT_EQ(rig.view.icon, iiInformation);
+    EXPECT_EQ(rig.view.hardVersion, texts::kVersionMissing);
+    EXPECT_EQ(rig.view.currSoftVersion, texts::kVersionMissing);
+    EXPECT_EQ(rig.view.newSoftVersion, kBaseVersion);
+    EXPECT_FALSE(rig.view.updateEnabled);
+    EXPECT_FALSE(rig.view.progressVisible);
+
+    // Plugged in again, it is read again: it now sits in its boot loader.
+    rig.button.plug();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    EXPECT_EQ(rig.f().SoftVersionText, texts::kBootLoaderSoftVersion);
+    EXPECT_TRUE(rig.view.updateEnabled);
+}
+
+TEST(DrosvelConnectionTest, UnansweredQueryDuringTheHandshakeLeavesTheNoAnswerText) {
+    sim::SimOptions options;
+    options.silent = {"verhw?"};
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.view.info == texts::kNoAnswer; }, 60000));
+    rig.loop().advance(1000);
+    EXPECT_EQ(rig.view.info, texts::kNoAnswer);
+    EXPECT_FALSE(rig.view.updateEnabled);
+}
+
+// A refused version query is taken as an empty answer, so the verdict says what could not be read
+// instead of the window waiting for an answer that has already come.
+TEST(DrosvelConnectionTest, RefusedHardwareQueryEndsWithTheHardwareVerdict) {
+    sim::SimOptions options;
+    options.startInBootLoader = true;
+    options.refuse = {"verhw?"};
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    EXPECT_EQ(rig.view.info, texts::kHardVersionUnknown);
+    EXPECT_EQ(rig.view.icon, iiFailure);
+}
+
+TEST(DrosvelConnectionTest, RefusedBootLoaderVersionQueryLeavesTheVersionUnknown) {
+    sim::SimOptions options;
+    options.startInBootLoader = true;
+    options.refuse = {"versw?"};
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    EXPECT_TRUE(rig.f().BootVersionText.empty());
+    EXPECT_EQ(rig.view.info, texts::kCanUpdate);
+    EXPECT_TRUE(rig.view.updateEnabled);
+}
+
+}  // namespace
+}  // namespace ostrel::testing

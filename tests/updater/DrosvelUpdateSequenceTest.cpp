@@ -1,0 +1,251 @@
+// The update with the in-process button on virtual time: two and six steps to the success verdict,
+// the watchdog, removal, a line that corrupts bytes, and the check after the update.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "updater/UpdaterRig.h"
+#include "updater/UpdaterTexts.h"
+#include "updater/UpdaterTimings.h"
+
+namespace ostrel::testing {
+namespace {
+
+namespace texts = updater_texts;
+using sim::ImageSlot;
+
+std::string StepText(int step, int count, bool askToWait = false) {
+    char text[256];
+    std::snprintf(text, sizeof text, texts::kStepFormat, step, count);
+    return std::string(text) + (askToWait ? texts::kWaitForEnd : "");
+}
+
+// The step texts among the info texts shown, in order.
+std::vector<std::string> StepTexts(const RecordingView& view) {
+    std::vector<std::string> steps;
+    for (const std::string& text : view.infoHistory)
+        if (text.find("Шаг") != std::string::npos) steps.push_back(text);
+    return steps;
+}
+
+void ExpectSuccessVerdict(UpdaterRig& rig) {
+    EXPECT_EQ(rig.view.info, texts::kUpdateSucceeded);
+    EXPECT_EQ(rig.view.icon, iiOk);
+    EXPECT_FALSE(rig.view.progressVisible);
+    EXPECT_FALSE(rig.view.updateEnabled);
+    EXPECT_EQ(rig.view.currSoftVersion, kBaseVersion);
+}
+
+TEST(DrosvelUpdateTest, SameBootLoaderTakesTwoStepsToSuccess) {
+    sim::SimOptions options;
+    options.bootVersion = kBootBinVersion;
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    ASSERT_TRUE(rig.UpdateToTheEnd());
+
+    ExpectSuccessVerdict(rig);
+    EXPECT_EQ(StepTexts(rig.view), (std::vector<std::string>{StepText(1, 2), StepText(2, 2, true)}));
+    EXPECT_EQ(rig.f().StepNumber, 3);
+    const auto& images = rig.button.button().imagesReceived();
+    ASSERT_EQ(images.size(), 1u);  // UBoot.bin and Boot.bin are not sent
+    EXPECT_EQ(images[0].slot, ImageSlot::Program);
+    EXPECT_TRUE(images[0].accepted);
+    EXPECT_EQ(rig.button.button().programVersion(), kBaseVersion);
+    EXPECT_EQ(rig.button.button().running(), sim::RunningImage::MainProgram);
+    EXPECT_FALSE(rig.f().WatchDogTimer->enabled());
+}
+
+TEST(DrosvelUpdateTest, OlderBootLoaderTakesSixStepsAndIsRewrittenFirst) {
+    UpdaterRig rig;  // the button's boot loader 2.1.1.0 is older than Boot.bin's 2.1.2.0
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    const std::size_t before = rig.button.button().linesReceived().size();
+    ASSERT_TRUE(rig.UpdateToTheEnd());
+
+    ExpectSuccessVerdict(rig);
+    EXPECT_EQ(StepTexts(rig.view),
+              (std::vector<std::string>{StepText(1, 6), StepText(2, 6, true), StepText(3, 6), StepText(4, 6),
+                                        StepText(5, 6), StepText(6, 6, true)}));
+    EXPECT_EQ(rig.f().StepNumber, 7);
+    EXPECT_EQ(rig.LinesFrom(before), (std::vector<std::string>{"wr_prog", "run", "uloader", "wr_boot", "boot",
+                                                               "loader", "wr_prog", "run", "loader", "versw?"}));
+    const auto& images = rig.button.button().imagesReceived();
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(images[0].slot, ImageSlot::Program);  // UBoot.bin, the boot-loader updater
+    EXPECT_EQ(images[1].slot, ImageSlot::Boot);     // Boot.bin
+    EXPECT_EQ(images[2].slot, ImageSlot::Program);  // Base.bin
+    EXPECT_EQ(rig.button.button().programVersion(), kBaseVersion);
+    EXPECT_EQ(rig.button.button().bootVersion(), kBootBinVersion);
+    EXPECT_EQ(rig.button.button().running(), sim::RunningImage::MainProgram);
+}
+
+TEST(DrosvelUpdateTest, DuringTheUpdateTheProgressFollowsTheTransferAndTheButtonIsDisabled) {
+    sim::SimOptions options;
+    options.baud = 9600;  // blocks take their time, so the progress can be watched
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict(60000));
+    rig.f().OnUpdateButtonClick();
+    EXPECT_TRUE(rig.view.progressVisible);
+    EXPECT_FALSE(rig.view.updateEnabled);
+    EXPECT_EQ(rig.view.icon, iiOk);
+    EXPECT_EQ(rig.view.currSoftVersion, texts::kVersionMissing);
+    EXPECT_EQ(rig.view.progressMaximum, static_cast<std::int64_t>(kImageBytes + 700));  // UBoot.bin goes first
+
+    std::vector<std::int64_t> positions;
+    const Millis giveUpAt = rig.loop().now() + 60000;
+    while (rig.button.button().imagesReceived().empty() && rig.loop().now() < giveUpAt) {
+        rig.loop().advance(10);
+        if (positions.empty() || positions.back() != rig.view.progressPosition)
+            positions.push_back(rig.view.progressPosition);
+    }
+    // Block by block up to the whole image.
+    EXPECT_GE(positions.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_EQ(positions.back(), rig.view.progressMaximum);
+
+    // A second click while the update runs changes nothing.
+    const int step = rig.f().StepNumber;
+    rig.f().OnUpdateButtonClick();
+    EXPECT_EQ(rig.f().StepNumber, step);
+}
+
+TEST(DrosvelUpdateTest, WatchdogEndsAnUpdateWithoutProgressAfterThirtySeconds) {
+    sim::SimOptions options;
+    options.noC = true;  // the write request is never answered
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    rig.f().OnUpdateButtonClick();
+    const Millis clicked = rig.loop().now();
+
+    rig.loop().advance(kWatchDogIntervalMs - 100);
+    EXPECT_NE(rig.view.info, texts::kWatchDogFailure);
+    EXPECT_TRUE(rig.f().UpdateInProgress);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.view.info == texts::kWatchDogFailure; }, 200));
+    EXPECT_EQ(rig.loop().now() - clicked, kWatchDogIntervalMs);
+
+    EXPECT_EQ(rig.view.icon, iiFailure);
+    EXPECT_FALSE(rig.view.updateEnabled);
+    EXPECT_TRUE(rig.view.progressVisible);
+    EXPECT_EQ(rig.view.progressPosition, 0);
+    EXPECT_FALSE(rig.f().UpdateInProgress);
+    EXPECT_FALSE(rig.f().DeviceReady);
+}
+
+TEST(DrosvelUpdateTest, TransferLongerThanTheWatchdogSucceedsWhileBlocksAreAcknowledged) {
+    sim::SimOptions options;
+    options.bootVersion = kBootBinVersion;
+    options.baud = 9600;  // about 1 s per 1K block
+    UpdaterRig rig(options);
+    rig.Start();
+    WriteFile(rig.folder.file("Base.bin"), MakeImage(kBaseVersion, 40 * 1024, 7));  // about 45 s on the line
+    ASSERT_TRUE(rig.RunUntilVerdict(60000));
+    ASSERT_TRUE(rig.UpdateToTheEnd());
+    ExpectSuccessVerdict(rig);
+}
+
+TEST(DrosvelUpdateTest, TransferOverALineThatCorruptsBytesStillSucceeds) {
+    sim::SimOptions options;
+    options.corruptRate = 0.0004;  // about one block in three arrives damaged
+    options.corruptSeed = 11;
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    ASSERT_TRUE(rig.UpdateToTheEnd());
+    ExpectSuccessVerdict(rig);
+    EXPECT_EQ(rig.button.button().bootVersion(), kBootBinVersion);
+}
+
+TEST(DrosvelUpdateTest, RemovalDuringTheTransferResetsTheWindow) {
+    UpdaterRig rig;
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    rig.f().OnUpdateButtonClick();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.view.progressPosition > 0; }, 10000));
+    rig.button.unplug();
+    rig.loop().advance(100);
+
+    EXPECT_EQ(rig.view.info, texts::kConnectRequest);
+    EXPECT_EQ(rig.view.icon, iiInformation);
+    EXPECT_FALSE(rig.view.progressVisible);
+    EXPECT_FALSE(rig.view.updateEnabled);
+    EXPECT_FALSE(rig.f().UpdateInProgress);
+    // The update is over: no watchdog text later.
+    rig.loop().advance(2 * kWatchDogIntervalMs);
+    EXPECT_EQ(rig.view.info, texts::kConnectRequest);
+}
+
+TEST(DrosvelUpdateTest, RemovalAfterRunDoesNotResetAndTheUpdateEndsOnceTheButtonIsBack) {
+    sim::SimOptions options;
+    options.bootVersion = kBootBinVersion;
+    options.unplugAfter = {"run"};
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    rig.f().OnUpdateButtonClick();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.button.button().plugged(); }, 60000));
+    rig.loop().advance(100);
+
+    // Not reset: the update goes on.
+    EXPECT_EQ(rig.view.info, texts::kUpdateInProgress);
+    EXPECT_EQ(rig.view.icon, iiOk);
+    EXPECT_TRUE(rig.view.progressVisible);
+    EXPECT_TRUE(rig.f().UpdateFinished);
+    rig.loop().advance(2000);
+    rig.button.plug();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.f().ProgressBarVisible; }, 120000));
+    ExpectSuccessVerdict(rig);
+}
+
+// The new main program refuses "versw?": the check ends as a failed update instead of asking the
+// same question again and again.
+TEST(DrosvelUpdateTest, RefusedVersionQueryAfterTheUpdateEndsWithTheFailureVerdict) {
+    sim::SimOptions options;
+    options.startInBootLoader = true;
+    options.refuse = {"versw?"};
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    const std::size_t before = rig.button.button().linesReceived().size();
+    ASSERT_TRUE(rig.UpdateToTheEnd());
+    rig.loop().advance(5 * kWatchDogIntervalMs);
+
+    EXPECT_EQ(rig.view.info, texts::kUpdateFailed);
+    EXPECT_EQ(rig.view.icon, iiFailure);
+    EXPECT_FALSE(rig.view.progressVisible);
+    EXPECT_FALSE(rig.view.updateEnabled);
+    EXPECT_FALSE(rig.f().WatchDogTimer->enabled());
+    const auto lines = rig.LinesFrom(before);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "versw?"), 1);
+    EXPECT_EQ(lines.back(), "versw?");
+}
+
+TEST(DrosvelUpdateTest, BootLoaderIsRewrittenWhenBootBinIsNewerOrTheBootLoaderUnknown) {
+    struct Case {
+        const char* bootLoader;
+        const char* bootBin;
+        bool rewrite;
+    };
+    const Case cases[] = {
+        {"2.1.1.0", "2.1.2.0", true},   {"", "2.1.2.0", true},           {"2.1.2.0", "2.1.2.0", false},
+        {"2.1.3.0", "2.1.2.0", false},  {"2.1.2.0-b", "2.1.2.0", false}, {"2.1.2.0", "", false},
+        {"2.1.1.9", "2.1.1.10", false},  // release texts: 1.10 sorts before 1.9
+    };
+    RecordingView view;
+    ManualEventLoop loop;
+    TDrosvelMainForm form({&loop, {}, nullptr, {}, {}, {}, {}}, view);
+    for (const Case& c : cases) {
+        form.BootVersionText = c.bootLoader;
+        form.BootBinVersionText = c.bootBin;
+        form.BootLoaderStep = 2;
+        form.CheckNeedProgBootLoader();
+        EXPECT_EQ(form.NeedProgBootLoader, c.rewrite) << c.bootLoader << " / " << c.bootBin;
+        EXPECT_EQ(form.BootLoaderStep, 0);
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::testing

@@ -1,0 +1,73 @@
+// The version verdict after the handshake: one row per rule that a button and its images can reach.
+// (The rules of an update in progress and of its end are checked by the update tests.)
+
+#include <gtest/gtest.h>
+
+#include "updater/UpdaterRig.h"
+#include "updater/UpdaterTexts.h"
+
+namespace ostrel::testing {
+namespace {
+
+namespace texts = updater_texts;
+
+struct VerdictCase {
+    const char* name;
+    const char* hardware;         // the button's hardware version
+    const char* program;          // the release its main program runs
+    const char* base;             // Base.bin's version
+    std::vector<std::string> arguments;
+    std::string info;
+    TDrosvelIcon icon;
+    bool updateEnabled;
+};
+
+class DrosvelVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(DrosvelVerdictTest, VerdictFollowsTheVersions) {
+    const VerdictCase& c = GetParam();
+    sim::SimOptions options;
+    options.hardwareVersion = c.hardware;
+    options.programVersion = c.program;
+    UpdaterRig rig(options);
+    ImageVersions images;
+    images.base = c.base;
+    rig.Start(c.arguments, true, images);
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    rig.loop().advance(1000);
+
+    EXPECT_EQ(rig.view.info, c.info);
+    EXPECT_EQ(rig.view.icon, c.icon);
+    EXPECT_EQ(rig.view.updateEnabled, c.updateEnabled);
+    EXPECT_EQ(rig.view.newSoftVersion, c.base);
+}
+
+const std::string kOtherHardware22 =
+    std::string(texts::kOtherHardwarePrefix) + "2.2" + texts::kOtherHardwareSuffix;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, DrosvelVerdictTest,
+    ::testing::Values(
+        // The hardware version cannot be read: the update is still offered.
+        VerdictCase{"HardwareUnknown", "", "2.1.5.7", "2.1.6.0", {}, texts::kHardVersionUnknown, iiFailure, true},
+        VerdictCase{"OtherHardware", "2.1", "2.1.5.7", "2.2.5.7", {}, kOtherHardware22, iiImpossible, false},
+        VerdictCase{"OtherHardwareNearMiss", "2.10", "2.10.5.7", "2.1.6.0", {},
+                    std::string(texts::kOtherHardwarePrefix) + "2.1" + texts::kOtherHardwareSuffix, iiImpossible,
+                    false},
+        VerdictCase{"OtherHardwareIgnored", "2.1", "2.1.5.7", "2.2.6.0", {"-IgnoreHWVersion"}, texts::kCanUpdate, iiOk,
+                    true},
+        VerdictCase{"OtherHardwareIgnoredAnyCase", "2.1", "2.1.5.7", "2.2.5.7", {"-iGnOrEhWvErSiOn"},
+                    texts::kSameRelease, iiWarning, true},
+        VerdictCase{"SwitchAsSecondArgumentIsIgnored", "2.1", "2.1.5.7", "2.2.5.7", {"x", "-IgnoreHWVersion"},
+                    kOtherHardware22, iiImpossible, false},
+        VerdictCase{"NewerImage", "2.1", "2.1.5.7", "2.1.6.0", {}, texts::kCanUpdate, iiOk, true},
+        VerdictCase{"OlderImage", "2.1", "2.1.5.7", "2.1.5.0", {}, texts::kOlderRelease, iiWarning, true},
+        VerdictCase{"SameRelease", "2.1", "2.1.5.7", "2.1.5.7", {}, texts::kSameRelease, iiWarning, true},
+        VerdictCase{"SameReleaseWithSuffix", "2.1", "2.1.5.7-b", "2.1.5.7", {}, texts::kSameRelease, iiWarning, true},
+        // Releases compare as text: 3.10 sorts before 3.9, so this image counts as older.
+        VerdictCase{"ReleasesCompareAsText", "2.1", "2.1.3.9", "2.1.3.10", {}, texts::kOlderRelease, iiWarning,
+                    true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ostrel::testing

@@ -1,0 +1,57 @@
+#include "cli/CliApp.h"
+
+#include <map>
+
+#include "cli/CommandLine.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/ExitCodes.h"
+#include "cli/HelpText.h"
+#include "common/CommonUtils.h"
+
+namespace ostrel::cli {
+
+namespace {
+
+using CommandRunner = int (*)(const CliRequest&, CliEnvironment&);
+
+const std::map<std::string, CommandRunner>& Runners() {
+    static const std::map<std::string, CommandRunner> runners = {
+        {"list", RunListCommand}, {"info", RunInfoCommand}, {"read", RunReadCommand},
+        {"write", RunWriteCommand}, {"get", RunGetCommand}, {"set", RunSetCommand},
+        {"conf", RunConfCommand}, {"update", RunUpdateCommand},
+    };
+    return runners;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
+    const ParsedCommandLine parsed = ParseCommandLine(args);
+    const CliRequest& request = parsed.request;
+    if (!parsed.error.empty()) {
+        PrintError(env, parsed.error);
+        env.err << "Try 'ostrel --help'.\n";
+        return kExitBadInput;
+    }
+    if (request.help) {
+        env.out << (request.command.empty() ? UsageText() : CommandHelp(request.command));
+        return kExitDone;
+    }
+    if (request.version) {
+        env.out << "ostrel " << ProgramVersion() << "\n";
+        return kExitDone;
+    }
+
+    if (!env.logDir.empty()) ErrorLogFileName = env.logDir + kErrorLogName;
+    int exitCode = kExitRefused;
+    const CommandRunner run = Runners().at(request.command);
+    // An exception here is a fault of ours: it goes to the error log like any other, and the
+    // command fails instead of ending the program with a crash.
+    if (!RunGuarded("OstrelCli." + request.command, [&] { exitCode = run(request, env); }))
+        PrintError(env, "internal error; see " + (ErrorLogFileName.empty() ? std::string(kFallbackErrorLogName) : ErrorLogFileName));
+    env.out << std::flush;
+    return exitCode;
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,30 @@
+#pragma once
+// Everything a command needs from outside: the event loop and the way to wait on it, the serial
+// ports and the device sources, the streams, and where logs and images are. The program fills it
+// with Qt's loop and the real adapters; unit tests with virtual time and an in-process button.
+
+#include <iostream>
+#include <string>
+
+#include "cli/Waiter.h"
+#include "platform/DeviceSource.h"
+#include "platform/EventLoop.h"
+#include "platform/SerialPort.h"
+
+namespace ostrel::cli {
+
+struct CliEnvironment {
+    EventLoop& loop;
+    Waiter& waiter;
+    SerialPortFactory portFactory;
+    DeviceSource& devices;
+    std::ostream& out;  // results
+    std::ostream& err;  // errors, notes and progress
+    std::istream& in;   // the answer to a confirmation
+    bool errIsTerminal = false;  // progress as a bar
+    bool inIsTerminal = false;   // a confirmation may be asked
+    std::string logDir;          // ends with '/'; the error log and the traffic log go here
+    std::string imagesDir;       // default folder of the firmware images, ends with '/'
+};
+
+}  // namespace ostrel::cli

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of ostrel: which command, its options and its operands. Parsing only checks
+// the shape (known command, options that belong to it, the number of operands); the commands
+// check the operands' content.
+
+#include <string>
+#include <vector>
+
+namespace ostrel::cli {
+
+struct CliRequest {
+    std::string command;  // empty with --help or --version alone
+    bool help = false;
+    bool version = false;
+    bool quiet = false;
+    std::string port;     // --port
+    std::string output;   // -o / --output (read)
+    std::string images;   // --images (update)
+    bool verify = false;  // --verify (write)
+    bool noSave = false;  // --no-save (set)
+    bool ignoreHwVersion = false;  // --ignore-hw-version (update)
+    bool yes = false;              // --yes (update)
+    std::vector<std::string> operands;
+};
+
+struct ParsedCommandLine {
+    CliRequest request;
+    std::string error;  // a usage error; empty when the request can be run
+};
+
+// args without the program name.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The commands in the order the help lists them.
+const std::vector<std::string>& CommandNames();
+
+}  // namespace ostrel::cli

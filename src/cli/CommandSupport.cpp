@@ -1,0 +1,45 @@
+#include "cli/CommandSupport.h"
+
+#include "platform/DeviceRegistry.h"
+
+namespace ostrel::cli {
+
+void PrintError(CliEnvironment& env, const std::string& message) { env.err << "ostrel: " << message << "\n" << std::flush; }
+
+void PrintNote(const CliRequest& request, CliEnvironment& env, const std::string& message) {
+    if (!request.quiet) env.err << message << "\n" << std::flush;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+std::unique_ptr<ButtonSession> ConnectToButton(const CliRequest& request, CliEnvironment& env, int& exitCode) {
+    const PortChoice choice = ChoosePort(env.devices, kOstrelInstancePath, request.port);
+    if (!choice.device) {
+        PrintError(env, choice.problem);
+        exitCode = kExitNoButton;
+        return nullptr;
+    }
+    auto session = std::make_unique<ButtonSession>(env, *choice.device, !request.port.empty());
+    const Outcome outcome = session->connect();
+    if (outcome != Outcome::Done) {
+        exitCode = ReportOutcome(env, *session, outcome);
+        return nullptr;
+    }
+    exitCode = kExitDone;
+    return session;
+}
+
+int ReportOutcome(CliEnvironment& env, ButtonSession& session, Outcome outcome) {
+    if (outcome == Outcome::Done) return kExitDone;
+    std::string message = session.problem();
+    if (outcome == Outcome::Refused && !session.refusedRows().empty())
+        message += ": " + JoinNames(session.refusedRows());
+    PrintError(env, message);
+    return ExitCodeOf(outcome);
+}
+
+}  // namespace ostrel::cli

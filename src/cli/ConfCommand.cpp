@@ -1,0 +1,34 @@
+// ostrel conf: settings files without a button.
+
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/SettingsFile.h"
+#include "cli/SettingsTextForm.h"
+
+namespace ostrel::cli {
+
+int RunConfCommand(const CliRequest& request, CliEnvironment& env) {
+    const std::vector<std::string>& args = request.operands;
+    const bool show = args[0] == "show" && args.size() == 2;
+    const bool convert = args[0] == "convert" && args.size() == 3;
+    if (!show && !convert) {
+        PrintError(env, "conf takes \"show FILE\" or \"convert IN OUT\"");
+        return kExitBadInput;
+    }
+    const SettingsFileResult file = ReadSettingsFile(args[1]);
+    for (const std::string& error : file.errors) PrintError(env, error);
+    if (!file.settings) return kExitBadInput;
+    for (const std::string& note : file.notes) PrintNote(request, env, note);
+
+    if (show) {
+        env.out << FormatTextForm(*file.settings) << std::flush;
+        return kExitDone;
+    }
+    if (const std::string error = WriteSettingsFile(args[2], *file.settings); !error.empty()) {
+        PrintError(env, error);
+        return kExitBadInput;
+    }
+    return kExitDone;
+}
+
+}  // namespace ostrel::cli

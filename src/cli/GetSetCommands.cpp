@@ -1,0 +1,135 @@
+// ostrel get and ostrel set: single settings by name.
+
+#include <algorithm>
+
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/ProgressReporter.h"
+#include "cli/SettingValues.h"
+#include "cli/SettingsTextForm.h"
+#include "cli/WriteChecks.h"
+
+namespace ostrel::cli {
+
+namespace {
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The read chain is the controller's only way to ask for settings, so get and set read all 39.
+Outcome ReadAll(const CliRequest& request, CliEnvironment& env, ButtonSession& session, TDeviceSettings& settings) {
+    ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
+    progress.start("reading settings", static_cast<long>(kParamCount), "settings");
+    return session.readSettings(settings, [&](long rows) { progress.update(rows); });
+}
+
+}  // namespace
+
+int RunGetCommand(const CliRequest& request, CliEnvironment& env) {
+    std::vector<const TParamRow*> rows;
+    for (const std::string& name : request.operands) {
+        const TParamRow* row = FindSetting(name);
+        if (row == nullptr) {
+            PrintError(env, "unknown setting \"" + name + "\"");
+            return kExitBadInput;
+        }
+        rows.push_back(row);
+    }
+    int exitCode = kExitDone;
+    auto session = ConnectToButton(request, env, exitCode);
+    if (!session) return exitCode;
+
+    TDeviceSettings settings;
+    const Outcome outcome = ReadAll(request, env, *session, settings);
+    if (outcome != Outcome::Done && outcome != Outcome::Refused) return ReportOutcome(env, *session, outcome);
+
+    std::vector<std::string> refused;
+    for (const TParamRow* row : rows) {
+        if (Contains(session->refusedRows(), row->Name)) {
+            refused.push_back(row->Name);
+            continue;
+        }
+        env.out << SettingLine(settings, *row) << "\n";
+    }
+    env.out << std::flush;
+    if (!refused.empty()) {
+        PrintError(env, "could not be read (refused by the button, or a value out of range): " + JoinNames(refused));
+        return kExitRefused;
+    }
+    return kExitDone;
+}
+
+int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
+    // Every assignment is checked before the button is touched.
+    TDeviceSettings wanted;
+    std::vector<const TParamRow*> rows;
+    for (const std::string& operand : request.operands) {
+        std::string name;
+        std::string value;
+        if (!SplitAssignment(operand, name, value)) {
+            PrintError(env, "expected NAME=VALUE, found \"" + operand + "\"");
+            return kExitBadInput;
+        }
+        const TParamRow* row = FindSetting(name);
+        if (row == nullptr) {
+            PrintError(env, "unknown setting \"" + name + "\"");
+            return kExitBadInput;
+        }
+        if (std::find(rows.begin(), rows.end(), row) != rows.end()) {
+            PrintError(env, std::string(row->Name) + " given twice");
+            return kExitBadInput;
+        }
+        if (const auto why = StoreSettingValue(wanted, *row, value)) {
+            PrintError(env, std::string(row->Name) + ": " + *why);
+            return kExitBadInput;
+        }
+        rows.push_back(row);
+    }
+
+    int exitCode = kExitDone;
+    auto session = ConnectToButton(request, env, exitCode);
+    if (!session) return exitCode;
+
+    // The checks look at the whole configuration: the button's current one with the changes.
+    TDeviceSettings settings;
+    const Outcome readOutcome = ReadAll(request, env, *session, settings);
+    if (readOutcome != Outcome::Done && readOutcome != Outcome::Refused)
+        return ReportOutcome(env, *session, readOutcome);
+    for (const TParamRow* row : rows)
+        std::copy_n(wanted.bytes.begin() + row->Offset, row->Size, settings.bytes.begin() + row->Offset);
+    // The configurator's one correction, for a subscriber number given here.
+    const bool subscriberGiven =
+        std::any_of(rows.begin(), rows.end(), [](const TParamRow* r) { return std::string_view(r->Name) == "ACCTN"; });
+    if (subscriberGiven)
+        if (const std::string note = FillSubscriberNumber(settings); !note.empty()) PrintNote(request, env, note);
+    if (const auto failures = CheckBeforeWrite(settings); !failures.empty()) {
+        PrintError(env, "the settings would fail the checks before writing; nothing was written:");
+        for (const std::string& failure : failures) env.err << "  " << failure << "\n";
+        if (readOutcome == Outcome::Refused)
+            env.err << "  (could not be read: " << JoinNames(session->refusedRows()) << ")\n";
+        return kExitBadInput;
+    }
+
+    std::vector<std::string> refused;
+    for (const TParamRow* row : rows) {
+        const Outcome outcome = session->writeSetting(settings, *row);
+        if (outcome == Outcome::Refused) {
+            refused.push_back(row->Name);
+            continue;
+        }
+        if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
+    }
+    // Like the write chain, "save" follows even when a row was refused: the accepted ones are kept.
+    bool saveRefused = false;
+    if (!request.noSave) {
+        const Outcome outcome = session->save();
+        if (outcome != Outcome::Done && outcome != Outcome::Refused) return ReportOutcome(env, *session, outcome);
+        saveRefused = outcome == Outcome::Refused;
+    }
+    if (!refused.empty()) PrintError(env, "the button refused: " + JoinNames(refused));
+    if (saveRefused) PrintError(env, "the button refused to store the settings (save)");
+    return refused.empty() && !saveRefused ? kExitDone : kExitRefused;
+}
+
+}  // namespace ostrel::cli

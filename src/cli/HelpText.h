@@ -1,0 +1,12 @@
+#pragma once
+// The texts of --help.
+
+#include <string>
+
+namespace ostrel::cli {
+
+std::string UsageText();
+// The help of one command; UsageText() for a name that is not a command.
+std::string CommandHelp(const std::string& command);
+
+}  // namespace ostrel::cli

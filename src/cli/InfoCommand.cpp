@@ -1,0 +1,26 @@
+// ostrel info: model, hardware version and software version.
+
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "common/Cp1251.h"
+
+namespace ostrel::cli {
+
+int RunInfoCommand(const CliRequest& request, CliEnvironment& env) {
+    int exitCode = kExitDone;
+    auto session = ConnectToButton(request, env, exitCode);
+    if (!session) return exitCode;
+    // The configurator's order: model, hardware version, software version.
+    for (const TDeviceCommand command : {dcMODEL, dcHardVersion, dcSoftVersion}) {
+        const Outcome outcome = session->query(command);
+        if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
+    }
+    const TAlarmButtonController& c = session->controller();
+    env.out << "model: " << Cp1251ToUtf8(c.Model) << "\n"
+            << "hardware version: " << Cp1251ToUtf8(c.HardVersion) << "\n"
+            << "software version: " << Cp1251ToUtf8(c.SoftVersion) << "\n"
+            << std::flush;
+    return kExitDone;
+}
+
+}  // namespace ostrel::cli

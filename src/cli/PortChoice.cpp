@@ -1,0 +1,94 @@
+#include "cli/PortChoice.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace ostrel::cli {
+
+namespace {
+
+// The same device node under two names (a symbolic link such as /dev/serial/by-id/...) counts as
+// the same port.
+bool SamePort(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    std::error_code ea;
+    std::error_code eb;
+    const auto ca = std::filesystem::canonical(a, ea);
+    const auto cb = std::filesystem::canonical(b, eb);
+    return !ea && !eb && ca == cb;
+}
+
+bool IsCharacterDevice(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string PresentList(const std::vector<PresentDevice>& devices) {
+    std::string text;
+    for (const PresentDevice& device : devices) text += "\n  " + DeviceListLine(device);
+    return text;
+}
+
+}  // namespace
+
+std::string DeviceListLine(const PresentDevice& device) {
+    return device.portName + "\t" + device.friendlyName + "\t" + device.kind;
+}
+
+PortChoice ChoosePort(DeviceSource& source, const std::string& instancePath, const std::string& requestedPort) {
+    const std::vector<PresentDevice> devices = source.enumerate(instancePath).value_or(std::vector<PresentDevice>{});
+    PortChoice choice;
+    if (!requestedPort.empty()) {
+        for (const PresentDevice& device : devices)
+            if (SamePort(device.portName, requestedPort)) {
+                choice.device = device;
+                return choice;
+            }
+        if (IsCharacterDevice(requestedPort)) {
+            choice.device = PresentDevice{"Ostrel button (" + requestedPort + ")", requestedPort, kDirectPortKind};
+            return choice;
+        }
+        choice.problem = "no button on " + requestedPort;
+        if (!devices.empty()) choice.problem += "; buttons present:" + PresentList(devices);
+        return choice;
+    }
+    if (devices.empty()) {
+        choice.problem = "no button found (plug one in, or start ostrel-sim)";
+    } else if (devices.size() > 1) {
+        choice.problem = "several buttons found; choose one with --port:" + PresentList(devices);
+    } else {
+        choice.device = devices.front();
+    }
+    return choice;
+}
+
+ChosenPortSource::ChosenPortSource(DeviceSource& inner, std::optional<PresentDevice> pinned)
+    : inner_(inner), pinned_(std::move(pinned)) {
+    inner_.onDeviceChange = [this](const DeviceChangeMessage& message) {
+        // Every source names the port at the end of a message's interface name.
+        if (pinned_ && !EndsWith(message.interfaceName, pinned_->portName)) return;
+        if (onDeviceChange) onDeviceChange(message);
+    };
+}
+
+ChosenPortSource::~ChosenPortSource() { inner_.onDeviceChange = nullptr; }
+
+std::optional<std::vector<PresentDevice>> ChosenPortSource::enumerate(const std::string& instancePath) {
+    auto devices = inner_.enumerate(instancePath);
+    if (!pinned_) return devices;
+    std::vector<PresentDevice> chosen;
+    if (devices)
+        for (const PresentDevice& device : *devices)
+            if (SamePort(device.portName, pinned_->portName)) chosen.push_back(device);
+    // A port given by hand is listed while its device node exists.
+    if (chosen.empty() && pinned_->kind == kDirectPortKind && IsCharacterDevice(pinned_->portName))
+        chosen.push_back(*pinned_);
+    return chosen;
+}
+
+}  // namespace ostrel::cli

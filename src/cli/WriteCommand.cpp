@@ -1,0 +1,78 @@
+// ostrel write: a settings file to the button, then "save"; --verify reads it back.
+
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/ProgressReporter.h"
+#include "cli/SettingValues.h"
+#include "cli/SettingsFile.h"
+#include "cli/WriteChecks.h"
+
+namespace ostrel::cli {
+
+namespace {
+
+// The settings whose value on the button differs from what was written, as "NAME: wrote X, reads Y".
+std::vector<std::string> Differences(const TDeviceSettings& written, const TDeviceSettings& read) {
+    std::vector<std::string> differences;
+    for (const TParamRow& row : ParamTable) {
+        const std::string wrote = SettingValueText(written, row);
+        const std::string reads = SettingValueText(read, row);
+        if (wrote != reads)
+            differences.push_back(std::string(row.Name) + ": wrote \"" + wrote + "\", reads \"" + reads + "\"");
+    }
+    return differences;
+}
+
+}  // namespace
+
+int RunWriteCommand(const CliRequest& request, CliEnvironment& env) {
+    const std::string& path = request.operands.front();
+    SettingsFileResult file = ReadSettingsFile(path);
+    for (const std::string& error : file.errors) PrintError(env, error);
+    if (!file.settings) return kExitBadInput;
+    for (const std::string& note : file.notes) PrintNote(request, env, note);
+
+    TDeviceSettings settings = *file.settings;
+    if (const std::string note = FillSubscriberNumber(settings); !note.empty()) PrintNote(request, env, note);
+    if (const auto failures = CheckBeforeWrite(settings); !failures.empty()) {
+        PrintError(env, path + " fails the checks before writing; nothing was written:");
+        for (const std::string& failure : failures) env.err << "  " << failure << "\n";
+        return kExitBadInput;
+    }
+
+    int exitCode = kExitDone;
+    auto session = ConnectToButton(request, env, exitCode);
+    if (!session) return exitCode;
+
+    Outcome outcome = Outcome::Done;
+    {
+        ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
+        progress.start("writing settings", static_cast<long>(kParamCount), "settings");
+        outcome = session->writeSettings(settings, [&](long rows) { progress.update(rows); });
+    }
+    if (outcome == Outcome::Refused) {
+        if (!session->refusedRows().empty())
+            PrintError(env, "the button refused: " + JoinNames(session->refusedRows()));
+        if (session->saveRefused()) PrintError(env, "the button refused to store the settings (save)");
+        return kExitRefused;
+    }
+    if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
+
+    if (!request.verify) return kExitDone;
+    TDeviceSettings readBack;
+    {
+        ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
+        progress.start("verifying", static_cast<long>(kParamCount), "settings");
+        outcome = session->readSettings(readBack, [&](long rows) { progress.update(rows); });
+    }
+    if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
+    if (const auto differences = Differences(settings, readBack); !differences.empty()) {
+        PrintError(env, "verify failed; the button holds other values:");
+        for (const std::string& difference : differences) env.err << "  " << difference << "\n";
+        return kExitRefused;
+    }
+    PrintNote(request, env, "verified: the button holds the file's settings");
+    return kExitDone;
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,70 @@
+#include "cli/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel::cli;
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line + " ") {
+        if (c != ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+TEST(CommandLine, OptionsInEitherSpellingAndPosition) {
+    const ParsedCommandLine p = ParseCommandLine(Words("read -o out.tkconf --port=/dev/pts/3 -q"));
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.request.command, "read");
+    EXPECT_EQ(p.request.output, "out.tkconf");
+    EXPECT_EQ(p.request.port, "/dev/pts/3");
+    EXPECT_TRUE(p.request.quiet);
+
+    const ParsedCommandLine u = ParseCommandLine(Words("update --yes --images /x --ignore-hw-version --port P"));
+    ASSERT_EQ(u.error, "");
+    EXPECT_TRUE(u.request.yes && u.request.ignoreHwVersion);
+    EXPECT_EQ(u.request.images, "/x");
+
+    const ParsedCommandLine s = ParseCommandLine(Words("set KEYTM=3 --no-save APNN1=a=b"));
+    ASSERT_EQ(s.error, "");
+    EXPECT_TRUE(s.request.noSave);
+    EXPECT_EQ(s.request.operands, (std::vector<std::string>{"KEYTM=3", "APNN1=a=b"}));
+    // After "--" everything is an operand, even what looks like an option.
+    EXPECT_EQ(ParseCommandLine(Words("set -- --weird=1")).request.operands, std::vector<std::string>{"--weird=1"});
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    EXPECT_TRUE(ParseCommandLine(Words("--help")).request.help);
+    EXPECT_TRUE(ParseCommandLine(Words("--version")).request.version);
+    const ParsedCommandLine h = ParseCommandLine(Words("write --help"));
+    EXPECT_EQ(h.error, "");
+    EXPECT_TRUE(h.request.help);
+    EXPECT_EQ(h.request.command, "write");  // no FILE needed for the help
+}
+
+TEST(CommandLine, UsageErrors) {
+    struct Case {
+        const char* line;
+        const char* error;  // part of the message
+    };
+    for (const Case& c : {Case{"", "no command"}, Case{"frobnicate", "unknown command"},
+                          Case{"read --verify", "read does not take --verify"}, Case{"list --port x", "does not take"},
+                          Case{"read --port", "--port needs a value"}, Case{"read --port=", "needs a value"},
+                          Case{"write", "too few"}, Case{"write a b", "unexpected b"}, Case{"get", "too few"},
+                          Case{"info extra", "unexpected extra"}, Case{"conf show", "too few"},
+                          Case{"read --verify=1", "takes no value"}, Case{"--port x", "needs a command"},
+                          Case{"info --version", "does not take --version"}}) {
+        const ParsedCommandLine p = ParseCommandLine(Words(c.line));
+        EXPECT_NE(p.error.find(c.error), std::string::npos) << "\"" << c.line << "\" gave \"" << p.error << "\"";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "cli/PortChoice.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/DeviceRegistry.h"
+#include "platform/testing/ScriptedDeviceSource.h"
+
+using namespace ostrel;
+using namespace ostrel::cli;
+
+namespace {
+
+TEST(ChoosePort, TheOnlyButtonOrTheOneAskedFor) {
+    ScriptedDeviceSource source;
+    EXPECT_NE(ChoosePort(source, kOstrelInstancePath, "").problem.find("no button found"), std::string::npos);
+
+    source.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM0"), false);
+    const PortChoice one = ChoosePort(source, kOstrelInstancePath, "");
+    ASSERT_TRUE(one.device);
+    EXPECT_EQ(one.device->portName, "/dev/ttyACM0");
+
+    source.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM1"), false);
+    const PortChoice several = ChoosePort(source, kOstrelInstancePath, "");
+    EXPECT_FALSE(several.device);
+    EXPECT_NE(several.problem.find("--port"), std::string::npos);
+    EXPECT_NE(several.problem.find("/dev/ttyACM0"), std::string::npos);  // the buttons are listed
+    EXPECT_NE(several.problem.find("/dev/ttyACM1"), std::string::npos);
+
+    const PortChoice asked = ChoosePort(source, kOstrelInstancePath, "/dev/ttyACM1");
+    ASSERT_TRUE(asked.device);
+    EXPECT_EQ(asked.device->portName, "/dev/ttyACM1");
+
+    const PortChoice missing = ChoosePort(source, kOstrelInstancePath, "/dev/ttyACM7");
+    EXPECT_FALSE(missing.device);
+    EXPECT_NE(missing.problem.find("no button on /dev/ttyACM7"), std::string::npos);
+}
+
+TEST(ChoosePort, APortGivenByHandThatNoSourceListsIsUsedWhenItIsADevice) {
+    ScriptedDeviceSource source;
+    const PortChoice byHand = ChoosePort(source, kOstrelInstancePath, "/dev/null");  // a character device
+    ASSERT_TRUE(byHand.device);
+    EXPECT_EQ(byHand.device->kind, kDirectPortKind);
+    EXPECT_FALSE(ChoosePort(source, kOstrelInstancePath, "/etc/hostname").device);  // a plain file is no port
+}
+
+TEST(ChosenPortSource, ListsAndForwardsOnlyThePinnedButton) {
+    ScriptedDeviceSource inner;
+    inner.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM0"), false);
+    inner.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM1"), false);
+    ChosenPortSource pinned(inner, ScriptedDeviceSource::deviceOn("/dev/ttyACM1"));
+    std::vector<std::string> heard;
+    pinned.onDeviceChange = [&](const DeviceChangeMessage& m) { heard.push_back(m.interfaceName); };
+
+    const auto listed = pinned.enumerate(kOstrelInstancePath);
+    ASSERT_TRUE(listed && listed->size() == 1);
+    EXPECT_EQ(listed->front().portName, "/dev/ttyACM1");
+
+    inner.remove("/dev/ttyACM0");  // another button goes: not our business
+    inner.remove("/dev/ttyACM1");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NE(heard[0].find("/dev/ttyACM1"), std::string::npos);
+    EXPECT_TRUE(pinned.enumerate(kOstrelInstancePath)->empty());
+}
+
+TEST(ChosenPortSource, WithoutAPinEverythingPassesThrough) {
+    ScriptedDeviceSource inner;
+    inner.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM0"), false);
+    inner.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM1"), false);
+    int heard = 0;
+    {
+        ChosenPortSource all(inner, std::nullopt);
+        all.onDeviceChange = [&](const DeviceChangeMessage&) { ++heard; };
+        EXPECT_EQ(all.enumerate(kOstrelInstancePath)->size(), 2u);
+        inner.remove("/dev/ttyACM0");
+        EXPECT_EQ(heard, 1);
+    }
+    inner.remove("/dev/ttyACM1");  // the wrapper is gone: nothing may reach it
+    EXPECT_EQ(heard, 1);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "cli/ProgressReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace ostrel::cli;
+
+namespace {
+
+int Lines(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+TEST(ProgressReporter, PlainLinesEveryTenPercentWithoutATerminal) {
+    std::ostringstream err;
+    {
+        ProgressReporter progress(err, false, false);
+        progress.start("reading settings", 39, "settings");
+        for (long row = 1; row <= 39; ++row) progress.update(row);
+    }
+    EXPECT_EQ(Lines(err.str()), 11) << err.str();  // 0 %, 10 % ... 100 %
+    EXPECT_NE(err.str().find("reading settings: 39/39 settings\n"), std::string::npos);
+    EXPECT_EQ(err.str().find('\r'), std::string::npos);
+}
+
+TEST(ProgressReporter, ABarRedrawnInPlaceOnATerminal) {
+    std::ostringstream err;
+    {
+        ProgressReporter progress(err, true, false);
+        progress.start("sending", 2048, "bytes");
+        progress.update(1024);
+        progress.note("step 2 of 6");
+        progress.update(2048);
+    }
+    const std::string text = err.str();
+    EXPECT_NE(text.find("\rsending [###############...............] 1024/2048 bytes"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nstep 2 of 6\n"), std::string::npos);
+    EXPECT_EQ(text.back(), '\n');  // the bar's line is closed
+}
+
+TEST(ProgressReporter, QuietShowsNothing) {
+    std::ostringstream err;
+    {
+        ProgressReporter progress(err, true, true);
+        progress.start("x", 10, "y");
+        progress.update(5);
+        progress.note("step");
+    }
+    EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace

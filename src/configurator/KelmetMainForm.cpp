@@ -23,7 +23,6 @@ constexpr int kClientWidth = 555;
 constexpr int kClientMinHeight = 340;
 constexpr int kClientMaxHeight = 347;
 constexpr int kFontPointSize = 8;
-const QColor kErrorPanelColor(255, 0, 0);
 const char* const kPageImageProperty = "PageImageIndex";
 }  // namespace
 
@@ -92,7 +91,7 @@ void TKelmetMainForm::SetOperationRunning(bool Running)
 void TKelmetMainForm::ErrorMessage(const QString& Text)
 {
     RunGuarded("TKelmetMainForm.ErrorMessage", [&] {
-        StatusBar->Panels(2)->setColor(kErrorPanelColor);
+        StatusBar->Panels(2)->setColor(QColor(kErrorPanelColor));
         StatusBar->Panels(2)->setText(Text);
     });
 }

@@ -8,6 +8,7 @@
 
 #include "configurator/DeviceModes.h"
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -33,6 +34,12 @@ class TAutoTestsFrame;
 
 // The window's caption and the caption of its message boxes.
 inline constexpr const char* kKelmetCaption = "Конфигуратор Кнопки";
+
+// Status bar colours: the connection panel (yellow text) on green or red; errors on red.
+inline constexpr QRgb kConnectionTextColor = qRgb(255, 255, 0);
+inline constexpr QRgb kConnectedColor = qRgb(0, 128, 0);
+inline constexpr QRgb kDisconnectedColor = qRgb(255, 0, 0);
+inline constexpr QRgb kErrorPanelColor = qRgb(255, 0, 0);
 
 class TKelmetMainForm : public QWidget {
     Q_OBJECT

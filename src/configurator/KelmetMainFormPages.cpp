@@ -33,8 +33,6 @@ constexpr int kChannelListMinWidth = 70;
 constexpr int kPageMargin = 4;
 constexpr int kRowSpacing = 2;
 constexpr int kGroupMargin = 6;
-const QColor kConnectionFontColor(255, 255, 0);
-const QColor kDisconnectedColor(255, 0, 0);
 
 // Masks of the typed numbers: the subscriber number is exactly four digits; a phone number is an
 // optional leading plus and digits.
@@ -332,8 +330,8 @@ void TKelmetMainForm::CreateStatusBar()
     StatusPanel* connection = StatusBar->Panels(1);
     connection->setPanelWidth(kConnectionPanelWidth);
     connection->setAlignment(Qt::AlignCenter);
-    connection->setFontColor(kConnectionFontColor);
-    connection->setColor(kDisconnectedColor);
+    connection->setFontColor(QColor(kConnectionTextColor));
+    connection->setColor(QColor(kDisconnectedColor));
 }
 
 void TKelmetMainForm::FillMainChannelList()

@@ -1,7 +1,15 @@
 #include "configurator/widgets/StatusPanel.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+
+namespace {
+// How far a long text may shrink before it is cut, and in which steps.
+constexpr double kSmallestPointSize = 6.5;
+constexpr double kPointSizeStep = 0.5;
+}  // namespace
 
 namespace ostrel {
 
@@ -11,7 +19,7 @@ StatusPanel::StatusPanel(QWidget* parent) : QLabel(parent)
     setFrameShadow(QFrame::Sunken);
     setMargin(1);
     setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void StatusPanel::setColor(const QColor& color)
@@ -34,7 +42,7 @@ void StatusPanel::setPanelWidth(int width)
     } else {
         setMinimumWidth(0);
         setMaximumWidth(QWIDGETSIZE_MAX);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long text never widens it
     }
 }
 
@@ -43,6 +51,22 @@ void StatusPanel::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
     QLabel::mouseReleaseEvent(event);
+}
+
+void StatusPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect().adjusted(margin(), 0, -margin(), 0);
+    QFont fitted = font();
+    while (QFontMetrics(fitted).horizontalAdvance(text()) > area.width()
+           && fitted.pointSizeF() - kPointSizeStep >= kSmallestPointSize)
+        fitted.setPointSizeF(fitted.pointSizeF() - kPointSizeStep);
+    const QFontMetrics metrics(fitted);
+    painter.setFont(fitted);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(area, static_cast<int>((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter),
+                     metrics.elidedText(text(), Qt::ElideRight, area.width()));
 }
 
 void StatusPanel::applyColors()

@@ -1,6 +1,8 @@
 #pragma once
 // One panel of the window's status bar: a text, its alignment, a background colour and a text
-// colour, a fixed width (or the remaining width), and a click.
+// colour, a fixed width (or the remaining width), and a click. A text too long for the panel is
+// drawn a little smaller, and cut with an ellipsis only when even that does not fit, so an error
+// text is read whole wherever the fonts are wider than expected.
 
 #include <QColor>
 #include <QLabel>
@@ -25,6 +27,7 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyColors();

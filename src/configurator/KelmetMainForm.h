@@ -179,6 +179,8 @@ public:
     void OnSpinEditIntegerPropertiesValidate(SpinEdit& Sender, QString& DisplayValue, bool& Error);
     void OnGPRSTabSheetShow();
 
+    // ---- Settings binding, device workflow and settings files: their own sections and files ----
+
 private:
     // Layout (KelmetMainFormPages.cpp).
     void CreateNavigation();

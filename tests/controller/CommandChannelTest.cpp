@@ -9,6 +9,7 @@
 #include "controller/ControllerRig.h"
 #include "controller/ControllerTimings.h"
 #include "controller/ScriptedPeer.h"
+#include "controller/SimulatedButtonRig.h"
 
 namespace ostrel::testing {
 namespace {
@@ -385,6 +386,59 @@ TEST_F(CommandChannelTest, ALogThatCannotBeCreatedIsReportedWhenSwitchedOn) {
     Connect(cmCommand, "ERROR");
     EXPECT_TRUE(rig.c().IsDeviceReady());
     EXPECT_EQ(errors.lineCount(), 1);
+}
+
+}  // namespace
+}  // namespace ostrel::testing
+
+// ---- The probe against the simulated button -------------------------------------------------
+
+namespace ostrel::testing {
+namespace {
+
+TEST(ProbeAgainstSimulatedButton, TheMainProgramIsReadyAtOnce) {
+    SimulatedButtonRig rig;
+    ASSERT_TRUE(rig.Activate(cmCommand, 1000));
+    EXPECT_EQ(rig.c().DeviceState, (TDeviceState{dsFound, dsConnected, dsProgram}));
+    EXPECT_EQ(rig.sim.button().linesReceived(), (std::vector<std::string>{"loader"}));
+}
+
+TEST(ProbeAgainstSimulatedButton, ABootLoaderIsToldToRunAndTheMainProgramIsFoundASecondLater) {
+    for (bool leaveBus : {false, true}) {
+        SCOPED_TRACE(leaveBus ? "the button leaves the bus while it restarts" : "the button stays on the bus");
+        sim::SimOptions options;
+        options.startInBootLoader = true;
+        options.leaveBusOnRestart = leaveBus;
+        SimulatedButtonRig rig(options);
+        rig.c().SetControllerMode(cmCommand);
+        rig.c().SetActive(true);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.c().ReLoaderTimer.enabled(); }, 1000));
+        EXPECT_TRUE(rig.c().DeviceState.has(dsBootLoader) || leaveBus);
+        const Millis answeredAt = rig.loop().now();
+        ASSERT_TRUE(rig.runUntil([&] { return rig.c().IsDeviceReady(); }, 10 * kReLoaderDelayMs));
+        EXPECT_GE(rig.loop().now() - answeredAt, kReLoaderDelayMs);
+        EXPECT_EQ(rig.c().DeviceState, (TDeviceState{dsFound, dsConnected, dsProgram}));
+        EXPECT_EQ(rig.sim.button().running(), sim::RunningImage::MainProgram);
+        const auto& lines = rig.sim.button().linesReceived();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ((std::vector<std::string>(lines.begin(), lines.begin() + 3)),
+                  (std::vector<std::string>{"loader", "run", "loader"}));
+        // Whatever arrivals the restart raised, the button stays ready.
+        rig.loop().advance(2 * kArrivalDelayMs);
+        EXPECT_TRUE(rig.c().IsDeviceReady());
+    }
+}
+
+TEST(ProbeAgainstSimulatedButton, BootLoaderModeIsReadyWithTheBootLoaderOnly) {
+    SimulatedButtonRig rig;
+    rig.c().SetControllerMode(cmBootLoader);
+    rig.c().SetActive(true);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.c().DeviceState.has(dsProgram); }, 1000));
+    EXPECT_FALSE(rig.c().IsDeviceReady());
+    ASSERT_TRUE(rig.c().SetBootLoaderMode());
+    ASSERT_TRUE(rig.runUntil([&] { return rig.c().IsDeviceReady(); }, 5000));
+    EXPECT_EQ(rig.sim.button().running(), sim::RunningImage::BootLoader);
+    EXPECT_TRUE(rig.c().DeviceState.has(dsBootLoader));
 }
 
 }  // namespace

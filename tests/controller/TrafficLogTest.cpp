@@ -1,0 +1,57 @@
+#include "controller/TrafficLog.h"
+
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+#include "controller/ControllerRig.h"
+
+namespace ostrel::testing {
+namespace {
+
+std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second,
+                                                int millis) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(millis);
+}
+
+TEST(TrafficLog, LinesCarryLocalTimeToTheMillisecondAndTheDirection) {
+    struct Case {
+        std::chrono::system_clock::time_point when;
+        TrafficDirection direction;
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {LocalTime(2026, 3, 7, 9, 5, 2, 7), TrafficDirection::Sent, "loader", "2026-03-07 09:05:02.007 OUT: loader"},
+        {LocalTime(2026, 12, 31, 23, 59, 59, 999), TrafficDirection::Received, "ERROR",
+         "2026-12-31 23:59:59.999 IN:  ERROR"},
+        {LocalTime(2026, 1, 1, 0, 0, 0, 0), TrafficDirection::Received, "DEBUG :: x", "2026-01-01 00:00:00.000 IN:  DEBUG :: x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TrafficLogLine(c.when, c.direction, c.text), c.line);
+}
+
+TEST(TrafficLog, LinesAreAppendedWithCrLfAndAMissingFileIsCreated) {
+    const auto path = TestFolder() / "Drosvel20260307.log";
+    std::string error;
+    ASSERT_TRUE(AppendTrafficLogLine(path.string(), "first", error)) << error;
+    ASSERT_TRUE(AppendTrafficLogLine(path.string(), "second", error)) << error;
+    EXPECT_EQ(ReadFile(path), "first\r\nsecond\r\n");
+}
+
+TEST(TrafficLog, AnUnwritablePathGivesTheReason) {
+    const auto folder = TestFolder();
+    std::string error;
+    EXPECT_FALSE(AppendTrafficLogLine((folder / "no-such-folder" / "x.log").string(), "line", error));
+    EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace ostrel::testing

@@ -13,7 +13,7 @@ const char* const kSimUsage =
     "       ostrel-sim make-images DIR [--version V] [--boot-version V] [--seed N]\n"
     "\n"
     "Plays an Ostrel alarm button on a pseudo-terminal and registers it like a plugged-in button.\n"
-    "SIGUSR1 unplugs it, SIGUSR2 plugs it in again; SIGINT and SIGTERM end it.\n"
+    "SIGUSR1 unplugs it, SIGUSR2 plugs it in again; SIGINT, SIGTERM and SIGHUP end it.\n"
     "\n"
     "  --no-register            print the pseudo-terminal's path instead of registering\n"
     "  --state FILE             keep the settings in FILE between runs\n"

@@ -93,6 +93,7 @@ void PseudoTerminalPort::onReadable() {
 
 void PseudoTerminalPort::write(std::string_view bytes) {
     if (!terminal_.isOpen()) return;
+    if (pending_.size() + bytes.size() > kMaxPendingBytes) return;
     pending_.append(bytes);
     writePending();
 }

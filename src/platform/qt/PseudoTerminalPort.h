@@ -22,6 +22,9 @@ public:
     // Written bytes reach the slave's queue a moment after write() returns: an empty queue counts
     // as read only after this long.
     static constexpr int kDrainMinimumMs = 50;
+    // Output kept for a slave side that does not read; beyond this it is dropped, as a device's
+    // send buffer overflows.
+    static constexpr std::size_t kMaxPendingBytes = 1024 * 1024;
 
     PseudoTerminalPort();
     ~PseudoTerminalPort() override;

@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
 
     QCoreApplication app(argc, argv);
     Server server(cl);
-    SignalPipe signalPipe({SIGINT, SIGTERM, SIGUSR1, SIGUSR2}, [&](int number) {
+    SignalPipe signalPipe({SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}, [&](int number) {
         if (number == SIGUSR1) return server.unplug();
         if (number == SIGUSR2) return server.plug();
         QCoreApplication::quit();

@@ -15,8 +15,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "PtyPeer.h"
 #include "platform/Xmodem1kSender.h"
@@ -32,7 +34,7 @@ namespace {
 constexpr int kHandshakeWaitMs = 20000;
 constexpr int kRunLimitMs = 300000;
 constexpr std::int64_t kLargeFileBytes = 8 * 1024 * 1024;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 struct Run {
     bool ok = false;
@@ -112,6 +114,11 @@ Run runSx(const fs::path& dir, const fs::path& input) {
     return run;
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void BM_SenderAgainstSx(benchmark::State& state) {
     ScratchDir scratch;
     const fs::path dir = scratch.path();
@@ -120,8 +127,7 @@ void BM_SenderAgainstSx(benchmark::State& state) {
     writePatternFile(small, 1);
     writePatternFile(large, static_cast<std::size_t>(state.range(0)));
 
-    double ours = 0, oursFixed = 0, oursDirect = 0, sx = 0, sxFixed = 0;
-    int rounds = 0;
+    std::vector<double> oursData, oursDirect, sxData, oursWhole, sxWhole;
     for (auto _ : state) {
         // Alternate the senders within each round so that machine load hits both alike.
         const Run oursSmall = runOurs(dir, small);
@@ -133,23 +139,19 @@ void BM_SenderAgainstSx(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(oursLarge.seconds);
-        ours += oursLarge.seconds;
-        oursFixed += oursSmall.seconds;
-        oursDirect += oursLarge.dataSeconds;
-        sx += sxLarge.seconds;
-        sxFixed += sxSmall.seconds;
-        ++rounds;
+        oursData.push_back(oursLarge.seconds - oursSmall.seconds);
+        sxData.push_back(sxLarge.seconds - sxSmall.seconds);
+        oursDirect.push_back(oursLarge.dataSeconds);
+        oursWhole.push_back(oursLarge.seconds);
+        sxWhole.push_back(sxLarge.seconds);
     }
+    // Medians: one round disturbed by another process on the machine does not decide the figure.
     const double bytes = static_cast<double>(state.range(0));
-    const double oursData = (ours - oursFixed) / rounds;
-    const double sxData = (sx - sxFixed) / rounds;
-    state.counters["ours_MBps"] = bytes / oursData / 1e6;
-    state.counters["ours_direct_MBps"] = bytes / (oursDirect / rounds) / 1e6;
-    state.counters["sx_MBps"] = bytes / sxData / 1e6;
-    state.counters["ratio"] = sxData / oursData;
-    state.counters["whole_ratio"] = sx / ours;
-    state.counters["fixed_ours_s"] = oursFixed / rounds;
-    state.counters["fixed_sx_s"] = sxFixed / rounds;
+    state.counters["ours_MBps"] = bytes / median(oursData) / 1e6;
+    state.counters["ours_direct_MBps"] = bytes / median(oursDirect) / 1e6;
+    state.counters["sx_MBps"] = bytes / median(sxData) / 1e6;
+    state.counters["ratio"] = median(sxData) / median(oursData);
+    state.counters["whole_ratio"] = median(sxWhole) / median(oursWhole);
 }
 
 }  // namespace

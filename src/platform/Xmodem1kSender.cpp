@@ -118,9 +118,20 @@ void Xmodem1kSender::sendEot() {
     armAnswerTimer();
 }
 
+// Every block moves the deadline, but the timer itself is only started when none runs: it fires at
+// the old deadline and starts again for the rest. Restarting a timer per block costs the event
+// loop more than the block's own work.
 void Xmodem1kSender::armAnswerTimer() {
     const Millis delay = state_ == State::AwaitEotAck ? kEotAckTimeoutMs : kBlockAckTimeoutMs;
-    answerTimer_.start(delay, [this] { onAnswerTimeout(); });
+    answerDeadline_ = loop_.now() + delay;
+    if (!answerTimer_.pending()) answerTimer_.start(delay, [this] { onAnswerTimer(); });
+}
+
+void Xmodem1kSender::onAnswerTimer() {
+    if (!inProgress()) return;
+    const Millis left = answerDeadline_ - loop_.now();
+    if (left > 0) answerTimer_.start(left, [this] { onAnswerTimer(); });
+    else onAnswerTimeout();
 }
 
 void Xmodem1kSender::onAnswerTimeout() {
@@ -179,18 +190,13 @@ std::string Xmodem1kSender::feed(std::string_view bytes) {
         lastByteWasCan_ = byte == kCan;
         switch (byte) {
         case kAck:
-            answerTimer_.cancel();
             onAck();
             break;
         case kNak:
-            answerTimer_.cancel();
             retry(psBlockCheckError);
             break;
         case kCan:
-            if (wasCan) {
-                answerTimer_.cancel();
-                finish(ecCancelledByReceiver, psCancelRequested);
-            }
+            if (wasCan) finish(ecCancelledByReceiver, psCancelRequested);
             break;
         case kCrcRequest:
             // The receiver repeats "C" until it sees the first block, so a "C" that crossed our
@@ -199,10 +205,8 @@ std::string Xmodem1kSender::feed(std::string_view bytes) {
             // first block went unanswered, and long enough after its last send, does a "C" say
             // the receiver is still waiting for it.
             if (state_ == State::AwaitBlockAck && blockIndex_ == 0 && firstBlockTimedOut_ &&
-                loop_.now() - blockSentAt_ >= kHandshakeRepeatGuardMs) {
-                answerTimer_.cancel();
+                loop_.now() - blockSentAt_ >= kHandshakeRepeatGuardMs)
                 retry(psTimeout);
-            }
             break;
         default:
             break;  // line noise or the button's chatter between blocks

@@ -109,6 +109,7 @@ private:
     void sendCurrentBlock();
     void sendEot();
     void armAnswerTimer();
+    void onAnswerTimer();
     void onAnswerTimeout();
     void retry(std::uint16_t status);
     void onAck();
@@ -131,6 +132,7 @@ private:
     std::int64_t bytesTransferred_ = 0;
     std::uint16_t status_ = psIdle;
     OneShot answerTimer_;
+    Millis answerDeadline_ = 0;
     std::shared_ptr<bool> alive_;
 };
 

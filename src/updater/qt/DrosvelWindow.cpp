@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QFontMetrics>
 #include <QScreen>
 #include <algorithm>
 #include <limits>
@@ -27,7 +28,27 @@ constexpr int kProgressLeft = 137, kProgressTop = 189, kProgressWidth = 266, kPr
 constexpr int kFontPointSize = 8;
 const char* const kFontFamily = "Tahoma";
 
+constexpr int kButtonTextPadding = 12;  // the frame and margins of a push button, both sides together
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Where the window's font is wider than the one it was laid out for, a button's caption is set
+// narrower (a condensed face, else a smaller size) rather than cut off.
+void FitCaption(QPushButton* button) {
+    static constexpr QFont::Stretch kStretches[] = {QFont::Unstretched, QFont::SemiCondensed, QFont::Condensed};
+    const int room = button->width() - kButtonTextPadding;
+    QFont font = button->font();
+    for (const QFont::Stretch stretch : kStretches) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(button->text()) <= room) {
+            button->setFont(font);
+            return;
+        }
+    }
+    while (font.pointSize() > 1 && QFontMetrics(font).horizontalAdvance(button->text()) > room)
+        font.setPointSize(font.pointSize() - 1);
+    button->setFont(font);
+}
 
 // QProgressBar counts in int: a larger maximum is scaled down, keeping the proportion.
 int ToBarUnits(std::int64_t value, std::int64_t maximum) {
@@ -80,6 +101,7 @@ TDrosvelWindow::TDrosvelWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Q
     UpdateButton = new QPushButton(Q(texts::kUpdateButton), this);
     UpdateButton->setGeometry(kButtonLeft, kButtonTop, kButtonWidth, kButtonHeight);
     UpdateButton->setEnabled(false);
+    FitCaption(UpdateButton);
     connect(UpdateButton, &QPushButton::clicked, this, [this] {
         if (onUpdateClicked) onUpdateClicked();
     });

@@ -1,0 +1,40 @@
+// The command line of the program: --images is taken out wherever it stands, the rest goes to the
+// window.
+
+#include "updater/DrosvelArguments.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(DrosvelArgumentsTest, ImagesFolderIsTakenOutAndTheRestKeepsItsOrder) {
+    struct Case {
+        Args arguments;
+        Args formArguments;
+        std::string imagesDir;
+    };
+    const Case cases[] = {
+        {{}, {}, ""},
+        {{"-IgnoreHWVersion"}, {"-IgnoreHWVersion"}, ""},
+        {{"--images", "/x y"}, {}, "/x y"},
+        {{"--images=/img", "-IgnoreHWVersion"}, {"-IgnoreHWVersion"}, "/img"},
+        {{"-IgnoreHWVersion", "--images", "d", "extra"}, {"-IgnoreHWVersion", "extra"}, "d"},
+    };
+    for (const Case& c : cases) {
+        const TDrosvelArguments parsed = ParseDrosvelArguments(c.arguments);
+        EXPECT_TRUE(parsed.Error.empty());
+        EXPECT_EQ(parsed.FormArguments, c.formArguments);
+        EXPECT_EQ(parsed.ImagesDir, c.imagesDir);
+    }
+}
+
+TEST(DrosvelArgumentsTest, ImagesWithoutAFolderIsAnError) {
+    for (const Args& a : {Args{"--images"}, Args{"--images="}, Args{"-IgnoreHWVersion", "--images", ""}})
+        EXPECT_FALSE(ParseDrosvelArguments(a).Error.empty()) << a.back();
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,168 @@
+// The Qt window: its controls as it starts, the icons, and the window driven by the logic with the
+// in-process button on virtual time.
+
+#include "updater/qt/DrosvelWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <vector>
+
+#include "updater/UpdaterRig.h"
+#include "updater/UpdaterTexts.h"
+#include "updater/qt/DrosvelIcons.h"
+#include "updater/qt/Screenshots.h"
+
+namespace ostrel::testing {
+namespace {
+
+namespace texts = updater_texts;
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+TEST(DrosvelWindowTest, StartsAsAFixedDialogWithItsControlsInPlace) {
+    TDrosvelWindow w;
+    EXPECT_EQ(w.size(), QSize(410, 223));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_EQ(w.windowTitle(), Q(texts::kCaption));
+    EXPECT_FALSE(w.isVisible());
+
+    struct Place {
+        QWidget* control;
+        QRect rect;
+    };
+    const Place places[] = {
+        {w.HardVersionEdit, {137, 7, 266, 21}},     {w.CurrSoftVersionEdit, {137, 34, 266, 21}},
+        {w.NewSoftVersionEdit, {137, 61, 266, 21}}, {w.Image, {8, 96, 52, 52}},
+        {w.InfoLabel, {66, 88, 337, 95}},           {w.UpdateButton, {8, 189, 121, 25}},
+        {w.ProgressBar, {137, 189, 266, 25}},
+    };
+    for (const Place& p : places) EXPECT_EQ(p.control->geometry(), p.rect) << p.control->metaObject()->className();
+    EXPECT_EQ(w.HardVersionLabel->pos().x(), 8);
+
+    EXPECT_EQ(w.HardVersionLabel->text(), Q(texts::kHardVersionLabel));
+    EXPECT_EQ(w.CurrSoftVersionLabel->text(), Q(texts::kCurrSoftVersionLabel));
+    EXPECT_EQ(w.NewSoftVersionLabel->text(), Q(texts::kNewSoftVersionLabel));
+    EXPECT_EQ(w.HardVersionEdit->text(), Q(texts::kVersionMissing));
+    EXPECT_EQ(w.CurrSoftVersionEdit->text(), Q(texts::kVersionMissing));
+    EXPECT_TRUE(w.NewSoftVersionEdit->text().isEmpty());
+    for (QLineEdit* edit : {w.HardVersionEdit, w.CurrSoftVersionEdit, w.NewSoftVersionEdit}) {
+        EXPECT_TRUE(edit->isReadOnly());
+        EXPECT_FALSE(edit->isEnabled());
+        EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(edit->alignment(), Qt::AlignCenter);
+    }
+    EXPECT_EQ(w.InfoLabel->text(), Q(texts::kInitialInfo));
+    EXPECT_TRUE(w.InfoLabel->wordWrap());
+    EXPECT_EQ(w.ImageIndex(), iiInformation);
+    EXPECT_EQ(w.UpdateButton->text(), Q(texts::kUpdateButton));
+    EXPECT_FALSE(w.UpdateButton->isEnabled());
+    // The caption fits the button whatever font stands in for the one it was laid out for.
+    EXPECT_LE(QFontMetrics(w.UpdateButton->font()).horizontalAdvance(w.UpdateButton->text()), 121 - 8);
+    EXPECT_TRUE(w.ProgressBar->isHidden());
+}
+
+TEST(DrosvelWindowTest, FiveIconsOfTheirOwnColours) {
+    struct Probe {
+        int index;
+        QPoint spot;  // a point of the background, away from the symbol
+        QColor colour;
+    };
+    const Probe probes[] = {
+        {iiFailure, {8, 24}, QColor(0xD3, 0x2F, 0x2F)},     {iiWarning, {14, 38}, QColor(0xF9, 0xC8, 0x2B)},
+        {iiInformation, {8, 24}, QColor(0x1E, 0x6F, 0xD9)}, {iiImpossible, {24, 8}, QColor(0xD3, 0x2F, 0x2F)},
+        {iiOk, {8, 24}, QColor(0x2E, 0x9D, 0x3E)},
+    };
+    std::vector<QImage> images;
+    for (const Probe& p : probes) {
+        const QImage image = DrawDrosvelIcon(p.index).toImage();
+        ASSERT_EQ(image.size(), QSize(48, 48));
+        EXPECT_EQ(image.pixelColor(p.spot).rgb(), p.colour.rgb()) << p.index;
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << p.index;  // transparent corners
+        images.push_back(image);
+    }
+    for (std::size_t a = 0; a < images.size(); ++a)
+        for (std::size_t b = a + 1; b < images.size(); ++b) EXPECT_NE(images[a], images[b]) << a << " " << b;
+}
+
+TEST(DrosvelWindowTest, LineBreaksOfTheTextsAreShownAsLineBreaks) {
+    EXPECT_EQ(DisplayText("a\r\rb"), QStringLiteral("a\n\nb"));
+    TDrosvelWindow w;
+    w.SetInfo(texts::kSameRelease, iiWarning);
+    EXPECT_EQ(w.InfoLabel->text().count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(w.ImageIndex(), iiWarning);
+}
+
+TEST(DrosvelWindowTest, MissingImageShowsTheMessageAndClosesTheHiddenWindow) {
+    UpdaterRig rig({}, false);
+    TDrosvelWindow window;
+    std::vector<QString> messages;
+    int flags = 0;
+    window.messageBoxHook = [&](const QString& text, const QString& caption, int f) {
+        messages.push_back(caption + "|" + text);
+        flags = f;
+    };
+    QSignalSpy closed(&window, &TDrosvelWindow::windowClosed);
+    TDrosvelEnvironment env;
+    env.Loop = &rig.loop();
+    env.PortFactory = rig.button.portFactory();
+    env.Source = &rig.button.deviceSource();
+    env.ProgramPath = "/proc/self/exe";
+    env.ImagesDir = rig.folder.path().string();  // an empty folder
+    env.LogDir = rig.folder.path().string();
+    TDrosvelMainForm form(env, window);
+    form.OnFormCreate();
+    rig.loop().advance(100);
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], Q(texts::kMessageBoxCaption) + "|" + Q(texts::kMissingBaseBin));
+    EXPECT_EQ(flags, kMessageBoxIconError);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(DrosvelWindowTest, WindowFollowsTheLogicThroughAnUpdate) {
+    UpdaterRig rig;
+    TDrosvelWindow window;
+    WriteImages(rig.folder.path(), {});
+    TDrosvelEnvironment env;
+    env.Loop = &rig.loop();
+    env.PortFactory = rig.button.portFactory();
+    env.Source = &rig.button.deviceSource();
+    env.ProgramPath = "/proc/self/exe";
+    env.ImagesDir = rig.folder.path().string();
+    env.LogDir = rig.folder.path().string();
+    TDrosvelMainForm form(env, window);
+    window.onUpdateClicked = [&] { form.OnUpdateButtonClick(); };
+    form.OnFormCreate();
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_TRUE(rig.RunUntil([&] { return form.DeviceReady && form.WindowShown; }, 10000));
+
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.windowTitle().startsWith(Q(texts::kCaption) + " v"));
+    EXPECT_EQ(window.HardVersionEdit->text(), QStringLiteral("2.1"));
+    EXPECT_EQ(window.CurrSoftVersionEdit->text(), QStringLiteral("2.1.5.7"));
+    EXPECT_EQ(window.NewSoftVersionEdit->text(), Q(kBaseVersion));
+    EXPECT_EQ(window.InfoLabel->text(), Q(texts::kCanUpdate));
+    EXPECT_EQ(window.ImageIndex(), iiOk);
+    ASSERT_TRUE(window.UpdateButton->isEnabled());
+
+    QTest::mouseClick(window.UpdateButton, Qt::LeftButton);
+    EXPECT_FALSE(window.UpdateButton->isEnabled());
+    EXPECT_TRUE(window.ProgressBar->isVisible());
+    EXPECT_TRUE(window.InfoLabel->text().endsWith(QString::fromUtf8("Шаг 1 из 6")));
+    ASSERT_TRUE(rig.RunUntil([&] { return !form.UpdateInProgress && !form.ProgressBarVisible; }, 300000));
+
+    EXPECT_EQ(window.InfoLabel->text(), DisplayText(texts::kUpdateSucceeded));
+    EXPECT_EQ(window.ImageIndex(), iiOk);
+    EXPECT_FALSE(window.ProgressBar->isVisible());
+    EXPECT_FALSE(window.UpdateButton->isEnabled());
+    EXPECT_EQ(window.CurrSoftVersionEdit->text(), Q(kBaseVersion));
+    SaveScreenshot(window, "drosvel-success.png");
+}
+
+}  // namespace
+}  // namespace ostrel::testing

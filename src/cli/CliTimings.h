@@ -26,3 +26,12 @@ inline constexpr int kPlainProgressStepPercent = 10;
 inline constexpr int kProgressBarWidth = 30;
 
 }  // namespace ostrel::cli
+
+namespace ostrel::cli {
+
+// The update's own watchdog ends a stalled update with a failure verdict; this only catches an
+// update whose logic shows nothing at all for this long (two rounds of its watchdog and its
+// longest reconnection wait).
+inline constexpr Millis kUpdateStallMs = 120000;
+
+}  // namespace ostrel::cli

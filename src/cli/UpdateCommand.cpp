@@ -1,14 +1,154 @@
-// ostrel update: the updater on a terminal. (The updater's step machine is shared with the
-// window; until it is in, the command says so.)
+// ostrel update: the updater's logic (the same step machine as the window) on a terminal. It
+// checks the images, reads the versions, prints the verdict and, when asked to, runs the update
+// and prints the final verdict.
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "cli/CliTimings.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/ProgressReporter.h"
+#include "cli/TerminalUpdaterView.h"
+#include "common/CommonUtils.h"
+#include "platform/DeviceRegistry.h"
+#include "updater/DrosvelMainForm.h"
+#include "updater/UpdaterTexts.h"
 
 namespace ostrel::cli {
 
-int RunUpdateCommand(const CliRequest&, CliEnvironment& env) {
-    PrintError(env, "update is not available in this build");
-    return kExitRefused;
+namespace {
+
+namespace texts = updater_texts;
+
+// The updater names its traffic log after itself; the command line's goes under its own name. The
+// lines the updater logged while it started (the first probe) move over when the updater's log
+// was new, so that one log holds the whole conversation.
+void UseOwnTrafficLog(TDrosvelMainForm& form, const std::string& logDir, bool updaterLogExisted) {
+    const std::string updaterLog = form.ControllerLogFileName;
+    const std::string ownLog = logDir + kTrafficLogStem + GetDateStamp() + kTrafficLogExtension;
+    form.Controller->SetControllerLogFileName(ownLog);
+    if (updaterLogExisted) return;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(updaterLog, ec);
+    if (ec) return;
+    bool moved = size == 0;
+    if (!moved) {
+        std::ifstream early(updaterLog, std::ios::binary);
+        std::ofstream own(ownLog, std::ios::binary | std::ios::app);
+        own << early.rdbuf();
+        own.flush();
+        moved = early.good() && own.good();
+    }
+    if (moved) std::filesystem::remove(updaterLog, ec);
+}
+
+void PrintVerdict(CliEnvironment& env, const TDrosvelMainForm& form, const TerminalUpdaterView& view) {
+    env.out << "hardware version: " << view.hardVersion() << "\n"
+            << "software version: " << view.softVersion() << "\n"
+            << "boot loader version: " << (form.BootVersionText.empty() ? texts::kVersionMissing : form.BootVersionText)
+            << "\n"
+            << "update version: " << view.newSoftVersion() << "\n"
+            << TerminalUpdaterView::Lines(form.InfoText) << "\n"
+            << std::flush;
+}
+
+bool Confirmed(CliEnvironment& env) {
+    env.err << "Update the button now? [y/N] " << std::flush;
+    std::string answer;
+    if (!std::getline(env.in, answer)) return false;
+    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+}  // namespace
+
+int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
+    const PortChoice choice = ChoosePort(env.devices, kOstrelInstancePath, request.port);
+    if (!choice.device) {
+        PrintError(env, choice.problem);
+        return kExitNoButton;
+    }
+    ChosenPortSource source(env.devices, request.port.empty() ? std::nullopt : choice.device);
+    ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
+    TerminalUpdaterView view(progress);
+
+    // The command's own watchdog counts from the logic's latest sign of life.
+    OneShot stallTimer(env.loop);
+    bool stalled = false;
+    Millis stallLimit = kConnectDeadlineMs;
+    view.onActivity = [&] { stallTimer.start(stallLimit, [&] { stalled = true; }); };
+
+    TDrosvelEnvironment environment;
+    environment.Loop = &env.loop;
+    environment.PortFactory = env.portFactory;
+    environment.Source = &source;
+    environment.ImagesDir = request.images.empty() ? env.imagesDir : request.images;
+    environment.LogDir = env.logDir;
+    if (request.ignoreHwVersion) environment.Arguments.push_back(kIgnoreHWVersionSwitch);
+    const std::string updaterLog = env.logDir + kTrafficLogPrefix + GetDateStamp() + kTrafficLogSuffix;
+    std::error_code ec;
+    const bool updaterLogExisted = std::filesystem::exists(updaterLog, ec);
+
+    TDrosvelMainForm form(environment, view);
+    form.OnFormCreate();
+    UseOwnTrafficLog(form, env.logDir, updaterLogExisted);
+    view.onActivity();
+
+    // Start-up checks and the handshake, up to the verdict.
+    env.waiter.waitUntil([&] {
+        return form.WindowClosed || (form.WindowShown && form.DeviceReady) || form.InfoText == texts::kNoAnswer ||
+               stalled;
+    });
+    if (form.WindowClosed) {
+        for (const std::string& message : view.messages()) PrintError(env, message);
+        PrintError(env, "images folder: " + environment.ImagesDir);
+        return kExitBadInput;
+    }
+    if (!form.DeviceReady) {
+        const bool found = form.Controller->DeviceState.has(dsFound);
+        PrintError(env, found ? "no answer from the button on " + choice.device->portName
+                              : "the button on " + choice.device->portName + " could not be reached");
+        return found ? kExitNoAnswer : kExitNoButton;
+    }
+    PrintVerdict(env, form, view);
+    if (!form.UpdateButtonEnabled) return kExitRefused;  // the verdict says it cannot be updated
+    if (!request.yes) {
+        if (!env.inIsTerminal) {
+            PrintNote(request, env, "nothing was changed; add --yes to update");
+            return kExitDone;
+        }
+        if (!Confirmed(env)) return kExitDone;
+    }
+
+    view.setReporting(true);
+    stallLimit = kUpdateStallMs;
+    view.onActivity();
+    form.OnUpdateButtonClick();
+    env.waiter.waitUntil([&] {
+        const bool ended = !form.UpdateInProgress && !form.ProgressBarVisible;
+        const bool failed = !form.UpdateInProgress && form.ImageIndex == iiFailure;
+        const bool lost = !form.DeviceReady && form.ImageIndex == iiInformation;
+        return ended || failed || lost || stalled;
+    });
+    stallTimer.cancel();
+    progress.finish();
+    view.setReporting(false);
+
+    if (stalled) {
+        PrintError(env, "the update made no progress; no answer from the button");
+        return kExitNoAnswer;
+    }
+    if (!form.DeviceReady && form.ImageIndex == iiInformation) {
+        PrintError(env, "the button went away during the update");
+        return kExitNoButton;
+    }
+    env.out << TerminalUpdaterView::Lines(form.InfoText) << "\n";
+    const bool succeeded = form.ImageIndex == iiOk && form.InfoText == texts::kUpdateSucceeded;
+    if (succeeded) env.out << "software version: " << form.SoftVersionText << "\n";
+    env.out << std::flush;
+    return succeeded ? kExitDone : kExitRefused;
 }
 
 }  // namespace ostrel::cli

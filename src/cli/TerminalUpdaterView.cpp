@@ -1,0 +1,60 @@
+#include "cli/TerminalUpdaterView.h"
+
+namespace ostrel::cli {
+
+namespace {
+constexpr char kLogicLineBreak = '\r';
+constexpr const char* kIndentOfSteps = "          ";  // the step texts indent "Шаг" for the window
+}
+
+std::string TerminalUpdaterView::Lines(const std::string& text) {
+    std::string lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(kLogicLineBreak, start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (line.rfind(kIndentOfSteps, 0) == 0) line.erase(0, line.find_first_not_of(' '));
+        if (!line.empty()) lines += (lines.empty() ? "" : "\n") + line;
+        start = end + 1;
+    }
+    return lines;
+}
+
+void TerminalUpdaterView::activity() {
+    if (onActivity) onActivity();
+}
+
+void TerminalUpdaterView::SetVersionTexts(const std::string& hardVersion, const std::string& currSoftVersion,
+                                          const std::string& newSoftVersion) {
+    hardVersion_ = hardVersion;
+    softVersion_ = currSoftVersion;
+    newSoftVersion_ = newSoftVersion;
+    activity();
+}
+
+void TerminalUpdaterView::SetInfo(const std::string& text, TDrosvelIcon) {
+    activity();
+    if (text == lastInfo_) return;
+    lastInfo_ = text;
+    if (reporting_) progress_.note(Lines(text));
+}
+
+void TerminalUpdaterView::SetProgress(bool visible, std::int64_t position, std::int64_t maximum) {
+    activity();
+    if (!reporting_ || !visible || maximum <= 0) return;
+    // A new image: another size, or the count starting again.
+    if (maximum != progressMaximum_ || position < lastPosition_) {
+        progressMaximum_ = maximum;
+        progress_.start("sending image", static_cast<long>(maximum), "bytes");
+    }
+    lastPosition_ = position;
+    progress_.update(static_cast<long>(position));
+}
+
+void TerminalUpdaterView::ShowMessageBox(const std::string& text, const std::string&, int) {
+    messages_.push_back(text);
+    activity();
+}
+
+}  // namespace ostrel::cli

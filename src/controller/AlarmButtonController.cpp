@@ -68,6 +68,7 @@ void TAlarmButtonController::SetActive(bool Value) {
             DataPacket->setEnabled(false);
             DataPacket->setAutoEnable(false);
         }
+        CancelTransfer();
         DeviceState = {dsNoDevice};
         CheckDeviceTimer.stop();
     });
@@ -225,8 +226,7 @@ void TAlarmButtonController::DeviceRemoved() {
         } catch (...) {
         }
     }
-    // A transfer cannot go on without the port.
-    if (Protocol && Protocol->inProgress()) Protocol->cancel();
+    CancelTransfer();
     DeviceState = {dsNoDevice};
     HardVersion.clear();
     SoftVersion.clear();

@@ -193,6 +193,8 @@ private:
 
     // Starts the transfer after the receiver's "C" (in InBootLoaderAnswer).
     void StartTransfer();
+    // Ends a running transfer when the port goes (removal, switching off).
+    void CancelTransfer();
     // Arms the framer for the button's line after a transfer ended (it was idle meanwhile).
     void ArmFramerAfterTransfer();
     bool StartWriteRequest(TDeviceCommand code, const TCommandText& text);

@@ -116,6 +116,11 @@ void TAlarmButtonController::StartTransfer() {
     Protocol->StartTransmit();
 }
 
+void TAlarmButtonController::CancelTransfer() {
+    // A transfer cannot go on without the port; ending it now saves its retries on a dead line.
+    if (Protocol && Protocol->inProgress()) Protocol->cancel();
+}
+
 void TAlarmButtonController::ArmFramerAfterTransfer() {
     if (CurrentCommand != dcXmodem || !DataPacket || DataPacket->enabled()) return;
     if (!ComPort || !ComPort->isOpen()) return;

@@ -112,6 +112,17 @@ TEST_F(BootLoaderTest, ATransferToAButtonThatLeavesEndsWithoutACrash) {
     EXPECT_EQ(rig.events.packets, 0);
 }
 
+TEST_F(BootLoaderTest, SwitchingOffDuringATransferEndsIt) {
+    rig.c().StartLoadProgBin();
+    ASSERT_TRUE(rig.runUntil([this] { return rig.c().Protocol->BytesTransferred() > 0; }, 20000));
+    rig.c().SetActive(false);
+    EXPECT_FALSE(rig.c().Protocol->inProgress());
+    EXPECT_EQ(rig.protocol.finishes, 1);
+    EXPECT_NE(rig.protocol.lastFinishCode, Xmodem1kSender::ecNone);
+    rig.loop().advance(kTransferLimitMs);
+    EXPECT_EQ(rig.events.packets + rig.events.timeouts, 0);
+}
+
 TEST(BootLoaderNotReady, AWriteRequestToTheMainProgramDoesNothing) {
     SimulatedButtonRig rig;  // the main program runs
     rig.c().SetControllerMode(cmBootLoader);

@@ -71,3 +71,66 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace ostrel::testing
+
+namespace ostrel::testing {
+namespace {
+
+// Every rule of the verdict on the window's fields alone, the rules of an update included.
+TEST(DrosvelVerdictFieldsTest, FirstRuleThatAppliesSetsTextIconAndButton) {
+    namespace texts = updater_texts;
+    const std::string kKeep = "(text before the verdict)";
+    struct Case {
+        const char* name;
+        bool deviceReady;
+        const char* hard;
+        const char* soft;
+        const char* fresh;  // Base.bin's version
+        bool ignoreHW, inProgress, finished;
+        std::string info;
+        TDrosvelIcon icon;
+        bool enabled;
+        bool progressHidden;  // the end of an update hides the bar
+    };
+    const Case cases[] = {
+        {"NotReadyOnlyRefreshes", false, "2.1", "2.1.5.7", "2.1.6.0", false, false, false, kKeep, iiInformation, false, false},
+        {"Rule1NoHardware", true, "", "2.1.5.7", "2.1.6.0", false, false, false, texts::kHardVersionUnknown, iiFailure, true, false},
+        {"Rule1NoImageVersion", true, "2.1", "2.1.5.7", "", false, false, false, texts::kHardVersionUnknown, iiFailure, true, false},
+        {"Rule2OtherHardware", true, "2.1", "2.1.5.7", "2.2.6.0", false, false, false,
+         std::string(texts::kOtherHardwarePrefix) + "2.2" + texts::kOtherHardwareSuffix, iiImpossible, false, false},
+        {"Rule3InProgress", true, "2.1", "", "2.1.6.0", false, true, false, texts::kUpdateInProgress, iiOk, false, false},
+        {"Rule3InProgressOtherHardwareIgnored", true, "2.1", "", "2.2.6.0", true, true, false, texts::kUpdateInProgress, iiOk, false, false},
+        {"Rule4aSucceeded", true, "2.1", "2.1.6.0", "2.1.6.0", false, false, true, texts::kUpdateSucceeded, iiOk, false, true},
+        {"Rule4bOtherRelease", true, "2.1", "2.1.5.7", "2.1.6.0", false, false, true, texts::kUpdateFailed, iiFailure, false, true},
+        {"Rule4cVersionNotYetRead", true, "2.1", "", "2.1.6.0", false, false, true, kKeep, iiInformation, false, true},
+        {"Rule5aNewer", true, "2.1", "2.1.5.7", "2.1.6.0", false, false, false, texts::kCanUpdate, iiOk, true, false},
+        {"Rule5bOlder", true, "2.1", "2.1.6.1", "2.1.6.0", false, false, false, texts::kOlderRelease, iiWarning, true, false},
+        {"Rule5cSame", true, "2.1", "2.1.6.0", "2.1.6.0", false, false, false, texts::kSameRelease, iiWarning, true, false},
+        {"Rule6SoftwareUnknown", true, "2.1", "", "2.1.6.0", false, false, false, texts::kSoftVersionUnknown, iiWarning, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingView view;
+        ManualEventLoop loop;
+        TDrosvelMainForm form({&loop, {}, nullptr, {}, {}, {}, {}}, view);
+        form.InfoText = kKeep;
+        form.ProgressBarVisible = true;
+        form.DeviceReady = c.deviceReady;
+        form.HardVersionText = c.hard;
+        form.SoftVersionText = c.soft;
+        form.NewSoftVersionText = c.fresh;
+        form.IgnoreHWVersion = c.ignoreHW;
+        form.UpdateInProgress = c.inProgress;
+        form.UpdateFinished = c.finished;
+        form.CheckVersions();
+        EXPECT_EQ(view.info, c.info);
+        EXPECT_EQ(view.icon, c.icon);
+        EXPECT_EQ(view.updateEnabled, c.enabled);
+        EXPECT_EQ(form.ProgressBarVisible, !c.progressHidden);
+        EXPECT_EQ(view.hardVersion, *c.hard ? c.hard : texts::kVersionMissing);
+        EXPECT_EQ(view.currSoftVersion, *c.soft ? c.soft : texts::kVersionMissing);
+        EXPECT_EQ(view.newSoftVersion, c.fresh);
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::testing

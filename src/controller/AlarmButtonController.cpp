@@ -139,6 +139,10 @@ void TAlarmButtonController::SetPortPacketDefault() {
 void TAlarmButtonController::CheckDevice() {
     RunGuarded(kLabelCheckDevice, [&] {
         if (InstancePath.empty()) return;
+        // Reopening the port and probing would break into the blocks of a running transfer (an
+        // arrival raised by the button's last restart can fall due just then); the transfer's own
+        // end, or the port's loss, says more about the button than this pass could.
+        if (Protocol && Protocol->inProgress()) return;
         const auto devices = Source.enumerate(InstancePath);
         if (!devices) return;  // the device list cannot be had: no change, no event
 

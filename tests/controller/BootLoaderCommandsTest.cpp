@@ -190,6 +190,27 @@ TEST(LineRateTransfer, ALongTransferIsNotTakenForASilentButton) {
     EXPECT_EQ(rig.sim.button().imagesReceived().back().bytes, image);
 }
 
+TEST(LineRateTransfer, ADiscoveryPassFallingDueDuringATransferLeavesItAlone) {
+    sim::SimOptions options = InBootLoader();
+    options.baud = 9600;
+    SimulatedButtonRig rig(options);
+    ASSERT_TRUE(rig.Activate(cmBootLoader));
+    const std::string image = sim::makeImage("2.1.6.0", kImagePayloadBytes, 17);
+    rig.c().SetProtocolFileMask(WriteImage(TestFolder(), "Base.bin", image));
+    rig.c().StartLoadProgBin();
+    ASSERT_TRUE(rig.runUntil([&] { return rig.c().Protocol->inProgress(); }, kAnswerTimerMs));
+    // An arrival announced just before (the button's last restart) falls due mid-transfer.
+    rig.sim.scriptedSource().raise({DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE,
+                                    ScriptedDeviceSource::interfaceNameFor(rig.sim.portName())});
+    rig.loop().advance(kArrivalDelayMs);
+    ASSERT_TRUE(rig.c().Protocol->inProgress()) << "the image takes longer than the arrival delay";
+    ASSERT_TRUE(rig.runUntil([&] { return rig.events.packets + rig.events.timeouts > 0; }, kTransferLimitMs));
+    EXPECT_TRUE(rig.c().IsAnswerOk);
+    EXPECT_EQ(rig.c().LastCommand, dcXmodem);
+    EXPECT_EQ(rig.sim.button().imagesReceived().back().bytes, image);
+    EXPECT_EQ(rig.sim.button().linesReceived().back(), "wr_prog");
+}
+
 class SilentReceiverTest : public BootLoaderTest {
 protected:
     static sim::SimOptions NoC() {

@@ -11,6 +11,9 @@
 //                              SetControllerMode, the traffic log switches
 //   BootLoaderCommands.cpp     boot-loader commands, firmware-write requests, the transfer
 //   DeviceParameters.cpp       parameters, version and model queries, the read and write chains
+// with helpers of their own: ControllerTypes (states, command codes and their names),
+// DeviceCommands (lines and answer texts), ControllerTimings (every delay and time-out),
+// TrafficLog (the traffic-log line and file), PortNames (the port of an enumerated button).
 //
 // Everything runs on the event loop's thread; nothing here is locked. Every operation that can
 // fail runs its body through RunGuarded under "TAlarmButtonController.<operation>", so the owner

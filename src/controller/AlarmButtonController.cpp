@@ -180,6 +180,9 @@ bool TAlarmButtonController::OpenDevicePort() {
         Loop.sleep(kDtrToggleSleepMs);
         ComPort->setDtr(true);
         if (!ComPort->open(PortName)) return false;
+        // A fresh line is framed in answer lines again, even if an unanswered write request left
+        // the handshake end string behind (the answer watchdog keeps it for its own probe).
+        DataPacket->setEndString(std::string(kAnswerEndString));
         // Lines set while the port was closed take effect now.
         ComPort->setRts(true);
         ComPort->setDtr(true);

@@ -286,5 +286,23 @@ TEST_F(HandshakeFramingTest, ARefusalThatEndsInCccCompletesAsFailureAndTheWatchd
     EXPECT_EQ(peer.count("loader"), 2);
 }
 
+TEST_F(HandshakeFramingTest, AfterAnUnansweredWriteRequestTheButtonCanBeFoundAgain) {
+    peer.answerText("wr_prog", "ERROR");  // a refusal without "CCC": only the watchdog ends it
+    rig.c().StartLoadProgBin();
+    rig.settle();
+    rig.loop.advance(kAnswerTimerMs);
+    rig.loop.advance(LinePacket::ticksToMillis(kWriteRequestTimeOutTicks));
+    ASSERT_EQ(rig.events.timeouts, 1) << "the watchdog's probe is framed for the handshake and never completes";
+    ASSERT_FALSE(rig.c().IsDeviceReady());
+
+    // Pulled out and plugged in again: the new line is framed in answer lines.
+    rig.source.remove(kButtonPort);
+    rig.source.add(ScriptedDeviceSource::deviceOn(kButtonPort));
+    rig.loop.advance(kArrivalDelayMs);
+    rig.settle();
+    EXPECT_EQ(rig.c().DataPacket->endString(), kAnswerEndString);
+    EXPECT_TRUE(rig.c().IsDeviceReady()) << DeviceStateText(rig.c().DeviceState);
+}
+
 }  // namespace
 }  // namespace ostrel::testing

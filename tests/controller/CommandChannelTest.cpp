@@ -309,6 +309,50 @@ TEST_F(CommandChannelTest, SetBootLoaderModeSendsBootWithDtrOffAndProbesTheBootL
     EXPECT_TRUE(rig.c().IsDeviceReady());
 }
 
+// ---- Noise from the button ----------------------------------------------------------------
+
+// Random bytes, stray line ends and fragments of real answers, in every mode and during every kind
+// of command: nothing crashes or hangs, and a clean probe afterwards still connects.
+TEST_F(CommandChannelTest, NoiseFromTheButtonNeverBreaksTheChannel) {
+    const char* fragments[] = {"\r", "\n", "OK", "ERROR", "C", "CCC", "VERHW=", "TESTPROGRAM", "DEBUG ::", "BOOTLOADER"};
+    const TControllerMode modes[] = {cmUnknown, cmCommand, cmBootLoader};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    Connect(cmCommand, "ERROR");
+    peer.answer("loader", "");
+    for (int round = 0; round < 300; ++round) {
+        rig.c().SetControllerMode(modes[next() % 3]);
+        if (!rig.c().ChannelState.has(csWaiting)) {
+            switch (next() % 4) {
+                case 0: rig.c().SendRun(); break;
+                case 1: rig.c().SendULoader(); break;
+                case 2: rig.c().StartLoadProgBin(); break;
+                default: rig.c().ConnectDevice(); break;
+            }
+        }
+        std::string noise;
+        for (int piece = 0, n = static_cast<int>(next() % 6); piece < n; ++piece) {
+            if (next() % 2 == 0) noise += fragments[next() % std::size(fragments)];
+            else noise += static_cast<char>(next() % 256);
+        }
+        peer.send(noise);
+        rig.settle();
+        rig.loop.advance(static_cast<Millis>(next() % 3000));
+    }
+    // Whatever state the noise left, a removal and a clean arrival bring the button back.
+    rig.loop.advance(10 * kAnswerTimerMs);
+    rig.c().SetControllerMode(cmCommand);
+    peer.answerText("loader", "ERROR");
+    rig.source.remove(kButtonPort);
+    rig.source.add(ScriptedDeviceSource::deviceOn(kButtonPort));
+    rig.loop.advance(kArrivalDelayMs);
+    rig.settle();
+    EXPECT_EQ(rig.c().DeviceState, (TDeviceState{dsFound, dsConnected, dsProgram})) << DeviceStateText(rig.c().DeviceState);
+}
+
 // ---- Traffic log ----------------------------------------------------------------------------
 
 TEST_F(CommandChannelTest, TheTrafficLogHoldsBothDirectionsInOrder) {

@@ -112,6 +112,17 @@ TEST_F(BootLoaderTest, ATransferToAButtonThatLeavesEndsWithoutACrash) {
     EXPECT_EQ(rig.events.packets, 0);
 }
 
+TEST_F(BootLoaderTest, AMissingImageFileEndsTheCommandInsteadOfHangingIt) {
+    rig.c().SetProtocolFileMask((TestFolder() / "no-such-image.bin").string());
+    rig.c().StartLoadProgBin();
+    ASSERT_TRUE(TransferEnded());
+    EXPECT_EQ(rig.protocol.errors, 1);
+    EXPECT_EQ(rig.protocol.lastFinishCode, Xmodem1kSender::ecFileNotFound);
+    EXPECT_FALSE(rig.c().IsAnswerOk && rig.events.packets == 1) << "never reported as a written image";
+    EXPECT_TRUE(rig.c().ChannelState.has(csAnswered));
+    EXPECT_FALSE(rig.c().ChannelState.has(csWaiting));
+}
+
 TEST_F(BootLoaderTest, SwitchingOffDuringATransferEndsIt) {
     rig.c().StartLoadProgBin();
     ASSERT_TRUE(rig.runUntil([this] { return rig.c().Protocol->BytesTransferred() > 0; }, 20000));

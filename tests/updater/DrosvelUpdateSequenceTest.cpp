@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "updater/UpdaterRig.h"
@@ -133,6 +134,16 @@ TEST(DrosvelUpdateTest, WatchdogEndsAnUpdateWithoutProgressAfterThirtySeconds) {
     EXPECT_EQ(rig.view.progressPosition, 0);
     EXPECT_FALSE(rig.f().UpdateInProgress);
     EXPECT_FALSE(rig.f().DeviceReady);
+
+    // Removed and plugged in again, the button is offered again, and a click starts at step 1.
+    rig.button.unplug();
+    rig.loop().advance(100);
+    rig.button.plug();
+    ASSERT_TRUE(rig.RunUntilVerdict(60000));
+    EXPECT_TRUE(rig.view.updateEnabled);
+    rig.f().OnUpdateButtonClick();
+    EXPECT_EQ(rig.view.info, StepText(1, 6));
+    EXPECT_EQ(rig.f().StepNumber, 2);
 }
 
 TEST(DrosvelUpdateTest, TransferLongerThanTheWatchdogSucceedsWhileBlocksAreAcknowledged) {

@@ -11,6 +11,17 @@
 //   DrosvelVerdict.cpp        CheckVersions and ShowDeviceState
 //   DrosvelUpdateSequence.cpp the update: click, answers of the update, timers, transfer status
 //
+// An owner (the window's main, `ostrel update`, a test) runs it like this:
+//
+//     TDrosvelMainForm form(environment, view);   // environment: loop, ports, device source, folders
+//     form.OnFormCreate();                        // finds the button; start-up checks follow on the loop
+//     ... run the loop; call form.OnUpdateButtonClick() when the user asks for the update ...
+//     view.CloseWindow() from the logic means: end the program (then destroy the form).
+//
+// The fields below say where things stand (DeviceReady, UpdateInProgress, UpdateFinished,
+// UpdateButtonEnabled, ProgressBarVisible ...); an update has ended when UpdateInProgress is false
+// and the progress bar is hidden again, or when the watchdog has shown its failure text.
+//
 // Everything runs on the event loop's thread. The handlers the controller and the timers call run
 // their body through RunGuarded under "TDrosvelMainForm.<operation>".
 

@@ -222,7 +222,12 @@ void TAlarmButtonController::InBootLoaderAnswer() {
             }
             return;
         }
-        if (ChecReadyErrorAnswer()) return;
+        if (ChecReadyErrorAnswer()) {
+            // A refused version query from the main program still ends the command for the owner,
+            // who would otherwise wait for an answer that never comes.
+            if (CurrentCommand == dcHardVersion || CurrentCommand == dcSoftVersion) Complete();
+            return;
+        }
         if (ChecReadyOkAnswer() || CheckTestProgramAnswer()) {
             switch (CurrentCommand) {
                 case dcHardVersion:

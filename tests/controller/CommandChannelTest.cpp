@@ -219,6 +219,27 @@ TEST_F(CommandChannelTest, ARefusedQueryOrSaveCompletesWithIsAnswerOkFalse) {
     EXPECT_FALSE(rig.c().ParamsComplete);
 }
 
+// In boot-loader mode the main program answers the version queries before "boot"; a refusal
+// there must reach the owner too.
+TEST_F(CommandChannelTest, ARefusedVersionQueryFromTheMainProgramCompletesInBootLoaderMode) {
+    Connect(cmBootLoader, "ERROR");
+    ASSERT_EQ(rig.c().DeviceState, (TDeviceState{dsFound, dsProgram}));
+    const std::pair<TDeviceCommand, TCommandText> commands[] = {
+        {dcHardVersion, kHardVersionCommand},
+        {dcSoftVersion, kSoftVersionCommand},
+    };
+    int expectedPackets = 0;
+    for (const auto& [code, text] : commands) {
+        peer.answerText(std::string(text.Line), "ERROR");
+        Start(code, text);
+        ++expectedPackets;
+        EXPECT_EQ(rig.events.packets, expectedPackets) << DeviceCommandName(code);
+        EXPECT_FALSE(rig.c().IsAnswerOk);
+        EXPECT_EQ(rig.c().CurrentCommand, dcNone);
+        EXPECT_TRUE(rig.c().ChannelState.has(csAnswered));
+    }
+}
+
 TEST_F(CommandChannelTest, TheTimeOutEndsTheCommandOnTheChannelOnly) {
     Connect(cmCommand, "ERROR");
     peer.answer("run", "");

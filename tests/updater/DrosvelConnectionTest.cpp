@@ -126,5 +126,17 @@ TEST(DrosvelConnectionTest, RefusedBootLoaderVersionQueryLeavesTheVersionUnknown
     EXPECT_TRUE(rig.view.updateEnabled);
 }
 
+// The main program refuses "versw?" before it is sent to its boot loader: the window still goes on
+// to the boot loader and a verdict instead of waiting for ever.
+TEST(DrosvelConnectionTest, RefusedSoftwareQueryFromTheMainProgramStillReachesTheBootLoader) {
+    sim::SimOptions options;
+    options.refuse = {"versw?"};
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    EXPECT_TRUE(rig.f().BootVersionText.empty());
+    EXPECT_TRUE(rig.f().Controller->DeviceState.has(dsBootLoader));
+}
+
 }  // namespace
 }  // namespace ostrel::testing

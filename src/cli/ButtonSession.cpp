@@ -98,7 +98,11 @@ Outcome ButtonSession::connect() {
     if (outcome != Outcome::Done) return outcome;
     if (openFailed) {
         const std::string reason = c.ComPort ? c.ComPort->errorString() : std::string{};
-        problem_ = "cannot open " + button_.portName + (reason.empty() ? "" : ": " + reason);
+        // The port's own text may already name the port.
+        if (reason.find(button_.portName) != std::string::npos)
+            problem_ = reason;
+        else
+            problem_ = "cannot open " + button_.portName + (reason.empty() ? "" : ": " + reason);
         return Outcome::Gone;
     }
     connected_ = true;

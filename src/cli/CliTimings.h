@@ -21,7 +21,7 @@ inline constexpr Millis kConnectDeadlineMs =
 inline constexpr Millis kCommandDeadlineMs = LinePacket::ticksToMillis(kAnswerTimeOutTicks) + kWatchdogMarginMs;
 
 // Lines of progress without a terminal: one every this many percent of a byte count.
-inline constexpr int kPlainProgressStepPercent = 10;
+inline constexpr int kPlainProgressStepPercent = 25;
 // Width of the progress bar on a terminal, in characters.
 inline constexpr int kProgressBarWidth = 30;
 

@@ -14,14 +14,14 @@ int Lines(const std::string& text) {
     return n;
 }
 
-TEST(ProgressReporter, PlainLinesEveryTenPercentWithoutATerminal) {
+TEST(ProgressReporter, PlainLinesEveryQuarterWithoutATerminal) {
     std::ostringstream err;
     {
         ProgressReporter progress(err, false, false);
         progress.start("reading settings", 39, "settings");
         for (long row = 1; row <= 39; ++row) progress.update(row);
     }
-    EXPECT_EQ(Lines(err.str()), 11) << err.str();  // 0 %, 10 % ... 100 %
+    EXPECT_EQ(Lines(err.str()), 5) << err.str();  // 0, 25, 50, 75 and 100 %
     EXPECT_NE(err.str().find("reading settings: 39/39 settings\n"), std::string::npos);
     EXPECT_EQ(err.str().find('\r'), std::string::npos);
 }

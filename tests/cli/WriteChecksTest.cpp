@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"reserve equals main", {{"MODE", "VV"}}, 2, {"MODE"}},
         CheckCase{"profile 0", {}, 0, {"PWRPF"}},
         CheckCase{"profile 4", {}, 4, {"PWRPF"}},
-        CheckCase{"line break in a text", {{"APNN1", "a\rb"}}, 2, {"APNN1"}}));
+        CheckCase{"line break in a text", {{"APNN1", "a\rb"}}, 2, {"APNN1"}}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) {
+        std::string name;
+        for (const char* c = info.param.label; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(FillSubscriberNumber, FillsShortNumbersWithZerosInFront) {
     struct Case {

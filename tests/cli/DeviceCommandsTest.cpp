@@ -1,0 +1,288 @@
+// Every command that talks to a button, against the in-process simulated button.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/CliRig.h"
+#include "cli/ExitCodes.h"
+#include "cli/SettingsFile.h"
+#include "cli/SettingsTextForm.h"
+#include "common/Cp1251.h"
+#include "platform/testing/ScriptedDeviceSource.h"
+#include "simulator/ButtonSettings.h"
+
+using namespace ostrel;
+using namespace ostrel::cli;
+using namespace ostrel::cli::testing;
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const TParamRow& Row(const char* name) { return *FindParam(name); }
+
+// A valid configuration that differs from the button's defaults in every setting.
+TDeviceSettings OtherSettings() {
+    TDeviceSettings s = sim::defaultSettings();
+    for (const TParamRow& row : ParamTable) {
+        if (row.Kind == pkString)
+            s.setText(row, std::string(row.Size - 1, static_cast<char>('a' + row.Offset % 26)));
+        else
+            s.setNumber(row, static_cast<std::uint32_t>(row.Offset % 200 + 1));
+    }
+    s.setText(Row("ACCTN"), "4321");
+    s.setText(Row("MODE"), "CV");
+    s.setText(Row("APNN1"), Utf8ToCp1251("точка"));
+    s.setNumber(Row("PWRPF"), 3);
+    s.setNumber(Row("ATEST1"), 2147483647u);  // the largest the controller reads back
+    for (std::size_t i = 0; i < kUnnamedGapSize; ++i) s.bytes[kUnnamedGapOffset + i] = static_cast<std::uint8_t>(0xA0 + i);
+    return s;
+}
+
+// The named settings are equal (the unnamed bytes never reach the button).
+void ExpectSameSettings(const TDeviceSettings& a, const TDeviceSettings& b) {
+    for (const TParamRow& row : ParamTable) {
+        if (row.Kind == pkString)
+            EXPECT_EQ(a.text(row), b.text(row)) << row.Name;
+        else
+            EXPECT_EQ(a.number(row), b.number(row)) << row.Name;
+    }
+}
+
+TEST(ListCommand, ListsEveryButtonWithPortNameAndKind) {
+    CliRig cli;
+    cli.rig().scriptedSource().add(ScriptedDeviceSource::deviceOn("/dev/ttyACM1"), false);
+    EXPECT_EQ(cli.run({"list"}), kExitDone);
+    EXPECT_EQ(cli.out(), "/dev/ttyACM0\tOstrel alarm button (/dev/ttyACM0)\tsimulated\n"
+                         "/dev/ttyACM1\tOstrel alarm button (/dev/ttyACM1)\tsimulated\n");
+    cli.rig().scriptedSource().setDevices({});
+    EXPECT_EQ(cli.run({"list"}), kExitDone);
+    EXPECT_EQ(cli.out(), "");
+}
+
+TEST(InfoCommand, PrintsModelAndVersionsAndLogsTheTraffic) {
+    CliRig cli;
+    ASSERT_EQ(cli.run({"info"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out(), "model: OST-1\nhardware version: 2.1\nsoftware version: 2.1.5.7\n");
+    EXPECT_EQ(cli.err(), "");
+    bool trafficLogged = false;
+    for (const auto& entry : std::filesystem::directory_iterator(cli.dir())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Ostrel", 0) == 0 && name.ends_with(".log"))
+            trafficLogged = Has(ReadFile(entry.path()), "OUT: model?");
+    }
+    EXPECT_TRUE(trafficLogged);
+}
+
+TEST(InfoCommand, AButtonLeftInItsBootLoaderIsStartedFirst) {
+    sim::SimOptions options;
+    options.startInBootLoader = true;
+    CliRig cli(options);
+    ASSERT_EQ(cli.run({"info"}), kExitDone) << cli.err();
+    EXPECT_TRUE(Has(cli.out(), "software version: 2.1.5.7"));
+}
+
+TEST(DeviceCommands, NoButtonSeveralButtonsAndAPortThatIsNotThere) {
+    CliRig cli;
+    cli.rig().scriptedSource().add(ScriptedDeviceSource::deviceOn("/dev/ttyACM1"), false);
+    for (const char* command : {"info", "read"}) {
+        EXPECT_EQ(cli.run({command}), kExitNoButton);
+        EXPECT_TRUE(Has(cli.err(), "several buttons")) << cli.err();
+        EXPECT_TRUE(Has(cli.err(), "/dev/ttyACM1"));
+    }
+    EXPECT_EQ(cli.run({"info", "--port", "/dev/ttyACM0"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.run({"info", "--port", "/dev/ttyACM5"}), kExitNoButton);
+    EXPECT_TRUE(Has(cli.err(), "no button on /dev/ttyACM5"));
+    cli.rig().scriptedSource().setDevices({});
+    EXPECT_EQ(cli.run({"get", "KEYTM"}), kExitNoButton);
+    EXPECT_TRUE(Has(cli.err(), "no button found"));
+}
+
+TEST(DeviceCommands, ASilentButtonEndsWithNoAnswer) {
+    struct Case {
+        const char* silentCommand;
+        std::vector<std::string> args;
+    };
+    for (const Case& c : {Case{"loader", {"info"}}, Case{"model?", {"info"}}, Case{"PINGT", {"read"}},
+                          Case{"save", {"set", "KEYTM=5"}}}) {
+        sim::SimOptions options;
+        options.silent = {c.silentCommand};
+        CliRig cli(options);
+        EXPECT_EQ(cli.run(c.args), kExitNoAnswer) << c.silentCommand << ": " << cli.err();
+        EXPECT_TRUE(Has(cli.err(), "no answer")) << cli.err();
+    }
+}
+
+TEST(DeviceCommands, AButtonUnpluggedMidwayIsReportedAsGone) {
+    sim::SimOptions options;
+    options.unplugAfter = {"PINGT"};
+    CliRig cli(options);
+    EXPECT_EQ(cli.run({"read", "-o", cli.file("x.tkconf")}), kExitNoButton);
+    EXPECT_TRUE(Has(cli.err(), "went away")) << cli.err();
+    EXPECT_FALSE(std::filesystem::exists(cli.file("x.tkconf")));
+}
+
+TEST(ReadCommand, TextToStandardOutputOrARecordOrTextFile) {
+    CliRig cli;
+    ASSERT_EQ(cli.run({"read"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out(), FormatTextForm(sim::defaultSettings()));
+    EXPECT_TRUE(Has(cli.err(), "reading settings: 39/39 settings"));
+
+    ASSERT_EQ(cli.run({"read", "-q", "-o", cli.file("b.tkconf")}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.err(), "");  // --quiet: no progress
+    EXPECT_EQ(cli.out(), "");
+    const std::string record = ReadFile(cli.file("b.tkconf"));
+    const TDeviceSettings defaults = sim::defaultSettings();
+    EXPECT_EQ(record, std::string(defaults.bytes.begin(), defaults.bytes.end()));
+
+    ASSERT_EQ(cli.run({"read", "--output", cli.file("b.conf")}), kExitDone) << cli.err();
+    EXPECT_EQ(ReadFile(cli.file("b.conf")), FormatTextForm(defaults));
+}
+
+TEST(ReadCommand, RefusedSettingsAreNamedAndNoFileIsWritten) {
+    sim::SimOptions options;
+    options.refuse = {"KEYTM", "MBEEP_T"};  // MBEEP_T is the last row: its failure ends the chain
+    CliRig cli(options);
+    EXPECT_EQ(cli.run({"read", "-o", cli.file("r.tkconf")}), kExitRefused);
+    EXPECT_TRUE(Has(cli.err(), "KEYTM, MBEEP_T")) << cli.err();
+    EXPECT_FALSE(std::filesystem::exists(cli.file("r.tkconf")));
+    EXPECT_EQ(cli.run({"read"}), kExitRefused);
+    EXPECT_EQ(cli.out(), "");
+}
+
+TEST(WriteCommand, RecordAndTextFilesEndUpStoredOnTheButton) {
+    for (const char* name : {"w.tkconf", "w.txt"}) {
+        CliRig cli;
+        const TDeviceSettings wanted = OtherSettings();
+        ASSERT_EQ(WriteSettingsFile(cli.file(name), wanted), "");
+        ASSERT_EQ(cli.run({"write", cli.file(name), "--verify"}), kExitDone) << name << ": " << cli.err();
+        ExpectSameSettings(cli.button().settings().stored(), wanted);
+        EXPECT_TRUE(Has(cli.err(), "writing settings: 39/39"));
+        EXPECT_TRUE(Has(cli.err(), "verified"));
+        EXPECT_EQ(cli.button().linesReceived().back(), "MBEEP_T?");  // the verify read came last
+    }
+}
+
+TEST(WriteCommand, RefusedRowsAreNamedAndTheRestIsStored) {
+    sim::SimOptions options;
+    options.refuse = {"KEYTM", "BPAL"};
+    CliRig cli(options);
+    const TDeviceSettings wanted = OtherSettings();
+    ASSERT_EQ(WriteSettingsFile(cli.file("w.tkconf"), wanted), "");
+    EXPECT_EQ(cli.run({"write", cli.file("w.tkconf")}), kExitRefused);
+    EXPECT_TRUE(Has(cli.err(), "the button refused: KEYTM, BPAL")) << cli.err();
+    const TDeviceSettings& stored = cli.button().settings().stored();
+    EXPECT_EQ(stored.text(Row("ACCTN")), "4321");
+    EXPECT_EQ(stored.number(Row("KEYTM")), sim::defaultSettings().number(Row("KEYTM")));
+}
+
+TEST(WriteCommand, ARefusedSaveIsAFailure) {
+    sim::SimOptions options;
+    options.refuse = {"save"};
+    CliRig cli(options);
+    ASSERT_EQ(WriteSettingsFile(cli.file("w.tkconf"), OtherSettings()), "");
+    EXPECT_EQ(cli.run({"write", cli.file("w.tkconf")}), kExitRefused);
+    EXPECT_TRUE(Has(cli.err(), "save")) << cli.err();
+    ExpectSameSettings(cli.button().settings().stored(), sim::defaultSettings());
+}
+
+TEST(WriteCommand, BadFilesAndFailedChecksWriteNothing) {
+    CliRig cli;
+    TDeviceSettings noSubscriber = OtherSettings();
+    noSubscriber.setText(Row("ACCTN"), "0000");
+    noSubscriber.setText(Row("TNUM1"), "");
+    noSubscriber.setText(Row("TNUM2"), "");
+    ASSERT_EQ(WriteSettingsFile(cli.file("checks.tkconf"), noSubscriber), "");
+    WriteFile(cli.file("short.tkconf"), std::string(100, '\0'));
+    WriteFile(cli.file("broken.txt"), "KEYTM=1\nFOO=2\n");
+
+    EXPECT_EQ(cli.run({"write", cli.file("checks.tkconf")}), kExitBadInput);
+    EXPECT_TRUE(Has(cli.err(), "ACCTN")) << cli.err();
+    EXPECT_TRUE(Has(cli.err(), "TNUM1, TNUM2")) << cli.err();
+    EXPECT_EQ(cli.run({"write", cli.file("short.tkconf")}), kExitBadInput);
+    EXPECT_EQ(cli.run({"write", cli.file("broken.txt")}), kExitBadInput);
+    EXPECT_TRUE(Has(cli.err(), "line 2: unknown setting \"FOO\"")) << cli.err();
+    EXPECT_EQ(cli.run({"write", cli.file("absent.txt")}), kExitBadInput);
+    EXPECT_TRUE(cli.button().linesReceived().empty());  // the button was never even asked
+}
+
+TEST(WriteCommand, AShortSubscriberNumberIsFilledWithZeros) {
+    CliRig cli;
+    TDeviceSettings settings = OtherSettings();
+    settings.setText(Row("ACCTN"), "12");
+    ASSERT_EQ(WriteSettingsFile(cli.file("w.tkconf"), settings), "");
+    ASSERT_EQ(cli.run({"write", cli.file("w.tkconf")}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.button().settings().stored().text(Row("ACCTN")), "0012");
+    EXPECT_TRUE(Has(cli.err(), "0012"));
+}
+
+TEST(GetCommand, PrintsTheNamedValuesInTheOrderAsked) {
+    CliRig cli;
+    ASSERT_EQ(cli.run({"get", "pingt", "APNN1", "ATEST1"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out(), "PINGT=600\nAPNN1=internet\nATEST1=86400\n");
+    EXPECT_EQ(cli.run({"get", "PING"}), kExitBadInput);
+    EXPECT_TRUE(Has(cli.err(), "unknown setting \"PING\""));
+}
+
+TEST(GetCommand, ARefusedSettingIsNamedAndTheOthersArePrinted) {
+    sim::SimOptions options;
+    options.refuse = {"KEYTM"};
+    CliRig cli(options);
+    EXPECT_EQ(cli.run({"get", "KEYTM", "BPAL"}), kExitRefused);
+    EXPECT_EQ(cli.out(), "BPAL=1\n");
+    EXPECT_TRUE(Has(cli.err(), "KEYTM"));
+    EXPECT_EQ(cli.run({"get", "BPAL"}), kExitDone);  // a refused row that was not asked for is no failure
+}
+
+TEST(SetCommand, ChangesAndStoresOnlyTheNamedSettings) {
+    CliRig cli;
+    ASSERT_EQ(cli.run({"set", "KEYTM=7", "apnn1=точка доступа"}), kExitDone) << cli.err();
+    const TDeviceSettings& stored = cli.button().settings().stored();
+    EXPECT_EQ(stored.number(Row("KEYTM")), 7u);
+    EXPECT_EQ(Cp1251ToUtf8(stored.text(Row("APNN1"))), "точка доступа");
+    EXPECT_EQ(cli.button().linesReceived().back(), "save");
+    EXPECT_EQ(cli.run({"get", "APNN1"}), kExitDone);
+    EXPECT_EQ(cli.out(), "APNN1=точка доступа\n");
+}
+
+TEST(SetCommand, NoSaveLeavesTheStoredSettingsAlone) {
+    CliRig cli;
+    ASSERT_EQ(cli.run({"set", "KEYTM=9", "--no-save"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.button().settings().pending().number(Row("KEYTM")), 9u);
+    EXPECT_EQ(cli.button().settings().stored().number(Row("KEYTM")), sim::defaultSettings().number(Row("KEYTM")));
+    for (const std::string& line : cli.button().linesReceived()) EXPECT_NE(line, "save");
+}
+
+TEST(SetCommand, BadAssignmentsAndFailedChecksAreRefusedBeforeWriting) {
+    CliRig cli;
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    };
+    for (const Case& c : {Case{{"set", "KEYTM=256"}, kExitBadInput, "out of range"},
+                          Case{{"set", "NOPE=1"}, kExitBadInput, "unknown setting"},
+                          Case{{"set", "KEYTM"}, kExitBadInput, "expected NAME=VALUE"},
+                          Case{{"set", "KEYTM=1", "keytm=2"}, kExitBadInput, "given twice"},
+                          Case{{"set", "ACCTN=0"}, kExitBadInput, "ACCTN"},
+                          Case{{"set", "MODE=C", "TNCSD1="}, kExitBadInput, "TNCSD1, TNCSD2"}}) {
+        EXPECT_EQ(cli.run(c.args), c.exitCode) << c.args[1];
+        EXPECT_TRUE(Has(cli.err(), c.message)) << c.args[1] << ": " << cli.err();
+    }
+    for (const std::string& line : cli.button().linesReceived()) EXPECT_EQ(line.find('='), std::string::npos) << line;
+    // With the CSD number in the same command the channel is allowed.
+    EXPECT_EQ(cli.run({"set", "MODE=C", "TNCSD1=", "TNCSD2=+7000"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.button().settings().stored().text(Row("MODE")), "C");
+}
+
+TEST(SetCommand, ARefusedSettingIsNamedAndTheOthersAreStored) {
+    sim::SimOptions options;
+    options.refuse = {"KEYTM"};
+    CliRig cli(options);
+    EXPECT_EQ(cli.run({"set", "KEYTM=3", "BPAL=0"}), kExitRefused);
+    EXPECT_TRUE(Has(cli.err(), "the button refused: KEYTM")) << cli.err();
+    EXPECT_EQ(cli.button().settings().stored().number(Row("BPAL")), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// ostrel end to end: the program against ostrel-sim, each a process of its own, on a real
+// pseudo-terminal through QSerialPort.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <filesystem>
+
+#include "cli/CliTestFolder.h"
+#include "cli/ExitCodes.h"
+#include "cli/ProgramProcesses.h"
+#include "cli/SettingsFile.h"
+#include "common/Cp1251.h"
+#include "simulator/ButtonSettings.h"
+#include "simulator/StateFile.h"
+
+using namespace ostrel;
+using namespace ostrel::cli;
+using namespace ostrel::cli::testing;
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void ExpectSameSettings(const TDeviceSettings& a, const TDeviceSettings& b) {
+    for (const TParamRow& row : ParamTable) {
+        if (row.Kind == pkString)
+            EXPECT_EQ(a.text(row), b.text(row)) << row.Name;
+        else
+            EXPECT_EQ(a.number(row), b.number(row)) << row.Name;
+    }
+}
+
+TDeviceSettings Configuration() {
+    TDeviceSettings s = sim::defaultSettings();
+    s.setText(*FindParam("APNN1"), Utf8ToCp1251("точка.доступа"));
+    s.setText(*FindParam("ACCTN"), "0042");
+    s.setText(*FindParam("MODE"), "GC");
+    s.setText(*FindParam("TCMN1"), "hidden row");
+    s.setNumber(*FindParam("AXLMD"), 5);
+    s.setNumber(*FindParam("PWRPF"), 1);
+    s.setNumber(*FindParam("ATEST2"), 3600);
+    for (std::size_t i = 0; i < kUnnamedGapSize; ++i) s.bytes[kUnnamedGapOffset + i] = static_cast<std::uint8_t>(i + 1);
+    return s;
+}
+
+class OstrelProgram : public ::testing::Test {
+protected:
+    std::filesystem::path dir = TestFolder();
+    OwnRegistryDir registry{dir};
+};
+
+TEST_F(OstrelProgram, WriteVerifyReadAndConvertRoundTrips) {
+    const std::string state = (dir / "button.state").string();
+    SimProcess sim(registry, {"--state", state});
+    ASSERT_TRUE(sim.started());
+
+    const std::string file = (dir / "config.tkconf").string();
+    ASSERT_EQ(WriteSettingsFile(file, Configuration()), "");
+    const ProgramRun write = RunOstrel(registry, {"write", file, "--verify"});
+    ASSERT_EQ(write.exitCode, kExitDone) << write.err;
+    EXPECT_TRUE(Has(write.err, "verified"));
+    const sim::StateLoad stored = sim::loadState(state);
+    ASSERT_TRUE(stored.exists) << stored.error;
+    ExpectSameSettings(stored.settings, Configuration());
+
+    const std::string readBack = (dir / "read.tkconf").string();
+    const ProgramRun read = RunOstrel(registry, {"read", "--port", sim.port(), "-o", readBack, "--quiet"});
+    ASSERT_EQ(read.exitCode, kExitDone) << read.err;
+    EXPECT_EQ(read.err, "");
+    const SettingsFileResult back = ReadSettingsFile(readBack);
+    ASSERT_TRUE(back.settings);
+    ExpectSameSettings(*back.settings, Configuration());
+
+    // The text form on standard output carries the same values, Cyrillic in UTF-8.
+    const ProgramRun text = RunOstrel(registry, {"read"});
+    ASSERT_EQ(text.exitCode, kExitDone) << text.err;
+    EXPECT_TRUE(Has(text.out, "\nAPNN1=точка.доступа\n")) << text.out;
+
+    // A record -> text -> record conversion keeps every byte, the unnamed ones included.
+    const std::string asText = (dir / "config.txt").string();
+    const std::string again = (dir / "again.tkconf").string();
+    ASSERT_EQ(RunOstrel(registry, {"conf", "convert", file, asText}).exitCode, kExitDone);
+    ASSERT_EQ(RunOstrel(registry, {"conf", "convert", asText, again}).exitCode, kExitDone);
+    EXPECT_EQ(ReadFile(again), ReadFile(file));
+}
+
+TEST_F(OstrelProgram, GetAndSetSingleSettings) {
+    SimProcess sim(registry, {});
+    ASSERT_TRUE(sim.started());
+    const ProgramRun set = RunOstrel(registry, {"set", "KEYTM=9", "GPRSU=оператор"});
+    ASSERT_EQ(set.exitCode, kExitDone) << set.err;
+    const ProgramRun get = RunOstrel(registry, {"get", "keytm", "GPRSU"});
+    ASSERT_EQ(get.exitCode, kExitDone) << get.err;
+    EXPECT_EQ(get.out, "KEYTM=9\nGPRSU=оператор\n");
+}
+
+TEST_F(OstrelProgram, RefusedRowsAreNamedWithExitCodeOne) {
+    SimProcess sim(registry, {"--refuse", "KEYTM", "--refuse", "DIALP"});
+    ASSERT_TRUE(sim.started());
+    const std::string file = (dir / "config.tkconf").string();
+    ASSERT_EQ(WriteSettingsFile(file, Configuration()), "");
+    const ProgramRun write = RunOstrel(registry, {"write", file});
+    EXPECT_EQ(write.exitCode, kExitRefused);
+    EXPECT_TRUE(Has(write.err, "DIALP, KEYTM")) << write.err;
+}
+
+TEST_F(OstrelProgram, NoButtonAndTwoButtons) {
+    const ProgramRun none = RunOstrel(registry, {"info"});
+    EXPECT_EQ(none.exitCode, kExitNoButton);
+    EXPECT_TRUE(Has(none.err, "no button found")) << none.err;
+
+    SimProcess first(registry, {"--model", "FIRST"});
+    SimProcess second(registry, {"--model", "SECOND"});
+    ASSERT_TRUE(first.started() && second.started());
+    const ProgramRun list = RunOstrel(registry, {"list"});
+    EXPECT_EQ(list.exitCode, kExitDone);
+    EXPECT_TRUE(Has(list.out, first.port() + "\t") && Has(list.out, second.port() + "\t")) << list.out;
+    EXPECT_TRUE(Has(list.out, "\tsimulated\n"));
+
+    const ProgramRun ambiguous = RunOstrel(registry, {"info"});
+    EXPECT_EQ(ambiguous.exitCode, kExitNoButton);
+    EXPECT_TRUE(Has(ambiguous.err, "several buttons")) << ambiguous.err;
+    const ProgramRun chosen = RunOstrel(registry, {"info", "--port", second.port()});
+    EXPECT_EQ(chosen.exitCode, kExitDone) << chosen.err;
+    EXPECT_TRUE(Has(chosen.out, "model: SECOND")) << chosen.out;
+}
+
+TEST_F(OstrelProgram, AnUnregisteredSimulatorIsReachedByItsPort) {
+    SimProcess sim(registry, {"--no-register", "--model", "BYHAND"});
+    ASSERT_TRUE(sim.started());
+    EXPECT_EQ(RunOstrel(registry, {"info"}).exitCode, kExitNoButton);
+    const ProgramRun info = RunOstrel(registry, {"info", "--port", sim.port()});
+    EXPECT_EQ(info.exitCode, kExitDone) << info.err;
+    EXPECT_TRUE(Has(info.out, "model: BYHAND"));
+}
+
+TEST_F(OstrelProgram, SixStepUpdateEndsWithSuccessAndTheNewVersionRunning) {
+    const std::string images = (dir / "images").string();
+    ASSERT_EQ(RunProgram(OSTREL_SIM_PATH, registry, {"make-images", images}).exitCode, 0);
+    SimProcess sim(registry, {});  // its boot loader is older than Boot.bin's: six steps
+    ASSERT_TRUE(sim.started());
+
+    const ProgramRun update = RunOstrel(registry, {"update", "--images", images, "--yes"});
+    ASSERT_EQ(update.exitCode, kExitDone) << update.out << update.err;
+    EXPECT_TRUE(Has(update.err, "Шаг 6 из 6")) << update.err;
+    EXPECT_TRUE(Has(update.out, "успешно обновлено")) << update.out;
+
+    const ProgramRun info = RunOstrel(registry, {"info"});
+    ASSERT_EQ(info.exitCode, kExitDone) << info.err;
+    EXPECT_TRUE(Has(info.out, "software version: 2.1.6.0")) << info.out;
+}
+
+TEST_F(OstrelProgram, ASilentButtonEndsWithExitCodeFour) {
+    SimProcess sim(registry, {"--silent", "loader"});
+    ASSERT_TRUE(sim.started());
+    const ProgramRun info = RunOstrel(registry, {"info"});
+    EXPECT_EQ(info.exitCode, kExitNoAnswer);
+    EXPECT_TRUE(Has(info.err, "no answer")) << info.err;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

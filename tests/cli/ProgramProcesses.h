@@ -1,0 +1,97 @@
+#pragma once
+// The programs as processes of their own: ostrel-sim on a real pseudo-terminal, registered in a
+// registry folder of the test's own, and ostrel run against it like a script would run it.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ostrel::cli::testing {
+
+// Generous limits for a loaded machine; a run that reaches them is a hang.
+inline constexpr int kProgramStartLimitMs = 10000;
+inline constexpr int kProgramRunLimitMs = 120000;
+
+inline QStringList ToArgs(const std::vector<std::string>& args) {
+    QStringList list;
+    for (const std::string& arg : args) list << QString::fromStdString(arg);
+    return list;
+}
+
+// A registry folder of the test's own (mode 0700, as the registry wants it).
+struct OwnRegistryDir {
+    std::string dir;
+    explicit OwnRegistryDir(const std::filesystem::path& parent) {
+        std::string pattern = (parent / "registry-XXXXXX").string();
+        dir = ::mkdtemp(pattern.data());
+    }
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("OSTREL_DEVICE_DIR", QString::fromStdString(dir));
+        return env;
+    }
+};
+
+class SimProcess {
+public:
+    SimProcess(const OwnRegistryDir& registry, const std::vector<std::string>& args) {
+        process_.setProcessEnvironment(registry.environment());
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(OSTREL_SIM_PATH, ToArgs(args));
+        // The one start-up line: the port and the registry file.
+        while (process_.waitForReadyRead(kProgramStartLimitMs)) {
+            if (!process_.canReadLine()) continue;
+            const std::string line = process_.readLine().trimmed().toStdString();
+            port_ = line.substr(0, line.find(' '));
+            break;
+        }
+    }
+    ~SimProcess() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();  // removes its registry file
+        if (!process_.waitForFinished(kProgramStartLimitMs)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    const std::string& port() const { return port_; }
+    bool started() const { return !port_.empty(); }
+
+private:
+    QProcess process_;
+    std::string port_;
+};
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+inline ProgramRun RunProgram(const char* program, const OwnRegistryDir& registry, const std::vector<std::string>& args) {
+    QProcess process;
+    process.setProcessEnvironment(registry.environment());
+    process.start(program, ToArgs(args));
+    ProgramRun run;
+    if (!process.waitForFinished(kProgramRunLimitMs)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << program << " did not finish";
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+inline ProgramRun RunOstrel(const OwnRegistryDir& registry, const std::vector<std::string>& args) {
+    return RunProgram(OSTREL_CLI_PATH, registry, args);
+}
+
+}  // namespace ostrel::cli::testing

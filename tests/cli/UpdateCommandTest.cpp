@@ -1,0 +1,131 @@
+// ostrel update against the in-process simulated button: the verdict, the confirmation, the two-
+// and six-step update, and the ways it fails.
+
+#include <gtest/gtest.h>
+
+#include "cli/CliRig.h"
+#include "cli/ExitCodes.h"
+#include "simulator/ImageMaker.h"
+#include "updater/UpdaterTexts.h"
+
+using namespace ostrel;
+using namespace ostrel::cli;
+using namespace ostrel::cli::testing;
+
+namespace {
+
+namespace texts = updater_texts;
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int Count(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+class UpdateCommand : public ::testing::Test {
+protected:
+    void WriteImages(CliRig& cli) {
+        sim::ImageSet set;
+        set.seed = 7;
+        sim::writeImages(cli.dir().string(), set);
+    }
+};
+
+TEST_F(UpdateCommand, SixStepsWithYesEndWithSuccessAndTheNewVersionsRunning) {
+    CliRig cli;  // its boot loader 2.1.1.0 is older than Boot.bin's: the boot loader is rewritten first
+    WriteImages(cli);
+    ASSERT_EQ(cli.run({"update", "--yes"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.button().programVersion(), sim::kDefaultImageVersion);
+    EXPECT_EQ(cli.button().bootVersion(), sim::kDefaultBootImageVersion);
+    EXPECT_EQ(cli.button().running(), sim::RunningImage::MainProgram);
+    EXPECT_TRUE(Has(cli.out(), texts::kCanUpdate)) << cli.out();  // the verdict before
+    EXPECT_TRUE(Has(cli.out(), "Программное обеспечение подключенного к компьютеру Кнопки успешно обновлено."));
+    EXPECT_TRUE(Has(cli.out(), std::string("software version: ") + sim::kDefaultImageVersion));
+    for (int step = 1; step <= 6; ++step)
+        EXPECT_TRUE(Has(cli.err(), "Шаг " + std::to_string(step) + " из 6")) << step << "\n" << cli.err();
+    EXPECT_TRUE(Has(cli.err(), "sending image: 0/"));
+    const auto& lines = cli.button().linesReceived();
+    EXPECT_EQ(Count(lines, "wr_prog"), 2);
+    EXPECT_EQ(Count(lines, "wr_boot"), 1);
+    // One traffic log holds the whole conversation, from the first probe on.
+    const std::string log = ReadFile(cli.dir() / ("Ostrel" + GetDateStamp() + ".log"));
+    EXPECT_LT(log.find("OUT: loader"), log.find("OUT: wr_prog")) << log;
+    EXPECT_FALSE(std::filesystem::exists(cli.dir() / ("Drosvel" + GetDateStamp() + ".log")));
+}
+
+TEST_F(UpdateCommand, TwoStepsWhenTheBootLoaderIsCurrent) {
+    sim::SimOptions options;
+    options.bootVersion = sim::kDefaultBootImageVersion;
+    CliRig cli(options);
+    WriteImages(cli);
+    ASSERT_EQ(cli.run({"update", "--yes", "--quiet"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.err(), "");  // --quiet: no steps, no progress
+    EXPECT_EQ(cli.button().programVersion(), sim::kDefaultImageVersion);
+    EXPECT_EQ(Count(cli.button().linesReceived(), "wr_boot"), 0);
+}
+
+TEST_F(UpdateCommand, WithoutYesOnlyTheVerdictUnlessConfirmedOnATerminal) {
+    CliRig cli;
+    WriteImages(cli);
+    ASSERT_EQ(cli.run({"update"}), kExitDone) << cli.err();
+    EXPECT_TRUE(Has(cli.out(), "hardware version: 2.1\nsoftware version: 2.1.5.7\nboot loader version: 2.1.1.0\n"
+                               "update version: 2.1.6.0\n"))
+        << cli.out();
+    EXPECT_TRUE(Has(cli.err(), "--yes"));
+
+    cli.typeIn("n\n", true);
+    ASSERT_EQ(cli.run({"update"}), kExitDone) << cli.err();
+    EXPECT_TRUE(Has(cli.err(), "[y/N]"));
+    EXPECT_EQ(Count(cli.button().linesReceived(), "wr_prog"), 0);
+
+    cli.typeIn("y\n", true);
+    ASSERT_EQ(cli.run({"update"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.button().programVersion(), sim::kDefaultImageVersion);
+}
+
+TEST_F(UpdateCommand, MissingImagesAreNamed) {
+    CliRig cli;
+    EXPECT_EQ(cli.run({"update", "--yes"}), kExitBadInput);
+    EXPECT_TRUE(Has(cli.err(), "(Base.bin)")) << cli.err();
+    EXPECT_TRUE(Has(cli.err(), "images folder: " + cli.dir().string()));
+    WriteImages(cli);
+    EXPECT_EQ(cli.run({"update", "--images", (cli.dir() / "elsewhere").string()}), kExitBadInput);
+    EXPECT_EQ(cli.run({"update"}), kExitDone) << cli.err();
+}
+
+TEST_F(UpdateCommand, ImagesForOtherHardwareAreRefusedUnlessIgnored) {
+    sim::SimOptions options;
+    options.hardwareVersion = "3.0";
+    CliRig cli(options);
+    WriteImages(cli);
+    EXPECT_EQ(cli.run({"update", "--yes"}), kExitRefused);
+    EXPECT_TRUE(Has(cli.out(), "Обновление Кнопки невозможно.")) << cli.out();
+    EXPECT_EQ(Count(cli.button().linesReceived(), "wr_prog"), 0);
+    EXPECT_EQ(cli.run({"update", "--ignore-hw-version"}), kExitDone) << cli.err();
+}
+
+TEST_F(UpdateCommand, AButtonThatNeverTakesTheImageEndsWithTheFailureVerdict) {
+    sim::SimOptions options;
+    options.noC = true;
+    CliRig cli(options);
+    WriteImages(cli);
+    EXPECT_EQ(cli.run({"update", "--yes"}), kExitRefused);
+    EXPECT_TRUE(Has(cli.out(), "При обновлении программого обеспечения возникли проблемы.")) << cli.out();
+    EXPECT_EQ(cli.button().programVersion(), "2.1.5.7");
+}
+
+TEST_F(UpdateCommand, NoButtonAndASilentOne) {
+    CliRig none;
+    WriteImages(none);
+    none.rig().scriptedSource().setDevices({});
+    EXPECT_EQ(none.run({"update", "--yes"}), kExitNoButton);
+
+    sim::SimOptions options;
+    options.silent = {"loader"};
+    CliRig silent(options);
+    WriteImages(silent);
+    EXPECT_EQ(silent.run({"update", "--yes"}), kExitNoAnswer);
+    EXPECT_TRUE(Has(silent.err(), "no answer")) << silent.err();
+}
+
+}  // namespace

@@ -1,7 +1,5 @@
 #include "cli/SettingsFile.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <sstream>
 
 #include "cli/SettingsTextForm.h"
+#include "common/ReplaceFile.h"
 
 namespace fs = std::filesystem;
 
@@ -105,27 +104,7 @@ std::string WriteSettingsFile(const std::string& path, const TDeviceSettings& se
     const std::string content = IsRecordFileName(path)
                                     ? std::string(settings.bytes.begin(), settings.bytes.end())
                                     : FormatTextForm(settings, notes);
-    // The temporary file sits beside the target so that the rename cannot cross file systems.
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return "cannot create " + temporary + ": " + std::strerror(errno);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return "cannot write " + temporary;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return "cannot replace " + path + ": " + ec.message();
-    }
-    return {};
+    return ReplaceFileContents(path, content);
 }
 
 }  // namespace ostrel::cli

@@ -8,6 +8,7 @@
 #include "configurator/widgets/NavigationBar.h"
 #include "configurator/widgets/PanelStatusBar.h"
 #include "configurator/widgets/StatusPanel.h"
+#include "controller/AlarmButtonController.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -59,6 +60,8 @@ TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
 
     FillFixedLists();
     ConnectInputRules();
+    ConnectToolItems();
+    CreateFileDialogs();
 
     connect(OptionGroup, &NavBarGroup::clicked, this, &TKelmetMainForm::OnOptionGroupClick);
     connect(OptionGroup, &NavBarGroup::selectedLinkChanged, this,
@@ -70,7 +73,7 @@ TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
     OnOptionGroupClick();  // the Info item shows as the current page's
 }
 
-TKelmetMainForm::~TKelmetMainForm() = default;
+TKelmetMainForm::~TKelmetMainForm() { OnFormClose(); }
 
 int TKelmetMainForm::PageImageIndex(const QWidget* page)
 {

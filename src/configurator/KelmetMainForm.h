@@ -7,12 +7,18 @@
 // settings files add their members in their own sections and source files.
 
 #include "configurator/DeviceModes.h"
+#include "controller/ParameterTable.h"
+#include "platform/DeviceSource.h"
+#include "platform/EventLoop.h"
+#include "platform/SerialPort.h"
 
 #include <QColor>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +29,8 @@ class QProgressBar;
 class QStackedWidget;
 
 namespace ostrel {
+
+class TAlarmButtonController;
 
 class MaskedEdit;
 class NavBarGroup;
@@ -41,11 +49,34 @@ inline constexpr QRgb kConnectedColor = qRgb(0, 128, 0);
 inline constexpr QRgb kDisconnectedColor = qRgb(255, 0, 0);
 inline constexpr QRgb kErrorPanelColor = qRgb(255, 0, 0);
 
+// What the owner (the program's main, or a test) gives the window so that it can reach a button.
+struct TKelmetEnvironment {
+    EventLoop* Loop = nullptr;
+    SerialPortFactory PortFactory;
+    DeviceSource* Source = nullptr;
+    // The program file: its version goes into the caption.
+    std::string ProgramPath;
+    // Folder of the error log and the traffic log; empty: ProgramLogDir of the program.
+    std::string LogDir;
+};
+
+// A settings-file dialog: title, name filter, default suffix, start folder. The chooser returns
+// the chosen path, or an empty text when the user cancels. Tests replace the choosers.
+struct TFileDialogSettings {
+    QString Title;
+    QString Filter;
+    QString DefaultSuffix;
+    QString InitialDir;
+    bool Open = true;  // an open dialog (the file must exist); else a save dialog
+};
+using FileChooser = std::function<QString(const TFileDialogSettings&)>;
+
 class TKelmetMainForm : public QWidget {
     Q_OBJECT
 
 public:
     explicit TKelmetMainForm(QWidget* parent = nullptr);
+    // Destroys the controller first, so that none of its events reaches a half-destroyed window.
     ~TKelmetMainForm() override;
 
     // ---- Window state -------------------------------------------------------------------------
@@ -179,7 +210,47 @@ public:
     void OnSpinEditIntegerPropertiesValidate(SpinEdit& Sender, QString& DisplayValue, bool& Error);
     void OnGPRSTabSheetShow();
 
-    // ---- Settings binding, device workflow and settings files: their own sections and files ----
+    // ---- The device and its settings ----------------------------------------------------------
+    // The owner sets this before OnFormCreate; without it the window works with files only.
+    TKelmetEnvironment Env;
+    std::unique_ptr<TAlarmButtonController> Controller;
+    // The one settings record of the program: the controller reads into it and writes from it,
+    // the binding moves it to and from the controls, a settings file is its byte image.
+    TDeviceSettings DeviceSettings;
+
+    // ---- Settings binding (KelmetSettingsBinding.cpp) ------------------------------------------
+    void WriteDataToForm();
+    bool ReadDataFromForm();
+    void WriteEmptyDataToForm();
+
+    // ---- Device workflow (KelmetWorkflow.cpp) --------------------------------------------------
+    // The window's creation handler: logs, caption, controller, first search, start timer. The
+    // owner calls it once after setting Env.
+    void OnFormCreate();
+    void OnStartProgramTimer();
+    // Destroys the controller (closing the port); the window itself is not changed.
+    void OnFormClose();
+    void OnDeviceChange(const DeviceChangeMessage& Message);
+    void OnDeviceStateChange();
+    void OnPortOpen() {}
+    void OnPortStringPacket();
+    void OnPortPacketTimeout();
+    void ErrorEndCommand();
+    void ShowCurrentState();
+    void OnReadButtonToolClick();
+    void OnWriteButtonToolClick();
+    void OnCancelToolItemClick();
+
+    // ---- Settings files (KelmetSettingsFiles.cpp) ----------------------------------------------
+    TFileDialogSettings OpenDialog;
+    TFileDialogSettings SaveDialog;
+    // Shows a modal file dialog; tests replace it to choose a path without one.
+    FileChooser FileChooserHandler;
+    void OnOpenFileToolClick();
+    void OnSaveFileToolClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Layout (KelmetMainFormPages.cpp).
@@ -197,6 +268,25 @@ private:
     void ConnectInputRules();
     static void LimitPhoneKeyPress(const MaskedEdit& edit, QChar& key);
     static void CutPastedPhone(MaskedEdit& edit);
+
+    // Settings binding (KelmetSettingsBinding.cpp).
+    // The first check of the form that fails, shown and focused; false when all pass.
+    bool ShowFailedFormCheck();
+    void FocusControl(QWidget* page, QWidget* control);
+
+    // Device workflow (KelmetWorkflow.cpp).
+    void ConnectToolItems();
+    void ShowProgress(bool visible);
+    // Ends a completed read or write: progress hidden, idle, the record shown again; rows the
+    // button refused are named on red instead of the plain completion text.
+    void EndParameterChain(const char* completionText, const char* refusedPrefix);
+    // Read or Write that the controller did not start ends the running state at once.
+    void EndNotStarted();
+    std::unique_ptr<OneShot> StartProgramTimer;
+
+    // Settings files (KelmetSettingsFiles.cpp).
+    void CreateFileDialogs();
+    void ClearStatusPanel();
 };
 
 }  // namespace ostrel

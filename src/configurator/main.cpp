@@ -1,12 +1,30 @@
-// kelmet: the configurator window.
+// kelmet: the configurator window. It finds the button by itself: plugged in (udev) or simulated
+// (the registry folder).
 
 #include "configurator/KelmetMainForm.h"
 #include "configurator/KelmetScreenshots.h"
+#include "platform/CombinedDeviceSource.h"
+#include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtSerialPort.h"
+#include "platform/qt/RegistryDeviceSource.h"
+#include "platform/qt/UdevDeviceSource.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QScreen>
 #include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+void CentreOnScreen(QWidget& window)
+{
+    if (const QScreen* screen = QApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -23,11 +41,11 @@ int main(int argc, char* argv[])
     options.process(app);
 
     ostrel::TKelmetMainForm form;
-    if (const QScreen* screen = QApplication::primaryScreen())
-        form.move(screen->availableGeometry().center() - form.rect().center());
-    form.show();
+    CentreOnScreen(form);
 
     if (options.isSet(screenshots)) {
+        // The pages as they look after start, without looking for a button.
+        form.show();
         QString error;
         const QStringList written = ostrel::WritePageScreenshots(form, options.value(screenshots), error);
         QTextStream out(error.isEmpty() ? stdout : stderr);
@@ -39,5 +57,19 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
-    return QApplication::exec();
+
+    ostrel::QtEventLoop loop;
+    ostrel::CombinedDeviceSource source;
+    source.add(std::make_unique<ostrel::UdevDeviceSource>());
+    source.add(std::make_unique<ostrel::RegistryDeviceSource>());
+    form.Env.Loop = &loop;
+    form.Env.PortFactory = ostrel::QtSerialPort::factory();
+    form.Env.Source = &source;
+    form.Env.ProgramPath = QCoreApplication::applicationFilePath().toStdString();
+    form.OnFormCreate();  // the window shows itself once the loop runs
+    if (!form.Controller)
+        form.show();  // start-up failed (see the error log): the window still works with files
+    const int code = QApplication::exec();
+    form.OnFormClose();
+    return code;
 }

@@ -118,6 +118,7 @@ TEST(KelmetMainForm, NavigationItemsShowTheirPagesAndTheHeaderMarksTheCurrentOne
     // In the tools group the items act as buttons and keep no selection ...
     form.NavBar->groupHeader(form.ToolGroup)->click();
     EXPECT_FALSE(form.NavBar->allowSelectLinks());
+    form.MessageBoxHandler = [](const QString&, const QString&, int) {};  // the empty form fails its check
     form.SaveFileToolItem->click();
     EXPECT_FALSE(form.SaveFileToolItem->isChecked());
     EXPECT_EQ(form.ToolGroup->selectedLinkIndex(), -1);

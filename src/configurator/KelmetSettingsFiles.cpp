@@ -1,0 +1,105 @@
+// Settings files (*.tkconf): the byte image of the 308-byte settings record, no header. "Открыть"
+// reads one into the record and shows it; "Сохранить" checks the form and writes the record.
+// Both work with or without a button.
+
+#include "common/CommonUtils.h"
+#include "common/ReplaceFile.h"
+#include "configurator/KelmetMainForm.h"
+#include "configurator/KelmetTexts.h"
+#include "configurator/widgets/PanelStatusBar.h"
+#include "configurator/widgets/StatusPanel.h"
+
+#include <QFileDialog>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace ostrel {
+
+namespace texts = kelmet_texts;
+
+namespace {
+const char* const kStartFolder = ".";
+
+QString ShowFileDialog(QWidget* parent, const TFileDialogSettings& settings)
+{
+    QFileDialog dialog(parent, settings.Title, settings.InitialDir, settings.Filter);
+    dialog.setDefaultSuffix(settings.DefaultSuffix);
+    if (settings.Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);  // a file is replaced without asking
+    }
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+}  // namespace
+
+void TKelmetMainForm::CreateFileDialogs()
+{
+    const QString filter = QString::fromUtf8(texts::kSettingsFileFilter);
+    const QString suffix = QString::fromLatin1(texts::kSettingsFileSuffix);
+    OpenDialog = {QString::fromUtf8(texts::kOpenDialogTitle), filter, suffix, QString::fromLatin1(kStartFolder), true};
+    SaveDialog = {QString::fromUtf8(texts::kSaveDialogTitle), filter, suffix, QString::fromLatin1(kStartFolder), false};
+    FileChooserHandler = [this](const TFileDialogSettings& settings) { return ShowFileDialog(this, settings); };
+}
+
+void TKelmetMainForm::ClearStatusPanel()
+{
+    // Also ends the red of an earlier error text.
+    StatusBar->Panels(2)->setText(QString());
+    StatusBar->Panels(2)->setColor(QColor());
+}
+
+void TKelmetMainForm::OnOpenFileToolClick()
+{
+    RunGuarded("TKelmetMainForm.OnOpenFileToolClick", [&] {
+        ClearStatusPanel();
+        const QString path = FileChooserHandler ? FileChooserHandler(OpenDialog) : QString();
+        if (path.isEmpty())
+            return;
+        std::ifstream in(path.toStdString(), std::ios::binary);
+        if (!in) {
+            ErrorMessage(QString::fromUtf8(texts::kFileOpenFailed));
+            throw Exception(kInOutErrorClass, "cannot open " + path.toStdString() + ": " + std::strerror(errno));
+        }
+        // Bytes after the first 308 are ignored; a shorter file is not a settings file, and the
+        // record and the controls stay as they were.
+        TDeviceSettings read;
+        in.read(reinterpret_cast<char*>(read.bytes.data()), static_cast<std::streamsize>(read.bytes.size()));
+        if (static_cast<std::size_t>(in.gcount()) < read.bytes.size()) {
+            ErrorMessage(QString::fromUtf8(texts::kNotASettingsFile));
+            return;
+        }
+        DeviceSettings = read;
+        WriteDataToForm();
+    });
+}
+
+void TKelmetMainForm::OnSaveFileToolClick()
+{
+    RunGuarded("TKelmetMainForm.OnSaveFileToolClick", [&] {
+        ClearStatusPanel();
+        if (!ReadDataFromForm())
+            return;  // its message box has been shown
+        const QString path = FileChooserHandler ? FileChooserHandler(SaveDialog) : QString();
+        if (path.isEmpty())
+            return;
+        const std::string content(DeviceSettings.bytes.begin(), DeviceSettings.bytes.end());
+        const std::string error = ReplaceFileContents(path.toStdString(), content);
+        if (!error.empty()) {
+            ErrorMessage(QString::fromUtf8(texts::kFileSaveFailed));
+            throw Exception(kInOutErrorClass, error);
+        }
+        StatusBar->Panels(2)->setText(QString::fromUtf8(texts::kSaveComplete));
+    });
+}
+
+}  // namespace ostrel

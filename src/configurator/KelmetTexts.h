@@ -1,0 +1,40 @@
+#pragma once
+// The configurator's own texts for the status bar and the check messages (UTF-8).
+
+namespace ostrel::kelmet_texts {
+
+// Connection panel.
+inline constexpr const char* kConnected = "Подключена";
+inline constexpr const char* kDisconnected = "Отключена";
+
+// Status panel.
+inline constexpr const char* kConnectRequest = "Пожалуйста, подключите Кнопку к компьютеру!";
+inline constexpr const char* kReadComplete = "Чтение завершено";
+inline constexpr const char* kWriteComplete = "Запись завершена";
+inline constexpr const char* kWrongAnswer = "Неправильный ответ от Кнопки. Переподключите Кнопку.";
+inline constexpr const char* kNoAnswer = "Не получен ответ от Кнопки. Переподключите Кнопку.";
+inline constexpr const char* kOperationCancelled = "Операция прервана";
+inline constexpr const char* kSaveComplete = "Сохранение завершено";
+// A completed read or write in which the button refused rows: the prefix, then their labels.
+inline constexpr const char* kNotReadPrefix = "Не считаны настройки: ";
+inline constexpr const char* kNotWrittenPrefix = "Не записаны настройки: ";
+// Read or Write that could not start (no button ready, or a command still outstanding).
+inline constexpr const char* kButtonNotReady = "Кнопка не готова. Повторите операцию.";
+// Settings files.
+inline constexpr const char* kNotASettingsFile = "Файл не является файлом конфигурации Кнопки";
+inline constexpr const char* kFileOpenFailed = "Не удалось открыть файл конфигурации";
+inline constexpr const char* kFileSaveFailed = "Не удалось сохранить файл конфигурации";
+
+// Checks before writing (message boxes).
+inline constexpr const char* kEnterSubscriberNumber = "Ошибка: Введите абонентский номер";
+inline constexpr const char* kEnterVoicePhone = "Ошибка: Введите телефонный номер Голос";
+inline constexpr const char* kEnterCsdPhone = "Ошибка: Введите телефонный номер CSD";
+inline constexpr const char* kEnterGprsAddress = "Ошибка: Введите адрес GPRS";
+
+// The settings-file dialogs.
+inline constexpr const char* kOpenDialogTitle = "Открыть настройки из файла конфигурации";
+inline constexpr const char* kSaveDialogTitle = "Сохранить настройки в файл конфигурации";
+inline constexpr const char* kSettingsFileFilter = "Файл конфигурации Кнопки (*.tkconf)";
+inline constexpr const char* kSettingsFileSuffix = "tkconf";
+
+}  // namespace ostrel::kelmet_texts

@@ -1,0 +1,319 @@
+// The window's life with the button: creation and the start timer, device broadcasts, the
+// controller's events (identity chain, read and write progress, answers and time-outs), the state
+// shown in the status bar, and the Read, Write and Cancel operations.
+
+#include "common/CommonUtils.h"
+#include "configurator/KelmetMainForm.h"
+#include "configurator/KelmetSettingLabels.h"
+#include "configurator/KelmetTexts.h"
+#include "configurator/KelmetTimings.h"
+#include "configurator/widgets/NavBarItem.h"
+#include "configurator/widgets/NavigationBar.h"
+#include "configurator/widgets/PanelStatusBar.h"
+#include "configurator/widgets/StatusPanel.h"
+#include "controller/AlarmButtonController.h"
+#include "platform/DeviceRegistry.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStackedWidget>
+
+namespace ostrel {
+
+namespace texts = kelmet_texts;
+
+namespace {
+constexpr const char* kKelmetIdentityText = "Ostrel";
+constexpr const char* kTrafficLogPrefix = "Kelmet";
+constexpr const char* kTrafficLogSuffix = ".log";
+constexpr const char* kCaptionVersionPrefix = " v";
+constexpr int kProgressMaximum = static_cast<int>(kParamCount);
+constexpr int kHotProfile = 0;
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+std::string WithTrailingSlash(std::string dir)
+{
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+}  // namespace
+
+void TKelmetMainForm::ConnectToolItems()
+{
+    connect(ReadButtonToolItem, &NavBarItem::clicked, this, &TKelmetMainForm::OnReadButtonToolClick);
+    connect(WriteButtonToolItem, &NavBarItem::clicked, this, &TKelmetMainForm::OnWriteButtonToolClick);
+    connect(CancelToolItem, &NavBarItem::clicked, this, &TKelmetMainForm::OnCancelToolItemClick);
+    connect(OpenFileToolItem, &NavBarItem::clicked, this, &TKelmetMainForm::OnOpenFileToolClick);
+    connect(SaveFileToolItem, &NavBarItem::clicked, this, &TKelmetMainForm::OnSaveFileToolClick);
+}
+
+void TKelmetMainForm::OnFormCreate()
+{
+    RunGuarded("TKelmetMainForm.OnFormCreate", [&] {
+        CreateRegister();
+        const std::string logDir =
+            Env.LogDir.empty() ? ProgramLogDir(Env.ProgramPath) : WithTrailingSlash(Env.LogDir);
+        ControllerLogFileName = QString::fromStdString(logDir + kTrafficLogPrefix + GetDateStamp() + kTrafficLogSuffix);
+        ErrorLogFileName = logDir + kErrorLogName;
+        ControllerLogEnabled = true;
+        setWindowTitle(windowTitle() + QLatin1String(kCaptionVersionPrefix)
+                       + QString::fromStdString(GetFileVersion(Env.ProgramPath)));
+
+        if (!Env.Loop || !Env.Source)
+            throw Exception("EInvalidOperation", "the window was given no event loop or device source");
+        Controller = std::make_unique<TAlarmButtonController>(*Env.Loop, Env.PortFactory, *Env.Source,
+                                                              kKelmetIdentityText, kOstrelInstancePath);
+        Controller->SetDeviceSettings(DeviceSettings);
+        Controller->OnDeviceStateChange = [this] { OnDeviceStateChange(); };
+        Controller->OnPortOpen = [this] { OnPortOpen(); };
+        Controller->OnPortStringPacket = [this] { OnPortStringPacket(); };
+        Controller->OnPortPacketTimeout = [this] { OnPortPacketTimeout(); };
+        // The device broadcasts reach the window, which passes them to the controller.
+        Env.Source->onDeviceChange = [this](const DeviceChangeMessage& message) { OnDeviceChange(message); };
+
+        Controller->SetControllerLogFileName(ControllerLogFileName.toStdString());
+        Controller->SetIsControllerLog(ControllerLogEnabled);
+        Controller->SetControllerMode(cmCommand);
+        Controller->SetActive(true);  // may already report the button's state
+        Controller->SetDTR(false);
+        Controller->SetRTS(true);
+
+        StartProgramTimer = std::make_unique<OneShot>(*Env.Loop);
+        StartProgramTimer->start(kKelmetStartProgramDelayMs, [this] { OnStartProgramTimer(); });
+    });
+}
+
+void TKelmetMainForm::OnStartProgramTimer()
+{
+    RunGuarded("TKelmetMainForm.OnStartProgramTimer", [&] {
+        // The timer has done its one job (it is not freed here: this call runs inside its handler).
+        StatusBar->Panels(0)->setPanelWidth(NavBar->width());
+        PageContol->setCurrentWidget(InfoTabSheet);
+        OnOptionGroupClick();
+        FillMainChannelList();
+        WriteEmptyDataToForm();
+        // Started without a button, the hot profile was chosen while the main list was still
+        // empty: choose it again so that its main channel (GPRS) is set, as with a button.
+        if (WorkProfileComboBox->currentIndex() == kHotProfile && MainChannelComboBox->currentIndex() < 0)
+            OnWorkProfileComboBoxPropertiesChange();
+        show();
+        if (DeviceConnected && Controller)
+            Controller->GetDeviceModel();
+    });
+}
+
+void TKelmetMainForm::OnFormClose()
+{
+    RunGuarded("TKelmetMainForm.OnFormClose", [&] {
+        if (!Controller)
+            return;
+        if (Env.Source)
+            Env.Source->onDeviceChange = nullptr;
+        Controller.reset();
+        StartProgramTimer.reset();
+    });
+}
+
+void TKelmetMainForm::closeEvent(QCloseEvent* event)
+{
+    OnFormClose();
+    QWidget::closeEvent(event);
+}
+
+void TKelmetMainForm::OnDeviceChange(const DeviceChangeMessage& Message)
+{
+    RunGuarded("TKelmetMainForm.OnDeviceChange", [&] {
+        if (Controller)
+            Controller->OnDeviceChange(Message);
+    });
+}
+
+void TKelmetMainForm::OnDeviceStateChange()
+{
+    RunGuarded("TKelmetMainForm.OnDeviceStateChange", [&] {
+        TAlarmButtonController& c = *Controller;
+        DeviceConnected = c.IsDeviceReady();
+        if (DeviceConnected) {
+            if (c.ControllerMode == cmCommand && c.HardVersion.empty())
+                c.GetDeviceModel();  // the identity chain: model, hardware, software version
+        } else if (c.DeviceState.has(dsNoDevice) || c.DeviceState.has(dsNotFound)) {
+            StatusText = Utf8(texts::kConnectRequest);
+            DeviceConnected = false;
+            c.SetControllerMode(cmCommand);
+            WriteEmptyDataToForm();
+        }
+        ShowCurrentState();
+    });
+}
+
+void TKelmetMainForm::OnPortStringPacket()
+{
+    RunGuarded("TKelmetMainForm.OnPortStringPacket", [&] {
+        TAlarmButtonController& c = *Controller;
+        if (!c.IsDeviceReady() || c.ControllerMode != cmCommand)
+            return;
+        switch (c.LastCommand) {
+        case dcMODEL:
+            if (!c.IsAnswerOk)
+                return ErrorEndCommand();
+            ModelText = QString::fromStdString(c.Model);
+            c.GetDeviceHardVersion();
+            break;
+        case dcHardVersion:
+            if (!c.IsAnswerOk)
+                return ErrorEndCommand();
+            HardVersionText = QString::fromStdString(c.HardVersion);
+            c.GetDeviceSoftVersion();
+            break;
+        case dcSoftVersion:
+            if (!c.IsAnswerOk)
+                return ErrorEndCommand();
+            SoftVersionText = QString::fromStdString(c.SoftVersion);
+            StatusText.clear();
+            ShowCurrentState();
+            break;
+        case dcLoadParameters:
+            // The end of the table ends the read also when its last row was refused: the rows
+            // that were read are shown, and the refused ones are named.
+            if (c.ParamsComplete)
+                EndParameterChain(texts::kReadComplete, texts::kNotReadPrefix);
+            else if (c.IsAnswerOk)
+                ProgressBar->setValue(c.CurrentParamIndex);
+            else
+                ErrorEndCommand();
+            break;
+        case dcSaveParameters:
+            if (!c.IsAnswerOk)
+                return ErrorEndCommand();
+            ProgressBar->setValue(c.CurrentParamIndex);
+            break;
+        case dcSave:
+            if (!c.IsAnswerOk)
+                return ErrorEndCommand();
+            EndParameterChain(texts::kWriteComplete, texts::kNotWrittenPrefix);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void TKelmetMainForm::EndParameterChain(const char* completionText, const char* refusedPrefix)
+{
+    ProgressBar->setValue(0);
+    ShowProgress(false);
+    const std::vector<std::string>& refused = Controller->RefusedParams;
+    StatusText = refused.empty() ? Utf8(completionText) : Utf8(refusedPrefix) + SettingLabels(refused);
+    SetOperationRunning(false);
+    WriteDataToForm();  // after a write: what was sent
+    ShowCurrentState();
+    if (!refused.empty())
+        ErrorMessage(StatusText);
+}
+
+void TKelmetMainForm::ErrorEndCommand()
+{
+    RunGuarded("TKelmetMainForm.ErrorEndCommand", [&] {
+        ErrorMessage(Utf8(texts::kWrongAnswer));
+        SetOperationRunning(false);
+    });
+}
+
+void TKelmetMainForm::OnPortPacketTimeout()
+{
+    RunGuarded("TKelmetMainForm.OnPortPacketTimeout", [&] {
+        ErrorMessage(Utf8(texts::kNoAnswer));
+        SetOperationRunning(false);
+    });
+}
+
+void TKelmetMainForm::ShowCurrentState()
+{
+    RunGuarded("TKelmetMainForm.ShowCurrentState", [&] {
+        StatusPanel* connection = StatusBar->Panels(1);
+        StatusPanel* status = StatusBar->Panels(2);
+        if (DeviceConnected) {
+            connection->setText(Utf8(texts::kConnected));
+            connection->setColor(QColor(kConnectedColor));
+            ModelInfoEdit->setText(ModelText);
+            HardVersionInfoEdit->setText(HardVersionText);
+            SoftVersionInfoEdit->setText(SoftVersionText);
+            ReadButtonToolItem->setEnabled(true);
+            WriteButtonToolItem->setEnabled(true);
+        } else {
+            connection->setText(Utf8(texts::kDisconnected));
+            connection->setColor(QColor(kDisconnectedColor));
+            status->setColor(QColor());
+            status->setText(QString());
+            ProgressBar->setValue(0);
+            ShowProgress(false);
+            ReadButtonToolItem->setEnabled(false);
+            WriteButtonToolItem->setEnabled(false);
+            ModelInfoEdit->clear();
+            HardVersionInfoEdit->clear();
+            SoftVersionInfoEdit->clear();
+        }
+        status->setText(StatusText);
+    });
+}
+
+void TKelmetMainForm::ShowProgress(bool visible)
+{
+    if (visible) {
+        ProgressBar->setRange(0, kProgressMaximum);
+        ProgressBar->setValue(0);
+    }
+    ProgressBar->setVisible(visible);
+}
+
+void TKelmetMainForm::EndNotStarted()
+{
+    ProgressBar->setValue(0);
+    ShowProgress(false);
+    SetOperationRunning(false);
+    ShowCurrentState();  // Read and Write stay off while no button is connected
+    ErrorMessage(Utf8(texts::kButtonNotReady));
+}
+
+void TKelmetMainForm::OnReadButtonToolClick()
+{
+    const bool ran = RunGuarded("TKelmetMainForm.OnReadButtonToolClick", [&] {
+        ShowProgress(true);
+        SetOperationRunning(true);
+        if (!Controller || !Controller->StartLoadParams())
+            EndNotStarted();
+    });
+    if (!ran)
+        ShowProgress(false);
+}
+
+void TKelmetMainForm::OnWriteButtonToolClick()
+{
+    const bool ran = RunGuarded("TKelmetMainForm.OnWriteButtonToolClick", [&] {
+        if (!ReadDataFromForm())
+            return;
+        ShowProgress(true);
+        SetOperationRunning(true);
+        if (!Controller || !Controller->StartSaveParams())
+            EndNotStarted();
+    });
+    if (!ran)
+        ShowProgress(false);
+}
+
+void TKelmetMainForm::OnCancelToolItemClick()
+{
+    RunGuarded("TKelmetMainForm.OnCancelToolItemClick", [&] {
+        // The controller is not told: a running chain goes on, and its answers arrive as usual.
+        StatusBar->Panels(2)->setText(Utf8(texts::kOperationCancelled));
+        ProgressBar->setValue(0);
+        ShowProgress(false);
+        SetOperationRunning(false);
+    });
+}
+
+}  // namespace ostrel

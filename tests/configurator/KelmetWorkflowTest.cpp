@@ -1,0 +1,347 @@
+// The window's life with the button on virtual time: start with and without a button, arrival and
+// removal, the identity chain, Read, Write, Cancel, time-outs and refusals.
+
+#include "configurator/KelmetMainForm.h"
+
+#include "common/Cp1251.h"
+#include "configurator/AutoTests.h"
+#include "configurator/KelmetRig.h"
+#include "configurator/KelmetTexts.h"
+#include "configurator/UserInput.h"
+#include "configurator/widgets/MaskedEdit.h"
+#include "configurator/widgets/NavBarItem.h"
+#include "configurator/widgets/SpinEdit.h"
+
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace ostrel::testing {
+namespace {
+
+namespace texts = kelmet_texts;
+using Lines = std::vector<std::string>;
+
+// A read stopped part-way: this many rows answered.
+constexpr int kSomeRows = 5;
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+const TParamRow& Row(const char* name) { return *FindParam(name); }
+
+void ExpectIdle(const TKelmetMainForm& form, bool readWriteEnabled)
+{
+    EXPECT_EQ(form.ReadButtonToolItem->isEnabled(), readWriteEnabled);
+    EXPECT_EQ(form.WriteButtonToolItem->isEnabled(), readWriteEnabled);
+    EXPECT_TRUE(form.OpenFileToolItem->isEnabled());
+    EXPECT_TRUE(form.SaveFileToolItem->isEnabled());
+    EXPECT_TRUE(form.CancelToolItem->isHidden());
+    EXPECT_TRUE(form.ProgressBar->isHidden());
+}
+
+// A form the checks let through: a subscriber number and the server address the hot profile's
+// GPRS channel needs.
+void MakeWritable(TKelmetMainForm& form)
+{
+    form.SubscriberNumberEdit->setText(QStringLiteral("1234"));
+    form.GPRSAddressEdit->setText(QStringLiteral("alarm.example.net"));
+}
+
+TEST(KelmetWorkflow, StartWithoutAButtonAsksForOneAndKeepsFilesUsable)
+{
+    KelmetRig rig({}, false);
+    rig.Start();
+    rig.loop().advance(kConnectLimitMs);
+
+    EXPECT_TRUE(rig.form.isVisible());
+    EXPECT_FALSE(rig.form.DeviceConnected);
+    EXPECT_EQ(rig.ConnectionText(), Utf8(texts::kDisconnected));
+    EXPECT_EQ(rig.form.StatusBar->Panels(1)->color(), QColor(kDisconnectedColor));
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kConnectRequest));
+    ExpectIdle(rig.form, false);
+    EXPECT_EQ(rig.form.ActivePage(), rig.form.InfoTabSheet);
+    // The hot profile is chosen and its main channel set, as with a button at start.
+    EXPECT_EQ(rig.form.WorkProfileComboBox->currentIndex(), 0);
+    EXPECT_EQ(rig.form.MainChannelComboBox->currentText(), QStringLiteral("GPRS"));
+    ASSERT_NE(rig.form.AutoTestFrame, nullptr);
+    EXPECT_EQ(rig.form.AutoTestFrame->GetReserveAutoTestTime(), 0u);
+    EXPECT_TRUE(rig.LinesFrom(0).empty());
+}
+
+TEST(KelmetWorkflow, ButtonAtStartIsProbedAndIdentifiedAndTheInfoPageFilled)
+{
+    KelmetRig rig;
+    rig.StartConnected();
+
+    const Lines lines = rig.LinesFrom(0);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), (Lines{"loader", "model?", "verhw?", "versw?"}));
+    EXPECT_TRUE(rig.form.DeviceConnected);
+    EXPECT_EQ(rig.ConnectionText(), Utf8(texts::kConnected));
+    EXPECT_EQ(rig.form.StatusBar->Panels(1)->color(), QColor(kConnectedColor));
+    EXPECT_EQ(rig.form.ModelInfoEdit->text(), QStringLiteral("OST-1"));
+    EXPECT_EQ(rig.form.HardVersionInfoEdit->text(), QStringLiteral("2.1"));
+    EXPECT_EQ(rig.form.SoftVersionInfoEdit->text(), QStringLiteral("2.1.5.7"));
+    EXPECT_EQ(rig.StatusText(), QString());
+    ExpectIdle(rig.form, true);
+    EXPECT_EQ(rig.form.MainChannelComboBox->currentText(), QStringLiteral("GPRS"));
+    EXPECT_TRUE(rig.form.windowTitle().startsWith(QStringLiteral("Конфигуратор Кнопки v")));
+}
+
+TEST(KelmetWorkflow, ArrivalAndRemovalFollowTheCable)
+{
+    KelmetRig rig({}, false);
+    rig.Start();
+    rig.loop().advance(kConnectLimitMs);
+    ASSERT_EQ(rig.ConnectionText(), Utf8(texts::kDisconnected));
+
+    rig.button.plug();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.SoftVersionInfoEdit->text().isEmpty(); }, kConnectLimitMs));
+    EXPECT_EQ(rig.ConnectionText(), Utf8(texts::kConnected));
+    EXPECT_EQ(rig.form.ModelInfoEdit->text(), QStringLiteral("OST-1"));
+    EXPECT_EQ(rig.StatusText(), QString());
+    ExpectIdle(rig.form, true);
+
+    // Removal: the Info page is emptied and the work profile goes back to hot with auto-tests off;
+    // other settings keep what they show.
+    rig.form.WorkProfileComboBox->setCurrentIndex(2);
+    rig.form.AutoTestFrame->SetReserveAutoTestTime(86400);
+    rig.form.GPRSAddressEdit->setText(QStringLiteral("kept.example.net"));
+    rig.button.unplug();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.DeviceConnected; }, kConnectLimitMs));
+    rig.loop().advance(1000);
+    EXPECT_EQ(rig.ConnectionText(), Utf8(texts::kDisconnected));
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kConnectRequest));
+    EXPECT_TRUE(rig.form.ModelInfoEdit->text().isEmpty());
+    EXPECT_TRUE(rig.form.SoftVersionInfoEdit->text().isEmpty());
+    EXPECT_EQ(rig.form.WorkProfileComboBox->currentIndex(), 0);
+    EXPECT_EQ(rig.form.AutoTestFrame->GetReserveAutoTestTime(), 0u);
+    EXPECT_EQ(rig.form.GPRSAddressEdit->text(), QStringLiteral("kept.example.net"));
+    ExpectIdle(rig.form, false);
+}
+
+TEST(KelmetWorkflow, ReadFillsTheControlsFromTheButton)
+{
+    KelmetRig rig;
+    TDeviceSettings on = rig.button.button().settings().stored();
+    on.setText(Row("APNN1"), "internet.example");
+    on.setText(Row("GPRSP"), Utf8ToCp1251("пароль"));
+    on.setText(Row("ADRN1"), "alarm.example.net");
+    on.setText(Row("PORT1"), "5050");
+    on.setText(Row("ACCTN"), "0042");
+    on.setText(Row("MODE"), "GC");
+    on.setNumber(Row("PWRPF"), 2);
+    on.setNumber(Row("ATEST1"), 7200);  // the warm profile tests both channels at one period
+    on.setNumber(Row("ATEST2"), 7200);
+    on.setNumber(Row("BPAL"), 1);
+    on.setNumber(Row("KEYTM"), 2);
+    on.setNumber(Row("LBEEP_T"), 17);
+    rig.button.button().settings().load(on);
+    rig.StartConnected();
+
+    const std::size_t before = rig.LineCount();
+    rig.form.ReadButtonToolItem->click();
+    EXPECT_FALSE(rig.form.ProgressBar->isHidden());
+    EXPECT_FALSE(rig.form.CancelToolItem->isHidden());
+    EXPECT_FALSE(rig.form.ReadButtonToolItem->isEnabled());
+    EXPECT_EQ(rig.form.ProgressBar->maximum(), 39);
+    ASSERT_TRUE(rig.RunUntilIdle());
+
+    EXPECT_EQ(rig.LinesFrom(before).size(), 39u);
+    EXPECT_EQ(rig.LinesFrom(before).front(), "APNN1?");
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kReadComplete));
+    EXPECT_FALSE(rig.StatusOnRed());
+    ExpectIdle(rig.form, true);
+    EXPECT_EQ(rig.form.DeviceSettings, on);
+    EXPECT_EQ(rig.form.GPRSAccessPointEdit->text(), QStringLiteral("internet.example"));
+    EXPECT_EQ(rig.form.GPRSPasswordEdit->text(), QStringLiteral("пароль"));
+    EXPECT_EQ(rig.form.GPRSPortSEdit->value(), 5050);
+    EXPECT_EQ(rig.form.SubscriberNumberEdit->text(), QStringLiteral("0042"));
+    EXPECT_EQ(rig.form.MainChannelComboBox->currentText(), QStringLiteral("GPRS"));
+    EXPECT_EQ(rig.form.ReserveChannelComboBox->currentText(), QStringLiteral("CSD"));
+    EXPECT_EQ(rig.form.WorkProfileComboBox->currentIndex(), 1);
+    EXPECT_EQ(rig.form.AutoTestFrame->GetMainAutoTestTime(), 7200u);
+    EXPECT_TRUE(rig.form.SoundProofCB->isChecked());
+    EXPECT_EQ(rig.form.ResponseTimeSEdit->value(), 2);
+    EXPECT_EQ(rig.form.LBeepTimeSE->value(), 17);
+}
+
+TEST(KelmetWorkflow, WriteLeavesTheButtonHoldingExactlyTheFormsValues)
+{
+    KelmetRig rig;
+    rig.StartConnected();
+    TKelmetMainForm& f = rig.form;
+    f.WorkProfileComboBox->setCurrentIndex(1);  // warm: the main channel is free
+    Pick(f.MainChannelComboBox, QStringLiteral("Голос"));
+    Pick(f.ReserveChannelComboBox, QStringLiteral("GPRS"));
+    f.SubscriberNumberEdit->setText(QStringLiteral("77"));
+    f.CIDPhone2Edit->setText(QStringLiteral("+79001234567"));
+    f.GPRSAddressEdit->setText(QStringLiteral("alarm.example.net"));
+    f.GPRSUserNameEdit->setText(QStringLiteral("оператор"));
+    TypeAndCommit(f.GPRSPortSEdit, QStringLiteral("8080"));
+    TypeOver(f.CIDRepeatCountSEdit, QStringLiteral("7"));  // still being typed when Write is chosen
+    f.SoundProofCB->setChecked(true);
+
+    const std::size_t before = rig.LineCount();
+    f.WriteButtonToolItem->click();
+    ASSERT_TRUE(rig.RunUntilIdle());
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kWriteComplete));
+    EXPECT_TRUE(rig.messages.empty());
+
+    const Lines sent = rig.LinesFrom(before);
+    ASSERT_EQ(sent.size(), 40u);
+    EXPECT_EQ(sent.back(), "save");
+    const TDeviceSettings& stored = rig.button.button().settings().stored();
+    EXPECT_EQ(stored, f.DeviceSettings);
+    EXPECT_EQ(stored.text(Row("ACCTN")), "0077");
+    EXPECT_EQ(f.SubscriberNumberEdit->text(), QStringLiteral("0077"));
+    EXPECT_EQ(stored.text(Row("MODE")), "VG");
+    EXPECT_EQ(stored.text(Row("PORT1")), "8080");
+    EXPECT_EQ(stored.text(Row("GPRSU")), Utf8ToCp1251("оператор"));
+    EXPECT_EQ(stored.text(Row("TNUM2")), "+79001234567");
+    EXPECT_EQ(stored.number(Row("NKISS")), 7u);
+    EXPECT_EQ(stored.number(Row("PWRPF")), 2u);
+    EXPECT_EQ(stored.number(Row("BPAL")), 1u);
+}
+
+TEST(KelmetWorkflow, WriteOfAFormThatFailsItsCheckSendsNothing)
+{
+    KelmetRig rig;
+    rig.StartConnected();
+    const std::size_t before = rig.LineCount();
+    rig.form.WriteButtonToolItem->click();  // subscriber number empty
+    rig.loop().advance(kConnectLimitMs);
+    EXPECT_EQ(rig.messages, std::vector<QString>{Utf8(texts::kEnterSubscriberNumber)});
+    EXPECT_TRUE(rig.LinesFrom(before).empty());
+    ExpectIdle(rig.form, true);
+}
+
+TEST(KelmetWorkflow, CancelDuringAReadIdlesAtOnceAndTheReadStillLandsAtItsEnd)
+{
+    KelmetRig rig;
+    rig.StartConnected();
+    rig.form.ReadButtonToolItem->click();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.form.ProgressBar->value() >= kSomeRows; }, kChainLimitMs));
+    ASSERT_FALSE(rig.form.CancelToolItem->isHidden());
+    rig.form.CancelToolItem->click();
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kOperationCancelled));
+    ExpectIdle(rig.form, true);
+
+    // Read again while the first read still runs: it cannot start, and the window says so.
+    rig.form.ReadButtonToolItem->click();
+    ExpectIdle(rig.form, true);
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kButtonNotReady));
+    EXPECT_TRUE(rig.StatusOnRed());
+
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.StatusText() == Utf8(texts::kReadComplete); }, kChainLimitMs));
+    EXPECT_EQ(rig.form.DeviceSettings, rig.button.button().settings().stored());
+}
+
+TEST(KelmetWorkflow, UnansweredRowEndsTheReadWithTheNoAnswerTextOnRed)
+{
+    sim::SimOptions options;
+    options.silent = {"GPRSP"};
+    KelmetRig rig(options);
+    rig.StartConnected();
+    rig.form.ReadButtonToolItem->click();
+    ASSERT_TRUE(rig.RunUntilIdle());
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kNoAnswer));
+    EXPECT_TRUE(rig.StatusOnRed());
+    EXPECT_TRUE(rig.form.ReadButtonToolItem->isEnabled());
+    EXPECT_FALSE(rig.form.ProgressBar->isHidden()) << "the bar stays at its last position";
+    EXPECT_EQ(rig.form.ProgressBar->value(), 1);
+}
+
+// Rows the button refuses do not pass for read or written: they are named on red by their labels
+// (by parameter name where the window shows no control).
+TEST(KelmetWorkflow, RefusedRowsAreNamedAfterAReadOrAWrite)
+{
+    struct Case {
+        const char* what;
+        std::set<std::string> refused;
+        bool write;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"read", {"GPRSU", "TCMN1"}, false, "Не считаны настройки: Имя пользователя, TCMN1"},
+        {"read, last row", {"MBEEP_T"}, false,
+         "Не считаны настройки: Интервал подачи звуковых сигналов при уровне заряда меньше 10%, минуты"},
+        {"write", {"KEYTM", "TNCSD1"}, true,
+         "Не записаны настройки: Время срабатывания кнопки, с, Телефонный номер 1 (CSD)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::SimOptions options;
+        options.refuse = c.refused;
+        KelmetRig rig(options);
+        rig.StartConnected();
+        MakeWritable(rig.form);
+        (c.write ? rig.form.WriteButtonToolItem : rig.form.ReadButtonToolItem)->click();
+        ASSERT_TRUE(rig.RunUntilIdle());
+        EXPECT_EQ(rig.StatusText(), Utf8(c.expected));
+        EXPECT_TRUE(rig.StatusOnRed());
+        ExpectIdle(rig.form, true);
+    }
+}
+
+TEST(KelmetWorkflow, RefusedSaveOrIdentityEndsWithTheReconnectText)
+{
+    {
+        sim::SimOptions options;
+        options.refuse = {"save"};
+        KelmetRig rig(options);
+        rig.StartConnected();
+        MakeWritable(rig.form);
+        rig.form.WriteButtonToolItem->click();
+        ASSERT_TRUE(rig.RunUntilIdle());
+        EXPECT_EQ(rig.StatusText(), Utf8(texts::kWrongAnswer));
+        EXPECT_TRUE(rig.StatusOnRed());
+        EXPECT_NE(rig.button.button().settings().stored(), rig.form.DeviceSettings);
+    }
+    for (const char* query : {"model", "verhw", "versw"}) {
+        SCOPED_TRACE(query);
+        sim::SimOptions options;
+        options.refuse = {query};
+        KelmetRig rig(options);
+        rig.Start();
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.StatusText() == Utf8(texts::kWrongAnswer); }, kConnectLimitMs));
+        EXPECT_TRUE(rig.StatusOnRed());
+        EXPECT_TRUE(rig.form.SoftVersionInfoEdit->text().isEmpty());
+    }
+}
+
+TEST(KelmetWorkflow, RemovalDuringAReadLeavesCancelToEndIt)
+{
+    KelmetRig rig;
+    rig.StartConnected();
+    rig.form.ReadButtonToolItem->click();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.form.ProgressBar->value() >= kSomeRows; }, kChainLimitMs));
+    rig.button.unplug();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.DeviceConnected; }, kConnectLimitMs));
+    EXPECT_TRUE(rig.form.ProgressBar->isHidden());
+    EXPECT_FALSE(rig.form.ReadButtonToolItem->isEnabled());
+    EXPECT_FALSE(rig.form.CancelToolItem->isHidden());
+
+    rig.form.CancelToolItem->click();
+    // Read now has no button to start on: it ends at once instead of leaving the window running.
+    rig.form.ReadButtonToolItem->click();
+    ExpectIdle(rig.form, false);
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kButtonNotReady));
+}
+
+TEST(KelmetWorkflow, ClosingTheWindowLetsGoOfTheButton)
+{
+    KelmetRig rig;
+    rig.StartConnected();
+    EXPECT_TRUE(rig.button.link().rts());
+    rig.form.close();
+    EXPECT_EQ(rig.form.Controller, nullptr);
+    EXPECT_FALSE(rig.button.link().rts()) << "the controller drops its lines as it closes the port";
+    rig.button.unplug();
+    rig.loop().advance(kConnectLimitMs);  // nothing reaches the window any more
+}
+
+}  // namespace
+}  // namespace ostrel::testing

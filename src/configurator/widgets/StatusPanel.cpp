@@ -59,7 +59,9 @@ void StatusPanel::paintEvent(QPaintEvent*)
     drawFrame(&painter);
     const QRect area = contentsRect().adjusted(margin(), 0, -margin(), 0);
     QFont fitted = font();
-    while (QFontMetrics(fitted).horizontalAdvance(text()) > area.width()
+    // A text exactly as wide as the area is still elided (fractional glyph widths), so it must be
+    // narrower to fit.
+    while (QFontMetrics(fitted).horizontalAdvance(text()) >= area.width()
            && fitted.pointSizeF() - kPointSizeStep >= kSmallestPointSize)
         fitted.setPointSizeF(fitted.pointSizeF() - kPointSizeStep);
     const QFontMetrics metrics(fitted);

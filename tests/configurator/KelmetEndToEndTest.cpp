@@ -1,0 +1,123 @@
+// End to end: ostrel-sim as a separate process on a real pseudo-terminal, registered in a registry
+// folder of this test's own, and the configurator window (offscreen) with the production adapters:
+// Qt's loop, QSerialPort, udev and the registry folder. The window connects, reads, a setting is
+// changed as a user does it, the window writes, and the simulator's state file holds the change.
+
+#include "configurator/KelmetMainForm.h"
+
+#include "common/TempFolder.h"
+#include "configurator/KelmetScreenshots.h"
+#include "configurator/KelmetTexts.h"
+#include "configurator/UserInput.h"
+#include "configurator/widgets/MaskedEdit.h"
+#include "configurator/widgets/NavBarItem.h"
+#include "configurator/widgets/PanelStatusBar.h"
+#include "configurator/widgets/SpinEdit.h"
+#include "configurator/widgets/StatusPanel.h"
+#include "platform/CombinedDeviceSource.h"
+#include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtSerialPort.h"
+#include "platform/qt/RegistryDeviceSource.h"
+#include "platform/qt/UdevDeviceSource.h"
+#include "simulator/ChildProcess.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ostrel::testing {
+namespace {
+
+namespace texts = kelmet_texts;
+
+constexpr int kProcessStartMs = 10000;
+constexpr int kConnectLimitMs = 30000;
+// 39 rows and "save" on a pseudo-terminal, with the controller's pauses between lines.
+constexpr int kChainLimitMs = 60000;
+
+bool PumpUntil(const std::function<bool()>& done, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+TEST(KelmetEndToEnd, ReadChangeAndWriteReachTheSimulatorsStoredSettings)
+{
+    TempFolder folder;
+    const std::string devices = folder.file("devices");
+    const std::string state = folder.file("button-state.txt");
+    ::setenv("OSTREL_DEVICE_DIR", devices.c_str(), 1);
+    ChildProcess sim({{OSTREL_SIM_PATH, "--state", state}, {{"OSTREL_DEVICE_DIR", devices}}, {}, folder.file("sim.err")});
+    ASSERT_TRUE(sim.readLine(kProcessStartMs)) << "ostrel-sim did not start";
+
+    QtEventLoop loop;
+    CombinedDeviceSource source;
+    source.add(std::make_unique<UdevDeviceSource>());
+    source.add(std::make_unique<RegistryDeviceSource>(devices));
+    auto form = std::make_unique<TKelmetMainForm>();
+    std::vector<QString> messages;
+    form->MessageBoxHandler = [&](const QString&, const QString& text, int) { messages.push_back(text); };
+    form->Env.Loop = &loop;
+    form->Env.PortFactory = QtSerialPort::factory();
+    form->Env.Source = &source;
+    form->Env.ProgramPath = "/proc/self/exe";
+    form->Env.LogDir = folder.path().string();
+    form->OnFormCreate();
+    auto status = [&] { return form->StatusBar->Panels(2)->text(); };
+
+    ASSERT_TRUE(PumpUntil([&] { return !form->SoftVersionInfoEdit->text().isEmpty(); }, kConnectLimitMs))
+        << status().toStdString();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->StatusBar->Panels(1)->text(), QString::fromUtf8(texts::kConnected));
+    EXPECT_EQ(form->ModelInfoEdit->text(), QStringLiteral("OST-1"));
+
+    form->ReadButtonToolItem->click();
+    ASSERT_TRUE(PumpUntil([&] { return status() == QString::fromUtf8(texts::kReadComplete); }, kChainLimitMs))
+        << status().toStdString();
+    EXPECT_EQ(form->GPRSAccessPointEdit->text(), QStringLiteral("internet"));
+    EXPECT_EQ(form->SubscriberNumberEdit->text(), QStringLiteral("1234"));
+
+    // The pictures in docs/screenshots: the window on a simulated button with its settings read.
+    if (const char* dir = std::getenv("OSTREL_SCREENSHOT_DIR"); dir && *dir) {
+        QString error;
+        WritePageScreenshots(*form, QString::fromLocal8Bit(dir), error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
+    form->GPRSOptionItem->click();
+    TypeOver(form->GPRSAccessPointEdit, QStringLiteral("e2e.example"));
+    form->CommonOptionItem->click();
+    TypeAndCommit(form->LBeepTimeSE, QStringLiteral("9"));
+    form->WriteButtonToolItem->click();
+    ASSERT_TRUE(PumpUntil([&] { return status() == QString::fromUtf8(texts::kWriteComplete); }, kChainLimitMs))
+        << status().toStdString();
+    EXPECT_TRUE(messages.empty());
+
+    const std::string stored = ReadFile(state);
+    EXPECT_NE(stored.find("APNN1=e2e.example\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("LBEEP_T=9\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("ACCTN=1234\n"), std::string::npos) << stored;
+
+    form->close();
+    form.reset();
+    sim.signal(SIGTERM);
+    EXPECT_EQ(sim.wait(kProcessStartMs), 0);
+}
+
+}  // namespace
+}  // namespace ostrel::testing

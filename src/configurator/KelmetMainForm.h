@@ -2,9 +2,21 @@
 // The configurator's one window: navigation bar, five settings pages, status bar, and the rules
 // that keep the settings controls consistent while the user types.
 //
-// Members are grouped by concern. This header holds the window shell (layout, controls, status
-// helpers, navigation) and the input rules; the settings binding, the device workflow and the
-// settings files add their members in their own sections and source files.
+// Members are grouped by concern, each with its source file:
+//   KelmetMainForm.cpp, KelmetMainFormPages.cpp  the shell: layout, controls, status helpers, navigation
+//   KelmetInputRules.cpp                         the rules that check and tie the controls together
+//   KelmetSettingsBinding.cpp                    the settings record to and from the controls
+//   KelmetWorkflow.cpp                           the controller's events, Read, Write, Cancel
+//   KelmetSettingsFiles.cpp                      settings files: Open and Save
+//
+// An owner (the program's main, or a test) runs it like this:
+//
+//     TKelmetMainForm form;
+//     form.Env = {loop, portFactory, &deviceSource, programPath, logDir};
+//     form.OnFormCreate();     // finds the button; the window shows itself once the loop runs
+//     ... run the loop ...     // closing the window lets go of the button
+//
+// Without OnFormCreate the window has no controller and works with settings files only.
 
 #include "configurator/DeviceModes.h"
 #include "controller/ParameterTable.h"

@@ -5,6 +5,7 @@
 
 #include "configurator/KelmetMainForm.h"
 
+#include "common/PumpUntil.h"
 #include "common/TempFolder.h"
 #include "configurator/KelmetScreenshots.h"
 #include "configurator/KelmetTexts.h"
@@ -42,19 +43,6 @@ constexpr int kProcessStartMs = 10000;
 constexpr int kConnectLimitMs = 30000;
 // 39 rows and "save" on a pseudo-terminal, with the controller's pauses between lines.
 constexpr int kChainLimitMs = 60000;
-
-bool PumpUntil(const std::function<bool()>& done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 TEST(KelmetEndToEnd, ReadChangeAndWriteReachTheSimulatorsStoredSettings)
 {

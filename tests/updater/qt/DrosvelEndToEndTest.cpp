@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/FirmwareImage.h"
+#include "common/PumpUntil.h"
 #include "common/TempFolder.h"
 #include "platform/CombinedDeviceSource.h"
 #include "platform/qt/QtEventLoop.h"
@@ -37,17 +38,6 @@ constexpr int kVerdictLimitMs = 30000;
 // Six steps on the real timers: two 4 s reconnects, the 20 s one after the last "run", transfers.
 constexpr int kUpdateLimitMs = 120000;
 constexpr int kAnswerLimitMs = 5000;
-
-bool PumpUntil(const std::function<bool()>& done, int limitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 // Sends a line to the button and returns its answer text (the line between CR LFs).
 std::string Ask(QSerialPort& port, const std::string& line) {

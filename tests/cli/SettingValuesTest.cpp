@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace ostrel;
 using namespace ostrel::cli;
 
@@ -13,6 +15,8 @@ struct ValueCase {
     bool fits;
     std::string shownAs;  // what SettingValueText gives back after storing (when it fits)
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name << "=" << c.value; }
 
 class StoreSettingValueTest : public ::testing::TestWithParam<ValueCase> {};
 

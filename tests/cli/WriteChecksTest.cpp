@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <string>
 #include <vector>
@@ -28,6 +30,8 @@ struct CheckCase {
     int profile;                                             // PWRPF
     std::vector<std::string> failing;                        // names the failures start with, in order
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.label; }
 
 class CheckBeforeWriteTest : public ::testing::TestWithParam<CheckCase> {};
 

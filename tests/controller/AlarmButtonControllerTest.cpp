@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "controller/ControllerTimings.h"
 #include "controller/ControllerRig.h"
 #include "controller/ScriptedPeer.h"
@@ -83,6 +85,8 @@ struct UnopenableCase {
     const char* what;
     PresentDevice device;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const UnopenableCase& c, std::ostream* os) { *os << c.what; }
 
 class UnopenablePortTest : public DiscoveryTest, public ::testing::WithParamInterface<UnopenableCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "controller/AlarmButtonController.h"
 #include "controller/ControllerTimings.h"
 #include "controller/ScriptedPeer.h"
@@ -155,6 +157,8 @@ struct LineFaultCase {
     double corruptRate;
     int dropAck;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const LineFaultCase& c, std::ostream* os) { *os << c.what; }
 
 class FaultyLineTest : public ::testing::TestWithParam<LineFaultCase> {};
 

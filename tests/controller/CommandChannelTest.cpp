@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "controller/AlarmButtonController.h"
 #include "controller/ControllerRig.h"
 #include "controller/ControllerTimings.h"
@@ -45,6 +47,8 @@ struct ProbeCase {
     int probeEvents;      // OnDeviceStateChange raised by the probe itself
     bool runSent;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const ProbeCase& c, std::ostream* os) { *os << "mode " << static_cast<int>(c.mode) << ", answer " << c.answer; }
 
 class ProbeTest : public CommandChannelTest, public ::testing::WithParamInterface<ProbeCase> {};
 

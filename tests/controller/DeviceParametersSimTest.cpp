@@ -333,6 +333,8 @@ struct CutCase {
     const char* name;
     bool read;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
 class ChainCutTest : public ::testing::TestWithParam<CutCase> {
 protected:
@@ -455,6 +457,8 @@ struct QueryCase {
     TDeviceCommand code;
     const char* stored;  // the field's text afterwards; empty when the mode's handler does not take it
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.what; }
 
 class VersionQueryTest : public ::testing::TestWithParam<QueryCase> {
 protected:

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <termios.h>
 
 #include <cstdlib>
@@ -233,6 +235,8 @@ struct SxCase {
     std::size_t size;
     double corruptRate;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const SxCase& c, std::ostream* os) { *os << c.size << " bytes, corrupt rate " << c.corruptRate; }
 
 class SxTransferTest : public SimProgramTest, public ::testing::WithParamInterface<SxCase> {};
 

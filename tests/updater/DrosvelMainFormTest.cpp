@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 
 #include "common/CommonUtils.h"
@@ -19,6 +21,8 @@ struct MissingImageCase {
     const char* removedImage;   // and this one is not there at all (nullptr: none)
     const char* message;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const MissingImageCase& c, std::ostream* os) { *os << c.name; }
 
 class MissingImageTest : public ::testing::TestWithParam<MissingImageCase> {};
 

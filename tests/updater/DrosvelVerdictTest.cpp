@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "updater/UpdaterRig.h"
 #include "updater/UpdaterTexts.h"
 
@@ -21,6 +23,8 @@ struct VerdictCase {
     TDrosvelIcon icon;
     bool updateEnabled;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
 
 class DrosvelVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
 

@@ -88,6 +88,9 @@ void QtSerialPort::applyModemLines() {
 void QtSerialPort::write(std::string_view bytes) {
     if (!port_->isOpen() || bytes.empty()) return;
     port_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    // Hand the bytes to the driver now rather than on the loop's next pass: a transfer block goes
+    // out as soon as the previous one is acknowledged.
+    port_->flush();
 }
 
 void QtSerialPort::flushInput() {

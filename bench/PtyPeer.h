@@ -1,10 +1,6 @@
 #pragma once
-// Helpers the transfer benchmarks share: a pseudo-terminal pair whose master side is inherited by a
-// peer process, a scratch folder, test data, and waiting on Qt's loop with a real-time limit.
-
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
+// Helpers the transfer benchmarks share: a scratch folder, test data, and waiting on Qt's loop with
+// a real-time limit (the peer's pseudo-terminal is PeerPtyPair).
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -17,39 +13,11 @@
 #include <string>
 #include <system_error>
 
+#include "platform/testing/PeerPtyPair.h"
+
 namespace ostrel::bench {
 
 inline constexpr int kCheckIntervalMs = 10;
-
-// The peer gets the master side (as "FD:<n>" for socat, inherited across exec); the port opens
-// the slave side by path. Our own slave handle stays open, so the master never reads EIO.
-class PtyPair {
-public:
-    PtyPair() {
-        char name[256] = {};
-        if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
-        termios raw{};
-        tcgetattr(slave_, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(slave_, TCSANOW, &raw);
-        slavePath_ = name;
-    }
-    ~PtyPair() {
-        if (master_ >= 0) ::close(master_);
-        if (slave_ >= 0) ::close(slave_);
-    }
-    PtyPair(const PtyPair&) = delete;
-    PtyPair& operator=(const PtyPair&) = delete;
-
-    bool ok() const { return master_ >= 0 && !slavePath_.empty(); }
-    int master() const { return master_; }
-    const std::string& slavePath() const { return slavePath_; }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::string slavePath_;
-};
 
 class ScratchDir {
 public:

@@ -42,7 +42,7 @@ struct Run {
     double dataSeconds = 0;   // ours only: from the first block until the last one was acknowledged
 };
 
-void startReceiver(QProcess& socat, const PtyPair& pty, const fs::path& dir) {
+void startReceiver(QProcess& socat, const PeerPtyPair& pty, const fs::path& dir) {
     std::error_code ec;
     fs::remove(dir / "out.bin", ec);
     socat.setWorkingDirectory(QString::fromStdString(dir.string()));
@@ -57,7 +57,7 @@ bool receivedWhole(const fs::path& dir, const fs::path& input) {
 
 Run runOurs(const fs::path& dir, const fs::path& input) {
     Run run;
-    PtyPair pty;
+    PeerPtyPair pty;
     QtEventLoop loop;
     QtSerialPort port;
     if (!pty.ok() || !port.open(pty.slavePath())) return run;
@@ -95,7 +95,7 @@ Run runOurs(const fs::path& dir, const fs::path& input) {
 
 Run runSx(const fs::path& dir, const fs::path& input) {
     Run run;
-    PtyPair pty;
+    PeerPtyPair pty;
     if (!pty.ok()) return run;
     QProcess socat;
     QProcess sx;

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -23,6 +21,7 @@
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtSerialPort.h"
 #include "platform/qt/QtTestSupport.h"
+#include "platform/testing/PeerPtyPair.h"
 
 using namespace ostrel;
 namespace fs = std::filesystem;
@@ -32,37 +31,6 @@ namespace {
 constexpr int kHandshakeWaitMs = 20000;  // rx's first "C"; sanitizers slow the start of everything
 constexpr int kTransferLimitMs = 120000;
 constexpr int kPeerExitWaitMs = 20000;   // rx waits about a second after EOT before it answers
-
-// A pseudo-terminal whose master side is handed to the peer (inherited by the socat process) and
-// whose slave side the port opens by path. Our own slave handle stays open so that the master never
-// reads EIO while the port is closed.
-class PtyPair {
-public:
-    PtyPair() {
-        char name[256] = {};
-        if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
-        termios raw{};
-        tcgetattr(slave_, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(slave_, TCSANOW, &raw);
-        slavePath_ = name;
-    }
-    ~PtyPair() {
-        if (master_ >= 0) ::close(master_);
-        if (slave_ >= 0) ::close(slave_);
-    }
-    PtyPair(const PtyPair&) = delete;
-    PtyPair& operator=(const PtyPair&) = delete;
-
-    bool ok() const { return master_ >= 0 && !slavePath_.empty(); }
-    int master() const { return master_; }
-    const std::string& slavePath() const { return slavePath_; }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::string slavePath_;
-};
 
 std::string patternBytes(std::size_t size) {
     std::string bytes(size, '\0');
@@ -131,7 +99,7 @@ public:
     }
 
     fs::path dir;
-    PtyPair pty;
+    PeerPtyPair pty;
     QtEventLoop loop;
     QtSerialPort port;
     bool portOpen = false;

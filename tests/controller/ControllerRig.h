@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/CommonUtils.h"
+#include "common/TestFolder.h"
 #include "controller/AlarmButtonController.h"
 #include "platform/testing/ManualEventLoop.h"
 #include "platform/testing/MemorySerialLink.h"
@@ -24,18 +25,7 @@ inline constexpr const char* kIdentityText = "Ostrel";
 inline constexpr const char* kInstancePath = "USB\\Vid_ffff&Pid_0005\\OSTREL";
 
 // A fresh folder for the running test under $OSTREL_TEST_TMP (or the system's temp folder).
-inline std::filesystem::path TestFolder() {
-    const char* base = std::getenv("OSTREL_TEST_TMP");
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path dir = base != nullptr ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    std::string name = std::string("controller-") + info->test_suite_name() + "-" + info->name();
-    for (char& c : name)
-        if (c == '/') c = '_';  // parameterised tests have slashes in their names
-    dir /= name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+inline std::filesystem::path TestFolder() { return ostrel::testing::TestFolderFor("controller"); }
 
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

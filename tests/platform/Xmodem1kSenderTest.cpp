@@ -186,6 +186,17 @@ protected:
     std::string afterTransfer;
 };
 
+// The block checks above use the same CRC function as the sender; this pins that function to
+// the CRC-16/XMODEM every receiver computes (its published check value and a padding block).
+TEST(Crc16Xmodem, MatchesTheStandardCheckValues) {
+    EXPECT_EQ(crc16Xmodem("123456789"), 0x31C3);
+    EXPECT_EQ(crc16Xmodem(""), 0x0000);
+    EXPECT_EQ(crc16Xmodem(std::string(1, '\0')), 0x0000);
+    EXPECT_EQ(crc16Xmodem("A"), 0x58E5);
+    // Computed in two pieces it is the same as in one.
+    EXPECT_EQ(crc16Xmodem("6789", crc16Xmodem("12345")), 0x31C3);
+}
+
 TEST_F(Xmodem1kSenderTest, BlocksCarryNumberComplementCrcAndPaddedData) {
     for (std::size_t size : {std::size_t{1}, std::size_t{1023}, std::size_t{1024}, std::size_t{1025}, std::size_t{3000}}) {
         SCOPED_TRACE(size);

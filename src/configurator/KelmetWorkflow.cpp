@@ -3,6 +3,7 @@
 // shown in the status bar, and the Read, Write and Cancel operations.
 
 #include "common/CommonUtils.h"
+#include "common/Cp1251.h"
 #include "configurator/KelmetMainForm.h"
 #include "configurator/KelmetSettingLabels.h"
 #include "configurator/KelmetTexts.h"
@@ -33,6 +34,9 @@ constexpr int kProgressMaximum = static_cast<int>(kParamCount);
 constexpr int kHotProfile = 0;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The button's texts are code page 1251, its identity as much as its settings.
+QString FromButton(const std::string& text) { return QString::fromStdString(Cp1251ToUtf8(text)); }
 
 std::string WithTrailingSlash(std::string dir)
 {
@@ -160,19 +164,19 @@ void TKelmetMainForm::OnPortStringPacket()
         case dcMODEL:
             if (!c.IsAnswerOk)
                 return ErrorEndCommand();
-            ModelText = QString::fromStdString(c.Model);
+            ModelText = FromButton(c.Model);
             c.GetDeviceHardVersion();
             break;
         case dcHardVersion:
             if (!c.IsAnswerOk)
                 return ErrorEndCommand();
-            HardVersionText = QString::fromStdString(c.HardVersion);
+            HardVersionText = FromButton(c.HardVersion);
             c.GetDeviceSoftVersion();
             break;
         case dcSoftVersion:
             if (!c.IsAnswerOk)
                 return ErrorEndCommand();
-            SoftVersionText = QString::fromStdString(c.SoftVersion);
+            SoftVersionText = FromButton(c.SoftVersion);
             StatusText.clear();
             ShowCurrentState();
             break;

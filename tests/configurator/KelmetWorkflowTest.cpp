@@ -90,6 +90,18 @@ TEST(KelmetWorkflow, ButtonAtStartIsProbedAndIdentifiedAndTheInfoPageFilled)
     EXPECT_TRUE(rig.form.windowTitle().startsWith(QStringLiteral("Конфигуратор Кнопки v")));
 }
 
+// The button's texts are code page 1251, its identity as much as its settings.
+TEST(KelmetWorkflow, InfoPageShowsTheIdentityInCyrillic)
+{
+    sim::SimOptions options;
+    options.model = Utf8ToCp1251("Кнопка-1");
+    options.hardwareVersion = Utf8ToCp1251("2.1б");
+    KelmetRig rig(options);
+    rig.StartConnected();
+    EXPECT_EQ(rig.form.ModelInfoEdit->text(), QStringLiteral("Кнопка-1"));
+    EXPECT_EQ(rig.form.HardVersionInfoEdit->text(), QStringLiteral("2.1б"));
+}
+
 TEST(KelmetWorkflow, ArrivalAndRemovalFollowTheCable)
 {
     KelmetRig rig({}, false);

@@ -27,6 +27,68 @@ TEST(ParameterTableTest, RowsTileTheRecordWithOneUnnamedGap) {
     EXPECT_EQ(total + kUnnamedGapSize, kDeviceSettingsSize);
 }
 
+// The record is also the settings-file format and the order of both chains: every row's name,
+// place, width and kind is fixed. The other tests (and the simulated button) take the table as it
+// is, so two rows with their names swapped would pass them all.
+TEST(ParameterTableTest, EveryRowHasItsFixedNameOffsetSizeAndKind) {
+    struct Expected {
+        const char* name;
+        std::size_t offset;
+        std::size_t size;
+        TParamKind kind;
+    };
+    const Expected expected[] = {
+        {"APNN1", 0, 31, pkString},
+        {"GPRSU", 31, 17, pkString},
+        {"GPRSP", 48, 17, pkString},
+        {"ADRN1", 65, 31, pkString},
+        {"PORT1", 96, 6, pkString},
+        {"DNSN1", 102, 16, pkString},
+        {"DNSN2", 118, 16, pkString},
+        {"ACKTM", 134, 1, pkByte},
+        {"GPRSN", 135, 1, pkByte},
+        {"PINGT", 136, 2, pkWord},
+        {"RCONT", 138, 1, pkByte},
+        {"TNUM1", 139, 21, pkString},
+        {"TNUM2", 160, 21, pkString},
+        {"TCMN1", 181, 21, pkString},
+        {"TCMN2", 202, 21, pkString},
+        {"HANDT", 223, 1, pkByte},
+        {"KISST", 224, 1, pkByte},
+        {"NKISS", 225, 1, pkByte},
+        {"DIALN", 226, 1, pkByte},
+        {"DIALP", 227, 1, pkByte},
+        {"ACCTN", 228, 5, pkString},
+        {"MODE", 233, 3, pkString},
+        {"KEYTM", 236, 1, pkByte},
+        {"AXLMD", 237, 1, pkByte},
+        {"TSTMD", 238, 1, pkByte},
+        {"AKBMD", 239, 1, pkByte},
+        {"BPGSM", 240, 1, pkByte},
+        {"TNCSD1", 250, 21, pkString},
+        {"TNCSD2", 271, 21, pkString},
+        {"ACSDTM", 292, 1, pkByte},
+        {"CSDN", 293, 1, pkByte},
+        {"DCSDN", 294, 1, pkByte},
+        {"DCSDP", 295, 1, pkByte},
+        {"PWRPF", 296, 1, pkByte},
+        {"ATEST1", 297, 4, pkLongWord},
+        {"ATEST2", 301, 4, pkLongWord},
+        {"BPAL", 305, 1, pkByte},
+        {"LBEEP_T", 306, 1, pkByte},
+        {"MBEEP_T", 307, 1, pkByte},
+    };
+    ASSERT_EQ(std::size(expected), ParamTable.size());
+    for (std::size_t i = 0; i < ParamTable.size(); ++i) {
+        const TParamRow& row = ParamTable[i];
+        const Expected& e = expected[i];
+        EXPECT_STREQ(row.Name, e.name) << "row " << i;
+        EXPECT_EQ(row.Offset, e.offset) << e.name;
+        EXPECT_EQ(row.Size, e.size) << e.name;
+        EXPECT_EQ(row.Kind, e.kind) << e.name;
+    }
+}
+
 TEST(ParameterTableTest, FindParamIsExactAndKnowsEveryRow) {
     std::set<std::string> names;
     for (const TParamRow& row : ParamTable) {

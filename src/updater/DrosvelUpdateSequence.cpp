@@ -141,13 +141,13 @@ void TDrosvelMainForm::CheckAfterUpdateRows() {
         c.GetDeviceSoftVersion();
         return;
     }
-    if (c.LastCommand == dcSoftVersion && c.IsAnswerOk) {
+    if (c.LastCommand == dcSoftVersion && c.IsAnswerOk && !c.SoftVersion.empty()) {
         SoftVersionText = c.SoftVersion;
         WatchDogTimer->stop();
         CheckVersions();
-    } else if (c.LastCommand == dcSoftVersion && !c.IsAnswerOk) {
-        // The new main program refused "versw?". Asking again would only be refused again: the
-        // check ends here, as a failed update.
+    } else if (c.LastCommand == dcSoftVersion) {
+        // The new main program refused "versw?", or answered it without a version. Asking again
+        // would only bring the same answer: the check ends here, as a failed update.
         UpdateInProgress = false;
         UpdateFinished = true;
         WatchDogTimer->stop();

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "controller/ScriptedPeer.h"
+#include "platform/testing/MemorySerialLink.h"
+#include "platform/testing/ScriptedDeviceSource.h"
 #include "updater/UpdaterRig.h"
 #include "updater/UpdaterTexts.h"
 #include "updater/UpdaterTimings.h"
@@ -232,6 +235,49 @@ TEST(DrosvelUpdateTest, RefusedVersionQueryAfterTheUpdateEndsWithTheFailureVerdi
     const auto lines = rig.LinesFrom(before);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "versw?"), 1);
     EXPECT_EQ(lines.back(), "versw?");
+}
+
+// The new main program answers "versw?" with no version at all ("VERSW=" and nothing after it):
+// like a refused query, asking again would only bring the same answer, flooding the line and the
+// traffic log for ever. A scripted button gives that answer.
+TEST(DrosvelUpdateTest, EmptyVersionAfterTheUpdateEndsWithTheFailureVerdict) {
+    constexpr const char* kPort = "/dev/ttyACM0";
+    TempFolder folder;
+    WriteImages(folder.path(), {});
+    ManualEventLoop loop;
+    MemorySerialLink link(loop, kPort);
+    link.setDelay(1);  // every answer takes time, so a loop of queries cannot stall the test
+    ScriptedDeviceSource source;
+    source.setDevices({ScriptedDeviceSource::deviceOn(kPort)});
+    ScriptedPeer button(link);
+    button.answerText("loader", "OK");  // its boot loader
+    button.answerText("verhw?", "VERHW=2.1");
+    button.answerText("versw?", std::string("VERSW=") + kBootBinVersion);
+    RecordingView view;
+    TDrosvelMainForm form({&loop, link.pcPortFactory(), &source, "/proc/self/exe", folder.path().string(),
+                           folder.path().string(), {}},
+                          view);
+    form.OnFormCreate();
+    ASSERT_TRUE(loop.advanceUntil([&] { return form.DeviceReady && form.WindowShown; }, 10000));
+
+    // Base.bin was started ("OK" to "run"); the button comes back as its new main program.
+    button.answerText("loader", "ERROR");
+    button.answerText("versw?", "VERSW=");
+    form.UpdateInProgress = true;
+    form.UpdateFinished = true;
+    form.ProgressBarVisible = true;
+    const int asked = button.count("versw?");
+    form.OnReConnectTimer();
+    loop.advance(2 * kWatchDogIntervalMs);
+
+    EXPECT_EQ(button.count("versw?") - asked, 1);
+    EXPECT_EQ(view.info, texts::kUpdateFailed);
+    EXPECT_EQ(view.icon, iiFailure);
+    EXPECT_FALSE(view.progressVisible);
+    EXPECT_FALSE(view.updateEnabled);
+    EXPECT_FALSE(form.UpdateInProgress);
+    EXPECT_FALSE(form.WatchDogTimer->enabled());
+    form.OnFormDestroy();
 }
 
 TEST(DrosvelUpdateTest, BootLoaderIsRewrittenWhenBootBinIsNewerOrTheBootLoaderUnknown) {

@@ -112,6 +112,20 @@ TEST_F(CommandChannelTest, ChangingModeProbesAgain) {
     EXPECT_FALSE(rig.c().IsDeviceReady());
 }
 
+TEST_F(CommandChannelTest, ChangingBackToCommandModeForgetsTheBootLoaderAndProbesAgain) {
+    Connect(cmBootLoader, "OK");
+    ASSERT_EQ(rig.c().DeviceState, (TDeviceState{dsFound, dsConnected, dsBootLoader}));
+    // After an update the main program runs again and answers the probe with ERROR.
+    peer.answerText("loader", "ERROR");
+    rig.c().SetControllerMode(cmCommand);
+    EXPECT_EQ(rig.c().DeviceState, TDeviceState{dsFound});
+    EXPECT_EQ(rig.events.stateChanges, 2) << "switching raises nothing";
+    rig.settle();
+    EXPECT_EQ(peer.count("loader"), 2);
+    EXPECT_EQ(rig.c().DeviceState, (TDeviceState{dsFound, dsConnected, dsProgram}));
+    EXPECT_TRUE(rig.c().IsDeviceReady());
+}
+
 // ---- Answer framing ---------------------------------------------------------------------------
 
 TEST_F(CommandChannelTest, DebugLinesInAnyLetterCaseChangeNothing) {

@@ -180,6 +180,7 @@ TEST_F(DiscoveryTest, RemovalDuringACommandClosesThePortAndKeepsTheCommand) {
     rig.c().Model = "OST-1";
     rig.c().HardVersion = "2.1";
     rig.c().SoftVersion = "2.1.5.7";
+    rig.c().BootVersion = "2.1.1.0";
     rig.c().ParamsComplete = true;
     ASSERT_TRUE(rig.c().SendRun());
     rig.settle();
@@ -195,6 +196,7 @@ TEST_F(DiscoveryTest, RemovalDuringACommandClosesThePortAndKeepsTheCommand) {
     EXPECT_EQ(rig.c().Model, "OST-1");
     EXPECT_TRUE(rig.c().HardVersion.empty());
     EXPECT_TRUE(rig.c().SoftVersion.empty());
+    EXPECT_TRUE(rig.c().BootVersion.empty());
     EXPECT_FALSE(rig.c().ParamsComplete);
 }
 

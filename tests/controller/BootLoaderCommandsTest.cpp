@@ -47,10 +47,12 @@ protected:
 TEST_F(BootLoaderTest, AWriteRequestTransfersTheImageAndEndsWithTheButtonsOk) {
     rig.c().HardVersion = "2.1";
     rig.c().BootVersion = "2.1.1.0";
+    rig.c().SoftVersion = "2.1.5.7";
     rig.c().StartLoadProgBin();
     EXPECT_EQ(rig.c().LastCommand, dcWriteProg);
     EXPECT_TRUE(rig.c().HardVersion.empty());
     EXPECT_TRUE(rig.c().BootVersion.empty());
+    EXPECT_TRUE(rig.c().SoftVersion.empty());
     EXPECT_NE(rig.c().AnswerTimer, nullptr);
     EXPECT_EQ(rig.c().DataPacket->endString(), kHandshakeEndString);
     EXPECT_EQ(rig.c().DataPacket->timeOut(), kWriteRequestTimeOutTicks);

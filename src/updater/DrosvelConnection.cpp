@@ -111,7 +111,9 @@ void TDrosvelMainForm::BootLoaderAnswerRows() {
         DeviceReady = c.IsDeviceReady();
         CheckVersions();
     }
-    UpdateAnswerRows();
+    // Once the watchdog (or a removal) has ended the update, a late answer of the button - a
+    // transfer that completed after all - must not go on with the next step behind the failure text.
+    if (UpdateInProgress) UpdateAnswerRows();
 }
 
 void TDrosvelMainForm::OnPortPacketTimeout() {

@@ -149,6 +149,31 @@ TEST(DrosvelUpdateTest, WatchdogEndsAnUpdateWithoutProgressAfterThirtySeconds) {
     EXPECT_EQ(rig.f().StepNumber, 2);
 }
 
+// A block that needs a third try can keep the transfer without progress for longer than the
+// watchdog. Once the watchdog has ended the update and told the user to unplug the button, the
+// transfer's late "OK" must not start the image or go on with the next step behind its back.
+TEST(DrosvelUpdateTest, AfterTheWatchdogALateAnswerDoesNotGoOnWithTheUpdate) {
+    sim::SimOptions options;
+    options.bootVersion = kBootBinVersion;
+    options.baud = 9600;  // about 1 s per 1K block
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict(60000));
+    rig.f().OnUpdateButtonClick();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.view.progressPosition > 0; }, 10000));
+    rig.f().OnWatchDogTimer();  // as if the last block had gone unanswered for 30 s
+    const std::size_t before = rig.button.button().linesReceived().size();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.button.button().imagesReceived().empty(); }, 60000));
+    rig.loop().advance(2 * kFinalReConnectIntervalMs);
+
+    EXPECT_EQ(rig.LinesFrom(before), std::vector<std::string>{});
+    EXPECT_EQ(rig.view.info, texts::kWatchDogFailure);
+    EXPECT_EQ(rig.view.icon, iiFailure);
+    EXPECT_FALSE(rig.view.updateEnabled);
+    EXPECT_FALSE(rig.f().UpdateFinished);
+    EXPECT_FALSE(rig.f().ReConnectTimer->enabled());
+}
+
 TEST(DrosvelUpdateTest, TransferLongerThanTheWatchdogSucceedsWhileBlocksAreAcknowledged) {
     sim::SimOptions options;
     options.bootVersion = kBootBinVersion;

@@ -103,7 +103,8 @@ void THotAutoTestProfileFrame::OnReserveAutoTestCBPropertiesChange()
         ReserveMinutesSEdit->setValue(0);
     }
     ReserveHoursSEdit->setEnabled(reserveOn);
-    ReserveMinutesSEdit->setEnabled(reserveOn);
+    // The longest reserve period is exactly the hours' maximum, also when it was set by code.
+    ReserveMinutesSEdit->setEnabled(reserveOn && ReserveHoursSEdit->value() < ReserveHoursSEdit->maximum());
 }
 
 void THotAutoTestProfileFrame::OnMainMinutesSEditPropertiesValidate(QString& displayValue, bool& error)

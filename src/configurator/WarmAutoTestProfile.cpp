@@ -80,6 +80,11 @@ void TWarmAutoTestProfileFrame::OnMainAutoTestCBPropertiesChange()
     }
     TimeDaysSEdit->setEnabled(mainOn);
     TimeHoursSEdit->setEnabled(mainOn);
+    // The days the edits now hold (set by code, not committed) limit the hours as committed days do.
+    const int days = TimeDaysSEdit->value();
+    TimeHoursSEdit->setMinimum(days > 0 ? kHoursMinimumWithDays : kHoursMinimumWithoutDays);
+    if (days >= TimeDaysSEdit->maximum())
+        TimeHoursSEdit->setEnabled(false);
 }
 
 void TWarmAutoTestProfileFrame::OnTimeDaysSEditPropertiesValidate(QString& displayValue, bool& error)

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         PeriodCase{"HotMainOfAnHourIsNotLost", Profile::Hot, kHour, 0, "M+x R- 60:0 0xh 0xm", kHour, 0},
         PeriodCase{"HotReserveUnderAMinuteShowsOneHour", Profile::Hot, 90, 30, "M+x R+ 1:30 1h 0m", 90, kHour},
         PeriodCase{"HotReserveHoursAndMinutes", Profile::Hot, 90, 5 * kHour + 300, "M+x R+ 1:30 5h 5m", 90, 5 * kHour + 300},
-        PeriodCase{"HotLongReserveIsNotCut", Profile::Hot, 90, 60 * kHour, "M+x R+ 1:30 60h 0m", 90, 60 * kHour},
+        PeriodCase{"HotLongReserveIsNotCut", Profile::Hot, 90, 60 * kHour, "M+x R+ 1:30 60h 0xm", 90, 60 * kHour},
         PeriodCase{"HotLargestPeriodDoesNotOverflow", Profile::Hot, 0xFFFFFFFFu, 0, "M+x R- 71582788:15 0xh 0xm", 0xFFFFFFFFu, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -205,6 +205,29 @@ TEST(HotAutoTestFrame, LoadedMinutesLetTheUserTypeSecondsBelowHalfAMinute)
     frame.SetMainAutoTestTime(95);
     TypeAndCommit(frame.MainSecondsSEdit, "5");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 65u);
+}
+
+// A period that comes from the settings sets the same limits as one the user commits: the hours
+// of a loaded day may be 0, and the longest periods (7 days, 48 hours) cannot be typed past.
+TEST(AutoTestFrames, LoadedPeriodsSetTheLimitsThatTypedOnesDo)
+{
+    TWarmAutoTestProfileFrame warm;
+    warm.SetMainAutoTestTime(25 * kHour);
+    TypeAndCommit(warm.TimeHoursSEdit, "0");
+    EXPECT_EQ(warm.GetMainAutoTestTime(), kDay);
+    warm.SetMainAutoTestTime(7 * kDay);
+    EXPECT_EQ(Shown(warm), "M+ R- 7d 0xh");
+    // Switched off and on again the period starts from 0 days, where an hour is the least.
+    warm.MainAutoTestCB->click();
+    warm.MainAutoTestCB->click();
+    TypeAndCommit(warm.TimeHoursSEdit, "0");
+    EXPECT_EQ(warm.GetMainAutoTestTime(), kHour);
+
+    THotAutoTestProfileFrame hot;
+    hot.SetReserveAutoTestTime(48 * kHour);
+    EXPECT_EQ(Shown(hot), "M+x R+ 0:30 48h 0xm");
+    hot.SetReserveAutoTestTime(47 * kHour);
+    EXPECT_EQ(Shown(hot), "M+x R+ 0:30 47h 0m");
 }
 
 TEST(AutoTestFrames, GetOperationsCommitTextStillBeingTyped)

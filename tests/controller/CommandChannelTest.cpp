@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{cmCommand, "OK ERROR", {dsFound, dsBootLoader}, 0, true},
         ProbeCase{cmBootLoader, "OK", {dsFound, dsConnected, dsBootLoader}, 1, false},
         ProbeCase{cmBootLoader, "TESTPROGRAM", {dsFound, dsConnected, dsBootLoader}, 1, false},
+        ProbeCase{cmBootLoader, "OK ERROR", {dsFound, dsConnected, dsBootLoader}, 1, false},
         ProbeCase{cmBootLoader, "ERROR", {dsFound, dsProgram}, 1, false}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 

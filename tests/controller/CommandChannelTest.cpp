@@ -102,6 +102,26 @@ TEST_F(CommandChannelTest, ABootLoaderIsToldToRunAndTheButtonIsRediscoveredASeco
     EXPECT_EQ(peer.lines(), (std::vector<std::string>{"loader", "run", "loader"}));
 }
 
+// Whatever the boot loader says to "run", it restarts: the line is not tested, the channel stays
+// waiting and the button is rediscovered a second later.
+TEST(CommandChannelRun, AnyAnswerToRunStartsTheRediscoveryAndKeepsTheChannelWaiting) {
+    for (const char* answer : {"OK", "ERROR", "READY"}) {
+        SCOPED_TRACE(answer);
+        ControllerRig rig;
+        ScriptedPeer peer{rig.link};
+        peer.answerText("loader", "OK");
+        peer.answerText("run", answer);
+        rig.c().SetControllerMode(cmCommand);
+        rig.c().SetActive(true);
+        rig.settle();
+        EXPECT_EQ(peer.count("run"), 1);
+        EXPECT_TRUE(rig.c().ReLoaderTimer.enabled());
+        EXPECT_TRUE(rig.c().ChannelState.has(csWaiting));
+        EXPECT_EQ(rig.c().CurrentCommand, dcRun);
+        EXPECT_EQ(rig.events.packets, 0);
+    }
+}
+
 TEST_F(CommandChannelTest, ChangingModeProbesAgain) {
     Connect(cmCommand, "ERROR");
     rig.c().SetControllerMode(cmBootLoader);

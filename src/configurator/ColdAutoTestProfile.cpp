@@ -12,11 +12,15 @@ TColdAutoTestProfileFrame::TColdAutoTestProfileFrame(QWidget* parent) : TAutoTes
 {
     TimeDaysSEdit = AddPeriodEdit("DaysLabel", QStringLiteral("Дни"), "TimeDaysSEdit", 1, 2, 129, 1, 7, 1);
     TimeDaysSEdit->setAlignment(Qt::AlignCenter);
-    // OnTimeDaysSEditPropertiesValidate: the whole-number revert.
-    TimeDaysSEdit->setValidateHandler([](SpinEdit& edit, QString& display, QString&, bool& error) {
-        RevertUnlessWholeNumber(display, edit.value());
-        error = false;
+    TimeDaysSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
+        OnTimeDaysSEditPropertiesValidate(display, error);
     });
+}
+
+void TColdAutoTestProfileFrame::OnTimeDaysSEditPropertiesValidate(QString& displayValue, bool& error)
+{
+    RevertUnlessWholeNumber(displayValue, TimeDaysSEdit->value());
+    error = false;
 }
 
 std::uint32_t TColdAutoTestProfileFrame::GetMainAutoTestTime()

@@ -25,6 +25,8 @@ protected:
     void OnReserveAutoTestCBPropertiesChange() override { OnMainAutoTestCBPropertiesChange(); }
 
 private:
+    // The whole-number revert.
+    void OnTimeDaysSEditPropertiesValidate(QString& displayValue, bool& error);
     std::uint32_t SharedPeriod();
 };
 

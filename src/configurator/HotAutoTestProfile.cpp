@@ -13,12 +13,6 @@ namespace {
 constexpr int kSecondsMinimumWithoutMinutes = 30;
 constexpr int kSecondsMinimumWithMinutes = 0;
 constexpr std::uint32_t kShortestMainPeriod = kSecondsMinimumWithoutMinutes;
-
-void AcceptWholeNumber(SpinEdit& edit, QString& display, QString&, bool& error)
-{
-    RevertUnlessWholeNumber(display, edit.value());
-    error = false;
-}
 }  // namespace
 
 THotAutoTestProfileFrame::THotAutoTestProfileFrame(QWidget* parent) : TAutoTestsFrame(parent)
@@ -39,11 +33,15 @@ THotAutoTestProfileFrame::THotAutoTestProfileFrame(QWidget* parent) : TAutoTests
     MainMinutesSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
         OnMainMinutesSEditPropertiesValidate(display, error);
     });
-    MainSecondsSEdit->setValidateHandler(AcceptWholeNumber);
+    MainSecondsSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
+        OnMainSecondsSEditPropertiesValidate(display, error);
+    });
     ReserveHoursSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
         OnReserveHoursSEditPropertiesValidate(display, error);
     });
-    ReserveMinutesSEdit->setValidateHandler(AcceptWholeNumber);
+    ReserveMinutesSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
+        OnReserveMinutesSEditPropertiesValidate(display, error);
+    });
 }
 
 std::uint32_t THotAutoTestProfileFrame::GetMainAutoTestTime()
@@ -117,6 +115,18 @@ void THotAutoTestProfileFrame::OnMainMinutesSEditPropertiesValidate(QString& dis
     if (minutes == MainMinutesSEdit->maximum())
         MainSecondsSEdit->setValue(0);
     ApplyMainSecondsLimits(minutes);
+    error = false;
+}
+
+void THotAutoTestProfileFrame::OnMainSecondsSEditPropertiesValidate(QString& displayValue, bool& error)
+{
+    RevertUnlessWholeNumber(displayValue, MainSecondsSEdit->value());
+    error = false;
+}
+
+void THotAutoTestProfileFrame::OnReserveMinutesSEditPropertiesValidate(QString& displayValue, bool& error)
+{
+    RevertUnlessWholeNumber(displayValue, ReserveMinutesSEdit->value());
     error = false;
 }
 

@@ -30,6 +30,9 @@ protected:
 private:
     void OnMainMinutesSEditPropertiesValidate(QString& displayValue, bool& error);
     void OnReserveHoursSEditPropertiesValidate(QString& displayValue, bool& error);
+    // The whole-number revert.
+    void OnMainSecondsSEditPropertiesValidate(QString& displayValue, bool& error);
+    void OnReserveMinutesSEditPropertiesValidate(QString& displayValue, bool& error);
     // Seconds' minimum and enabled state for the given minutes.
     void ApplyMainSecondsLimits(int minutes);
 };

@@ -23,10 +23,8 @@ TWarmAutoTestProfileFrame::TWarmAutoTestProfileFrame(QWidget* parent) : TAutoTes
     TimeDaysSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
         OnTimeDaysSEditPropertiesValidate(display, error);
     });
-    // OnTimeHoursSEditPropertiesValidate: the whole-number revert.
-    TimeHoursSEdit->setValidateHandler([](SpinEdit& edit, QString& display, QString&, bool& error) {
-        RevertUnlessWholeNumber(display, edit.value());
-        error = false;
+    TimeHoursSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
+        OnTimeHoursSEditPropertiesValidate(display, error);
     });
 }
 
@@ -110,6 +108,12 @@ void TWarmAutoTestProfileFrame::OnTimeDaysSEditPropertiesValidate(QString& displ
             TimeHoursSEdit->setValue(kHoursMinimumWithoutDays);
         TimeHoursSEdit->setEnabled(true);  // it may have been locked at the longest period
     }
+    error = false;
+}
+
+void TWarmAutoTestProfileFrame::OnTimeHoursSEditPropertiesValidate(QString& displayValue, bool& error)
+{
+    RevertUnlessWholeNumber(displayValue, TimeHoursSEdit->value());
     error = false;
 }
 

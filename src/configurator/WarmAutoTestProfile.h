@@ -28,6 +28,8 @@ protected:
 
 private:
     void OnTimeDaysSEditPropertiesValidate(QString& displayValue, bool& error);
+    // The whole-number revert.
+    void OnTimeHoursSEditPropertiesValidate(QString& displayValue, bool& error);
     void SetSharedPeriod(std::uint32_t seconds);
     std::uint32_t SharedPeriod();
 };

@@ -230,6 +230,21 @@ TEST(AutoTestFrames, LoadedPeriodsSetTheLimitsThatTypedOnesDo)
     EXPECT_EQ(Shown(hot), "M+x R+ 0:30 47h 0m");
 }
 
+TEST(AutoTestFrames, EveryPeriodEditRevertsTextThatIsNoWholeNumber)
+{
+    for (Profile profile : {Profile::Cold, Profile::Warm, Profile::Hot}) {
+        auto frame = MakeFrame(profile);
+        frame->SetMainAutoTestTime(2 * kDay + 95);
+        frame->SetReserveAutoTestTime(5 * kHour + 300);
+        const QString before = Shown(*frame);
+        for (SpinEdit* edit : frame->findChildren<SpinEdit*>()) {
+            SCOPED_TRACE(edit->objectName().toStdString());
+            TypeAndCommit(edit, "5x");
+            EXPECT_EQ(Shown(*frame), before);
+        }
+    }
+}
+
 TEST(AutoTestFrames, GetOperationsCommitTextStillBeingTyped)
 {
     TColdAutoTestProfileFrame frame;

@@ -177,6 +177,23 @@ TEST(DeviceParametersChainTest, AFullWriteSendsEveryRowThenSaveAndReadsBackUncha
     EXPECT_EQ(rig.record, WithGap(written, 0));
 }
 
+// The owner tells a row's event from the end event by ParamsComplete, so each chain starts with it
+// false even when the chain before it ended complete.
+TEST(DeviceParametersChainTest, EachChainStartsIncompleteAfterAnotherHasCompleted) {
+    SimButtonRig rig;
+    for (bool read : {false, true, false}) {
+        SCOPED_TRACE(read ? "read" : "write");
+        rig.packets.clear();
+        rig.controller.ParamsComplete = true;  // as the chain before left it
+        ASSERT_TRUE(read ? rig.controller.StartLoadParams() : rig.controller.StartSaveParams());
+        EXPECT_FALSE(rig.controller.ParamsComplete);
+        rig.settle();
+        std::vector<PacketEvent> expected = RowEvents(read ? dcLoadParameters : dcSaveParameters);
+        expected.push_back({read ? dcLoadParameters : dcSave, true, true, 38});
+        EXPECT_EQ(rig.packets, expected);
+    }
+}
+
 TEST(DeviceParametersChainTest, TheWireCarriesNameQueryValueAndSaveLines) {
     sim::SimOptions options;
     options.refuse = {"APNN1"};

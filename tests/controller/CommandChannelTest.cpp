@@ -282,6 +282,7 @@ TEST_F(CommandChannelTest, ARefusedVersionQueryFromTheMainProgramCompletesInBoot
 TEST_F(CommandChannelTest, TheTimeOutEndsTheCommandOnTheChannelOnly) {
     Connect(cmCommand, "ERROR");
     peer.answer("run", "");
+    const bool answerOkBefore = rig.c().IsAnswerOk;
     const Millis armedAt = rig.loop.now();
     ASSERT_TRUE(rig.c().SendRun());
     rig.settle();
@@ -293,6 +294,8 @@ TEST_F(CommandChannelTest, TheTimeOutEndsTheCommandOnTheChannelOnly) {
     EXPECT_TRUE(rig.c().ChannelState.has(csAnswered));
     EXPECT_FALSE(rig.c().ChannelState.has(csWaiting));
     EXPECT_EQ(rig.c().CurrentCommand, dcRun);
+    EXPECT_EQ(rig.c().LastCommand, dcRun);
+    EXPECT_EQ(rig.c().IsAnswerOk, answerOkBefore);
     EXPECT_FALSE(rig.c().DataPacket->enabled());
     EXPECT_TRUE(rig.c().IsDeviceReady());
     // A late answer finds the framer idle.

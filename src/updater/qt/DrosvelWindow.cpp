@@ -86,11 +86,12 @@ TDrosvelWindow::TDrosvelWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Q
     HardVersionEdit->setText(Q(texts::kVersionMissing));
     CurrSoftVersionEdit->setText(Q(texts::kVersionMissing));
 
+    for (int index = 0; index < kDrosvelIconCount; ++index) ImageList.append(DrawDrosvelIcon(index));
     Image = new QLabel(this);
     Image->setGeometry(kImageLeft, kImageTop, kImageSize, kImageSize);
     Image->setScaledContents(true);
     Image->setAttribute(Qt::WA_TranslucentBackground);
-    Image->setPixmap(DrawDrosvelIcon(iiInformation));
+    Image->setPixmap(ImageList[iiInformation]);
 
     InfoLabel = new QLabel(Q(texts::kInitialInfo), this);
     InfoLabel->setGeometry(kInfoLeft, kInfoTop, kInfoWidth, kInfoHeight);
@@ -141,7 +142,7 @@ void TDrosvelWindow::SetInfo(const std::string& text, TDrosvelIcon icon) {
     InfoLabel->setText(DisplayText(text));
     if (icon != imageIndex_) {
         imageIndex_ = icon;
-        Image->setPixmap(DrawDrosvelIcon(icon));
+        Image->setPixmap(ImageList.value(icon));  // an index outside the list shows no icon
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
@@ -50,6 +52,8 @@ public:
     QLabel* InfoLabel;
     QPushButton* UpdateButton;
     QProgressBar* ProgressBar;
+    // The five icons of the verdict, by TDrosvelIcon; Image shows a copy of one of them.
+    QList<QPixmap> ImageList;
     int ImageIndex() const { return imageIndex_; }
 
 signals:

@@ -88,6 +88,18 @@ TEST(DrosvelWindowTest, FiveIconsOfTheirOwnColours) {
         for (std::size_t b = a + 1; b < images.size(); ++b) EXPECT_NE(images[a], images[b]) << a << " " << b;
 }
 
+TEST(DrosvelWindowTest, ImageShowsTheIconOfImageListAtTheVerdictsIndex) {
+    TDrosvelWindow w;
+    ASSERT_EQ(w.ImageList.size(), kDrosvelIconCount);
+    for (int index = 0; index < kDrosvelIconCount; ++index) {
+        EXPECT_EQ(w.ImageList[index].size(), QSize(48, 48)) << index;
+        EXPECT_EQ(w.ImageList[index].toImage(), DrawDrosvelIcon(index).toImage()) << index;
+    }
+    EXPECT_EQ(w.Image->pixmap().toImage(), w.ImageList[iiInformation].toImage());
+    w.SetInfo(texts::kUpdateFailed, iiFailure);
+    EXPECT_EQ(w.Image->pixmap().toImage(), w.ImageList[iiFailure].toImage());
+}
+
 TEST(DrosvelWindowTest, LineBreaksOfTheTextsAreShownAsLineBreaks) {
     EXPECT_EQ(DisplayText("a\r\rb"), QStringLiteral("a\n\nb"));
     TDrosvelWindow w;

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seed inputs of the fuzz targets into corpus/<target>/.
+
+Each target reads its input as a little script (see FuzzInput.h): choice bytes and chunks of up to
+255 bytes, each after its length byte. The seeds are real exchanges put in that form: a button's
+answers, a transfer, command lines, firmware images. Run it from anywhere; it overwrites only the
+files it writes. The settings-file seeds (corpus/settings_file_fuzzer) are files written by
+WriteSettingsFile, kept as they are, and one hand-written bad text.
+"""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def chunks(data, op=0):
+    """data as chunk operations: op, length, bytes (at most 255 a piece)."""
+    out = b""
+    for i in range(0, len(data), 255):
+        piece = data[i:i + 255]
+        out += bytes([op, len(piece)]) + piece
+    return out
+
+
+def answer(text):
+    return b"\r\n" + text + b"\r\n"
+
+
+def crc16(data):
+    crc = 0
+    for b in data:
+        crc ^= b << 8
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x1021) if crc & 0x8000 else crc << 1
+            crc &= 0xFFFF
+    return crc
+
+
+def block(number, payload, size=1024):
+    payload = payload.ljust(size, b"\x1a")
+    crc = crc16(payload)
+    return bytes([2 if size == 1024 else 1, number, 255 - number]) + payload + bytes([crc >> 8, crc & 0xFF])
+
+
+def image(version, size):
+    marker = b"VERSW=" + version + b"\0"
+    return (b"\x7fOSTREL" + bytes(range(256)) * 8)[: size - len(marker)].ljust(size - len(marker), b"\xff") + marker
+
+
+ACK, NAK, EOT, CAN = b"\x06", b"\x15", b"\x04", b"\x18"
+
+# ---- line_packet_fuzzer: setup byte (end string, auto-enable, time-out), then operations.
+write("line_packet_fuzzer", "answers", bytes([4 | 10 << 3]) + chunks(answer(b"VERHW=2.1") + answer(b"OK")))
+write("line_packet_fuzzer", "handshake", bytes([1]) + chunks(b"\x00junkCCC") + bytes([2 | 3 << 2]))
+write("line_packet_fuzzer", "split_and_timeout",
+      bytes([4 | 2 << 3]) + chunks(b"\r\nVER") + bytes([2 | 40 << 2]) + chunks(b"SW=2.1.5.7\r\n") + bytes([3 | 8 | 16]))
+write("line_packet_fuzzer", "overlong", bytes([4]) + chunks(b"A" * 4200 + b"\r\nOK\r\n"))
+
+# ---- command_line_fuzzer: arguments separated by NUL.
+for name, args in {
+    "read": ["read", "--port", "/dev/ttyACM0", "-o", "settings.tkconf"],
+    "set": ["set", "APNN1=internet", "KEYTM=5", "--no-save"],
+    "update": ["update", "--images", "/opt/ostrel/images", "--ignore-hw-version", "--yes"],
+    "conf": ["conf", "convert", "a.tkconf", "b.txt"],
+    "help": ["--help", "write"],
+    "quiet_get": ["-q", "get", "APNN1", "--port=/dev/ttyACM1"],
+}.items():
+    write("command_line_fuzzer", name, b"\0".join(a.encode() for a in args))
+
+# ---- firmware_image_fuzzer: block size byte, marker chunk (empty: "VERSW="), then the file.
+write("firmware_image_fuzzer", "program_image", bytes([7, 0]) + image(b"2.1.6.0", 3000))
+write("firmware_image_fuzzer", "no_terminator", bytes([3, 0]) + b"xxVERSW=2.1.5.7-beta  \r\n")
+write("firmware_image_fuzzer", "program_marker", bytes([12, 10]) + b"OSTRELVER=" + b"\0" * 50 + b"OSTRELVER=1.0.0.1\0")
+write("firmware_image_fuzzer", "dotted", bytes([0, 0]) + b"VERSW=3.10.2.1..2.1.9.0")
+
+# ---- xmodem_sender_fuzzer: file size (two bytes, little-endian, plus one), then operations.
+size = 2000
+write("xmodem_sender_fuzzer", "clean", bytes([(size - 1) & 255, (size - 1) >> 8]) + chunks(ACK) + chunks(ACK)
+      + chunks(ACK + answer(b"OK")))
+write("xmodem_sender_fuzzer", "nak_then_ack", bytes([99, 0]) + chunks(NAK) + chunks(b"C") + chunks(ACK)
+      + chunks(ACK + answer(b"ERROR")))
+write("xmodem_sender_fuzzer", "cancelled", bytes([0, 4]) + chunks(ACK) + chunks(CAN + CAN))
+write("xmodem_sender_fuzzer", "timeouts", bytes([255, 11]) + bytes([3, 3]) + chunks(ACK) + bytes([2 | 60 << 2]))
+
+# ---- controller_answers_fuzzer: mode, link chunk size, then operations. The controller sends
+# "loader" first; op 3 | n << 3 starts operation n (see StartOperation).
+def start(n):
+    return bytes([3 | n << 3])
+
+
+write("controller_answers_fuzzer", "main_program_queries", bytes([1, 0]) + chunks(answer(b"ERROR"))
+      + start(0) + chunks(answer(b"VERHW=2.1")) + start(1) + chunks(answer(b"VERSW=2.1.5.7"))
+      + start(3) + chunks(answer(b"DEBUG :: x") + answer(b"MODEL=OST-1")) + start(4) + chunks(answer(b"OK")))
+write("controller_answers_fuzzer", "read_chain", bytes([1, 3]) + chunks(answer(b"ERROR")) + start(5)
+      + chunks(answer(b"KEYTM=5")) + chunks(answer(b"BPAL=1")) + chunks(answer(b"ERROR")) + bytes([5])
+      + chunks(answer(b"APNN1=internet")))
+write("controller_answers_fuzzer", "boot_loader_update", bytes([2, 0]) + chunks(answer(b"OK")) + start(2)
+      + chunks(answer(b"VERSW=2.1.1.0")) + start(11) + chunks(answer(b"C")) + chunks(ACK) + chunks(ACK + answer(b"OK"))
+      + start(7) + chunks(answer(b"OK")) + bytes([4 | 30 << 3]))
+write("controller_answers_fuzzer", "unplug_midway", bytes([1, 1]) + chunks(answer(b"ERROR")) + start(6)
+      + chunks(answer(b"OK")) + bytes([6]) + bytes([5]) + bytes([6]) + chunks(answer(b"ERROR")))
+
+# ---- simulated_button_fuzzer: start in boot loader (bit 0), then operations.
+def lines(*texts):
+    return b"".join(chunks(t + b"\r\n") for t in texts)
+
+
+write("simulated_button_fuzzer", "queries", bytes([0]) + lines(b"loader", b"verhw?", b"versw?", b"model?", b"KEYTM?",
+                                                               b"APNN1=internet", b"save"))
+write("simulated_button_fuzzer", "boot_loader", bytes([1]) + lines(b"loader", b"versw?", b"uloader")
+      + bytes([4]) + lines(b"versw?", b"run") + bytes([4]))
+write("simulated_button_fuzzer", "program_write", bytes([1]) + lines(b"wr_prog") + chunks(block(1, image(b"2.1.6.0", 1024)))
+      + chunks(EOT) + bytes([4]) + lines(b"run"))
+write("simulated_button_fuzzer", "bad_lines", bytes([0]) + chunks(b"\r\n\n" + b"x" * 300 + b"\rKEYTM=\r\nFOO?\n")
+      + bytes([5, 5]) + lines(b"versw?"))
+
+# ---- xmodem_receiver_fuzzer: wr_prog (bit 0 clear) or wr_boot, then what the sender sends.
+img = image(b"2.1.7.0", 2500)
+write("xmodem_receiver_fuzzer", "three_blocks", bytes([0]) + chunks(block(1, img[:1024])) + chunks(block(2, img[1024:2048]))
+      + chunks(block(3, img[2048:])) + chunks(EOT) + bytes([4]))
+write("xmodem_receiver_fuzzer", "short_blocks_repeat", bytes([0]) + chunks(block(1, img[:128], 128))
+      + chunks(block(1, img[:128], 128)) + chunks(block(3, img[128:256], 128)) + chunks(EOT))
+write("xmodem_receiver_fuzzer", "cancel", bytes([0]) + chunks(block(1, img[:1024])[:500]) + bytes([3 | 8 << 3])
+      + chunks(CAN + CAN))
+write("xmodem_receiver_fuzzer", "line_instead", bytes([1]) + chunks(b"versw?\r\n") + bytes([4]))

@@ -350,6 +350,7 @@ TEST_F(CommandChannelTest, BootLoaderModeCompletesItsCommandsEitherWay) {
     EXPECT_EQ(rig.events.packets, 3);
     EXPECT_TRUE(rig.c().IsAnswerOk);
     EXPECT_EQ(rig.c().LastCommand, dcRunB);
+    EXPECT_EQ(peer.lines(), (std::vector<std::string>{"loader", "run", "uloader", "boot"}));
 }
 
 TEST_F(CommandChannelTest, SetBootLoaderModeSendsBootWithDtrOffAndProbesTheBootLoader) {

@@ -449,6 +449,9 @@ TEST_F(CommandChannelTest, TheTrafficLogHoldsBothDirectionsInOrder) {
     }
     EXPECT_EQ(entries, (std::vector<std::string>{" OUT: loader", " IN:  ERROR", " OUT: verhw?", " IN:  VERHW=2.1",
                                                  " OUT: model?", " IN:  DEBUG :: hello", " IN:  MODEL=OST-1"}));
+
+    rig.c().SetControllerLogFileName("");
+    EXPECT_FALSE(rig.c().IsControllerLog) << "no log without a name";
 }
 
 TEST_F(CommandChannelTest, AnUnwritableTrafficLogIsReportedOnceAndTheLinesStillFlow) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "controller/ScriptedPeer.h"
+#include "platform/Xmodem1kSender.h"
 #include "platform/testing/MemorySerialLink.h"
 #include "platform/testing/ScriptedDeviceSource.h"
 #include "updater/UpdaterRig.h"
@@ -193,9 +194,18 @@ TEST(DrosvelUpdateTest, TransferOverALineThatCorruptsBytesStillSucceeds) {
     UpdaterRig rig(options);
     rig.Start();
     ASSERT_TRUE(rig.RunUntilVerdict());
+    // Counts the blocks the button answered NAK, so the test knows the line really damaged some.
+    int resentBlocks = 0;
+    auto windowHandler = rig.f().Controller->OnProtocolStatus;
+    rig.f().Controller->OnProtocolStatus = [&](std::uint16_t options) {
+        const Xmodem1kSender* protocol = rig.f().Controller->Protocol.get();
+        if (protocol && protocol->ProtocolStatus() == Xmodem1kSender::psBlockCheckError) ++resentBlocks;
+        windowHandler(options);
+    };
     ASSERT_TRUE(rig.UpdateToTheEnd());
     ExpectSuccessVerdict(rig);
     EXPECT_EQ(rig.button.button().bootVersion(), kBootBinVersion);
+    EXPECT_GT(resentBlocks, 0);
 }
 
 TEST(DrosvelUpdateTest, RemovalDuringTheTransferResetsTheWindow) {

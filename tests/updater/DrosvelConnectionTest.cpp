@@ -58,9 +58,14 @@ TEST(DrosvelConnectionTest, ButtonPluggedInLaterIsFoundAfterItsArrival) {
 }
 
 TEST(DrosvelConnectionTest, ButtonAlreadyReadBeforeTheWindowShowsKeepsItsVerdict) {
-    UpdaterRig rig;
+    sim::SimOptions options;
+    options.startInBootLoader = true;
+    UpdaterRig rig(options);
     rig.Start();
-    // The handshake has begun while the start-up checks wait for the loop.
+    // The handshake has begun while the start-up checks wait for the loop; a button in its boot
+    // loader is read before they run.
+    EXPECT_FALSE(rig.view.shown);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.f().DeviceReady; }, 10000));
     EXPECT_FALSE(rig.view.shown);
     ASSERT_TRUE(rig.RunUntilVerdict());
     EXPECT_TRUE(rig.view.shown);

@@ -72,6 +72,7 @@ void Xmodem1kSender::StartTransmit() {
     triesOfCurrent_ = 0;
     firstBlockTimedOut_ = false;
     lastByteWasCan_ = false;
+    lineAfterEot_.clear();
     bytesTransferred_ = 0;
     status_ = psIdle;
 
@@ -184,10 +185,18 @@ void Xmodem1kSender::onAck() {
 std::string Xmodem1kSender::feed(std::string_view bytes) {
     std::size_t at = 0;
     const auto alive = alive_;
+    const bool wasRunning = inProgress();
     while (at < bytes.size() && inProgress()) {
         const char byte = bytes[at++];
         const bool wasCan = lastByteWasCan_;
         lastByteWasCan_ = byte == kCan;
+        if (state_ == State::AwaitEotAck && byte != kAck && byte != kNak && byte != kCan) {
+            // Text while EOT waits for its answer: the receiver has finished and its ACK was lost,
+            // so this is the start of the button's line on the transfer. It is kept for the caller;
+            // the ACK to the repeated EOT ends the transfer.
+            lineAfterEot_.push_back(byte);
+            continue;
+        }
         switch (byte) {
         case kAck:
             onAck();
@@ -213,7 +222,12 @@ std::string Xmodem1kSender::feed(std::string_view bytes) {
         }
         if (!*alive) return {};
     }
-    return std::string(bytes.substr(at));
+    std::string rest(bytes.substr(at));
+    if (wasRunning && !inProgress() && !lineAfterEot_.empty()) {
+        rest.insert(0, lineAfterEot_);
+        lineAfterEot_.clear();
+    }
+    return rest;
 }
 
 void Xmodem1kSender::cancel() {

@@ -88,7 +88,8 @@ public:
 
     // Bytes received while the transfer runs. Returns the bytes that came after the transfer ended
     // (the button's final line), which the caller passes on to its framer; returns everything
-    // unchanged when no transfer runs.
+    // unchanged when no transfer runs. Text that came while EOT awaited an answer whose ACK was
+    // lost is part of that line: it is returned first once the repeated EOT is acknowledged.
     std::string feed(std::string_view bytes);
 
     // Sends CAN CAN and ends the transfer with ecCancelled. Nothing when no transfer runs.
@@ -129,6 +130,7 @@ private:
     bool firstBlockTimedOut_ = false;
     Millis blockSentAt_ = 0;
     bool lastByteWasCan_ = false;
+    std::string lineAfterEot_;  // text that came while EOT awaited its answer (the ACK was lost)
     std::int64_t bytesTransferred_ = 0;
     std::uint16_t status_ = psIdle;
     OneShot answerTimer_;

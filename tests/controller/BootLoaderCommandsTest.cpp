@@ -189,6 +189,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, FaultyLineTest,
                                            LineFaultCase{"both", 0.0002, 2}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// The button's ACK to the end of the transfer is lost: it has stored the image and says so, then
+// acknowledges the repeated end. Its verdict must reach the owner, not be taken for a silent button.
+TEST(LostEndAcknowledgement, TheButtonsVerdictStillCompletesTheTransfer) {
+    const std::string image = sim::makeImage("2.1.6.0", kImagePayloadBytes, 19);
+    sim::SimOptions options = InBootLoader();
+    const auto blocks = (image.size() + Xmodem1kSender::kBlockSize - 1) / Xmodem1kSender::kBlockSize;
+    options.dropAck = static_cast<int>(blocks) + 1;  // the acknowledgement of EOT
+    SimulatedButtonRig rig(options);
+    ASSERT_TRUE(rig.Activate(cmBootLoader));
+    rig.c().SetProtocolFileMask(WriteImage(TestFolder(), "Base.bin", image));
+    rig.c().StartLoadProgBin();
+    ASSERT_TRUE(rig.runUntil([&] { return rig.events.packets + rig.events.timeouts > 0; }, kTransferLimitMs));
+    EXPECT_EQ(rig.events.timeouts, 0);
+    EXPECT_EQ(rig.events.packets, 1);
+    EXPECT_EQ(rig.c().LastCommand, dcXmodem);
+    EXPECT_TRUE(rig.c().IsAnswerOk);
+    EXPECT_EQ(rig.protocol.lastFinishCode, Xmodem1kSender::ecNone);
+    ASSERT_FALSE(rig.sim.button().imagesReceived().empty());
+    EXPECT_EQ(rig.sim.button().imagesReceived().back().bytes, image);
+}
+
 // At 9600 baud an image takes far longer than the answer time-out; only the silence after the
 // transfer counts.
 TEST(LineRateTransfer, ALongTransferIsNotTakenForASilentButton) {

@@ -416,6 +416,22 @@ TEST_F(Xmodem1kSenderTest, BytesAfterTheLastAcknowledgementGoBackToTheCaller) {
     }
 }
 
+TEST_F(Xmodem1kSenderTest, ALineThatComesWhileTheEndWaitsForItsAnswerReachesTheCaller) {
+    // The receiver's ACK to EOT is lost; it has finished and its line follows. The sender repeats
+    // EOT, the receiver acknowledges the repeat, and the line must not have been swallowed.
+    int eots = 0;
+    receiver_.answer = [&](const Arrival& a) {
+        if (!a.eot) return kAck;
+        return ++eots == 1 ? std::string("\r\nOK\r\n") : kAck;
+    };
+    start(writeFile(patternBytes(1500)));
+    ASSERT_TRUE(runToEnd());
+    loop_.runPending();
+    EXPECT_EQ(finishes, std::vector<std::int32_t>{Xmodem1kSender::ecNone});
+    EXPECT_EQ(receiver_.eots(), 2);
+    EXPECT_EQ(afterTransfer, "\r\nOK\r\n");
+}
+
 TEST_F(Xmodem1kSenderTest, StrayHandshakeRepeatsDoNotDuplicateTheFirstBlock) {
     // The receiver's "C"s cross the first block on the line; resending on them would make the
     // receiver acknowledge block 1 twice and the sender skip block 2.

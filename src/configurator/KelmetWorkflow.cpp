@@ -99,7 +99,16 @@ void TKelmetMainForm::OnStartProgramTimer()
         PageContol->setCurrentWidget(InfoTabSheet);
         OnOptionGroupClick();
         FillMainChannelList();
+        // A fast button may have answered the first identity queries already (the chain started
+        // when the controller found it); the empty state must not forget them, since the chain
+        // goes on from where it is and does not ask again.
+        const QString model = ModelText;
+        const QString hardVersion = HardVersionText;
         WriteEmptyDataToForm();
+        if (DeviceConnected) {
+            ModelText = model;
+            HardVersionText = hardVersion;
+        }
         // Started without a button, the hot profile was chosen while the main list was still
         // empty: choose it again so that its main channel (GPRS) is set, as with a button.
         if (WorkProfileComboBox->currentIndex() == kHotProfile && MainChannelComboBox->currentIndex() < 0)

@@ -7,6 +7,7 @@
 #include "configurator/AutoTests.h"
 #include "configurator/KelmetRig.h"
 #include "configurator/KelmetTexts.h"
+#include "configurator/KelmetTimings.h"
 #include "configurator/UserInput.h"
 #include "configurator/widgets/MaskedEdit.h"
 #include "configurator/widgets/NavBarItem.h"
@@ -88,6 +89,22 @@ TEST(KelmetWorkflow, ButtonAtStartIsProbedAndIdentifiedAndTheInfoPageFilled)
     ExpectIdle(rig.form, true);
     EXPECT_EQ(rig.form.MainChannelComboBox->currentText(), QStringLiteral("GPRS"));
     EXPECT_TRUE(rig.form.windowTitle().startsWith(QStringLiteral("Конфигуратор Кнопки v")));
+}
+
+// A fast button may answer the first identity queries before the loop gets to the start timer (it
+// does on a pseudo-terminal): the empty state the timer sets up must not forget those answers, or
+// the Info page ends the chain without them. Here the chain stops after the model, so the start
+// timer surely comes in the middle of it.
+TEST(KelmetWorkflow, IdentityAnsweredBeforeTheStartTimerIsKept)
+{
+    sim::SimOptions options;
+    options.silent = {"verhw"};
+    KelmetRig rig(options);
+    rig.form.OnFormCreate();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.ModelText.isEmpty(); }, 0)) << "no model before the start timer";
+    rig.loop().advance(kKelmetStartProgramDelayMs);
+    ASSERT_TRUE(rig.form.isVisible()) << "the start timer has run";
+    EXPECT_EQ(rig.form.ModelText, QStringLiteral("OST-1"));
 }
 
 // The button's texts are code page 1251, its identity as much as its settings.

@@ -1,7 +1,8 @@
 // End to end: ostrel-sim as a separate process on a real pseudo-terminal, registered in a registry
 // folder of this test's own, and the configurator window (offscreen) with the production adapters:
 // Qt's loop, QSerialPort, udev and the registry folder. The window connects, reads, a setting is
-// changed as a user does it, the window writes, and the simulator's state file holds the change.
+// changed as a user does it, the window writes, and the simulator's state file holds the change;
+// and the button pulled out and plugged in again.
 
 #include "configurator/KelmetMainForm.h"
 
@@ -44,39 +45,76 @@ constexpr int kConnectLimitMs = 30000;
 // 39 rows and "save" on a pseudo-terminal, with the controller's pauses between lines.
 constexpr int kChainLimitMs = 60000;
 
-TEST(KelmetEndToEnd, ReadChangeAndWriteReachTheSimulatorsStoredSettings)
-{
+// ostrel-sim registered in a folder of the test's own, and the window on the production adapters.
+struct KelmetOnSimulator : ::testing::Test {
+    KelmetOnSimulator()
+    {
+        ::setenv("OSTREL_DEVICE_DIR", devices.c_str(), 1);
+        form->MessageBoxHandler = [&](const QString&, const QString& text, int) { messages.push_back(text); };
+        form->Env.Loop = &loop;
+        form->Env.PortFactory = QtSerialPort::factory();
+        form->Env.Source = &source;
+        form->Env.ProgramPath = "/proc/self/exe";
+        form->Env.LogDir = folder.path().string();
+    }
+    // Starts the window as the program does, on a machine where the button is already plugged in
+    // (listed by the device sources from the start, not announced).
+    void CreateWindow()
+    {
+        source.add(std::make_unique<UdevDeviceSource>());
+        source.add(std::make_unique<RegistryDeviceSource>(devices));
+        form->OnFormCreate();
+    }
+    ~KelmetOnSimulator() override
+    {
+        form->close();
+        form.reset();
+        StopSimulator();
+    }
+    // Plugs the button in: the simulator starts and registers itself, with the same settings as
+    // the last time it ran.
+    void StartSimulator()
+    {
+        sim = std::make_unique<ChildProcess>(ChildProcess::Setup{
+            {OSTREL_SIM_PATH, "--state", state}, {{"OSTREL_DEVICE_DIR", devices}}, {}, folder.file("sim.err")});
+        ASSERT_TRUE(sim->readLine(kProcessStartMs)) << "ostrel-sim did not start";
+    }
+    // Pulls the button out: the simulator ends, and its port and registration go with it.
+    void StopSimulator()
+    {
+        if (!sim)
+            return;
+        sim->signal(SIGTERM);
+        EXPECT_EQ(sim->wait(kProcessStartMs), 0);
+        sim.reset();
+    }
+    QString Status() const { return form->StatusBar->Panels(2)->text(); }
+    QString Connection() const { return form->StatusBar->Panels(1)->text(); }
+    bool Identified() const { return !form->SoftVersionInfoEdit->text().isEmpty(); }
+
     TempFolder folder;
     const std::string devices = folder.file("devices");
     const std::string state = folder.file("button-state.txt");
-    ::setenv("OSTREL_DEVICE_DIR", devices.c_str(), 1);
-    ChildProcess sim({{OSTREL_SIM_PATH, "--state", state}, {{"OSTREL_DEVICE_DIR", devices}}, {}, folder.file("sim.err")});
-    ASSERT_TRUE(sim.readLine(kProcessStartMs)) << "ostrel-sim did not start";
-
+    std::unique_ptr<ChildProcess> sim;
     QtEventLoop loop;
     CombinedDeviceSource source;
-    source.add(std::make_unique<UdevDeviceSource>());
-    source.add(std::make_unique<RegistryDeviceSource>(devices));
-    auto form = std::make_unique<TKelmetMainForm>();
+    std::unique_ptr<TKelmetMainForm> form = std::make_unique<TKelmetMainForm>();
     std::vector<QString> messages;
-    form->MessageBoxHandler = [&](const QString&, const QString& text, int) { messages.push_back(text); };
-    form->Env.Loop = &loop;
-    form->Env.PortFactory = QtSerialPort::factory();
-    form->Env.Source = &source;
-    form->Env.ProgramPath = "/proc/self/exe";
-    form->Env.LogDir = folder.path().string();
-    form->OnFormCreate();
-    auto status = [&] { return form->StatusBar->Panels(2)->text(); };
+};
 
-    ASSERT_TRUE(PumpUntil([&] { return !form->SoftVersionInfoEdit->text().isEmpty(); }, kConnectLimitMs))
-        << status().toStdString();
+TEST_F(KelmetOnSimulator, ReadChangeAndWriteReachTheSimulatorsStoredSettings)
+{
+    StartSimulator();
+    CreateWindow();
+
+    ASSERT_TRUE(PumpUntil([&] { return Identified(); }, kConnectLimitMs)) << Status().toStdString();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->StatusBar->Panels(1)->text(), QString::fromUtf8(texts::kConnected));
+    EXPECT_EQ(Connection(), QString::fromUtf8(texts::kConnected));
     EXPECT_EQ(form->ModelInfoEdit->text(), QStringLiteral("OST-1"));
 
     form->ReadButtonToolItem->click();
-    ASSERT_TRUE(PumpUntil([&] { return status() == QString::fromUtf8(texts::kReadComplete); }, kChainLimitMs))
-        << status().toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return Status() == QString::fromUtf8(texts::kReadComplete); }, kChainLimitMs))
+        << Status().toStdString();
     EXPECT_EQ(form->GPRSAccessPointEdit->text(), QStringLiteral("internet"));
     EXPECT_EQ(form->SubscriberNumberEdit->text(), QStringLiteral("1234"));
 
@@ -92,19 +130,40 @@ TEST(KelmetEndToEnd, ReadChangeAndWriteReachTheSimulatorsStoredSettings)
     form->CommonOptionItem->click();
     TypeAndCommit(form->LBeepTimeSE, QStringLiteral("9"));
     form->WriteButtonToolItem->click();
-    ASSERT_TRUE(PumpUntil([&] { return status() == QString::fromUtf8(texts::kWriteComplete); }, kChainLimitMs))
-        << status().toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return Status() == QString::fromUtf8(texts::kWriteComplete); }, kChainLimitMs))
+        << Status().toStdString();
     EXPECT_TRUE(messages.empty());
 
     const std::string stored = ReadFile(state);
     EXPECT_NE(stored.find("APNN1=e2e.example\n"), std::string::npos) << stored;
     EXPECT_NE(stored.find("LBEEP_T=9\n"), std::string::npos) << stored;
     EXPECT_NE(stored.find("ACCTN=1234\n"), std::string::npos) << stored;
+}
 
-    form->close();
-    form.reset();
-    sim.signal(SIGTERM);
-    EXPECT_EQ(sim.wait(kProcessStartMs), 0);
+// The user pulls the button out and plugs it in again: the window follows the cable both ways and
+// works with the button again once it is back.
+TEST_F(KelmetOnSimulator, ButtonPulledOutAndPluggedInAgainIsFollowedAndUsable)
+{
+    StartSimulator();
+    CreateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Identified(); }, kConnectLimitMs)) << Status().toStdString();
+
+    StopSimulator();
+    ASSERT_TRUE(PumpUntil([&] { return !form->DeviceConnected; }, kConnectLimitMs));
+    EXPECT_EQ(Connection(), QString::fromUtf8(texts::kDisconnected));
+    EXPECT_EQ(Status(), QString::fromUtf8(texts::kConnectRequest));
+    EXPECT_TRUE(form->ModelInfoEdit->text().isEmpty());
+    EXPECT_FALSE(form->ReadButtonToolItem->isEnabled());
+
+    StartSimulator();
+    ASSERT_TRUE(PumpUntil([&] { return Identified(); }, kConnectLimitMs)) << Status().toStdString();
+    EXPECT_EQ(Connection(), QString::fromUtf8(texts::kConnected));
+    EXPECT_EQ(form->ModelInfoEdit->text(), QStringLiteral("OST-1"));
+    EXPECT_EQ(Status(), QString());
+    form->ReadButtonToolItem->click();
+    ASSERT_TRUE(PumpUntil([&] { return Status() == QString::fromUtf8(texts::kReadComplete); }, kChainLimitMs))
+        << Status().toStdString();
+    EXPECT_EQ(form->SubscriberNumberEdit->text(), QStringLiteral("1234"));
 }
 
 }  // namespace

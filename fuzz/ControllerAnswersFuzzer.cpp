@@ -1,7 +1,8 @@
 // The controller on virtual time with a button that answers anything: after the probe the input
 // starts the controller's operations (queries, the settings chains, the boot-loader commands, a
 // firmware transfer) and plays the button's side, raw bytes in any pieces, with time passing
-// and the cable pulled. The controller must neither crash nor leave the loop spinning.
+// and the cable pulled. The controller must neither crash nor leave the loop spinning, and the
+// settings record it fills must stay well formed.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -55,6 +56,15 @@ void StartOperation(TAlarmButtonController& c, std::uint8_t which) {
     }
 }
 
+// Whatever the button answered, the record stays well formed: every text field keeps its closing
+// NUL, and the bytes that belong to no setting are never written.
+void CheckRecord(const TDeviceSettings& settings) {
+    for (const TParamRow& row : ParamTable)
+        if (row.Kind == pkString && settings.bytes[row.Offset + row.Size - 1] != 0) std::abort();
+    for (std::size_t i = 0; i < kUnnamedGapSize; ++i)
+        if (settings.bytes[kUnnamedGapOffset + i] != 0) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -97,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 7: controller->SetActive(op & 8); break;
         }
         Settle(loop);
+        CheckRecord(*controller->DeviceSettings);
     }
     source.onDeviceChange = nullptr;
     controller.reset();

@@ -40,6 +40,22 @@ void PrepareForm(TKelmetMainForm& form) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// The application lives until the process ends, and fontconfig's caches with it; LeakSanitizer's
+// check at exit would report them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+// Qt loads fonts and their fontconfig data once, on the first window, and keeps them: done here,
+// before libFuzzer starts counting each input's allocations, so that it does not take them for a
+// leak of that input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const std::string record(sizeof(TDeviceSettings::bytes), '\0');
+    LLVMFuzzerTestOneInput(nullptr, 0);
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const fuzz::FuzzScratchFile opened(".tkconf");
     static const fuzz::FuzzScratchFile saved("-saved.tkconf");

@@ -8,6 +8,7 @@
 #include "configurator/KelmetTexts.h"
 #include "configurator/widgets/PanelStatusBar.h"
 #include "configurator/widgets/StatusPanel.h"
+#include "controller/AlarmButtonController.h"
 
 #include <QFileDialog>
 
@@ -40,6 +41,16 @@ QString ShowFileDialog(QWidget* parent, const TFileDialogSettings& settings)
         return {};
     return dialog.selectedFiles().constFirst();
 }
+
+// A read or write that Cancel let go on still fills or sends the one settings record; a file
+// opened or saved meanwhile would mix with it.
+bool ParameterChainGoesOn(const TAlarmButtonController* c)
+{
+    if (!c || !c->DeviceState.has(dsConnected) || !c->ChannelState.has(csWaiting))
+        return false;
+    return c->CurrentCommand == dcLoadParameters || c->CurrentCommand == dcSaveParameters
+           || c->CurrentCommand == dcSave;
+}
 }  // namespace
 
 void TKelmetMainForm::CreateFileDialogs()
@@ -62,6 +73,8 @@ void TKelmetMainForm::OnOpenFileToolClick()
 {
     RunGuarded("TKelmetMainForm.OnOpenFileToolClick", [&] {
         ClearStatusPanel();
+        if (ParameterChainGoesOn(Controller.get()))
+            return ErrorMessage(QString::fromUtf8(texts::kSettingsExchangeRunning));
         const QString path = FileChooserHandler ? FileChooserHandler(OpenDialog) : QString();
         if (path.isEmpty())
             return;
@@ -87,6 +100,8 @@ void TKelmetMainForm::OnSaveFileToolClick()
 {
     RunGuarded("TKelmetMainForm.OnSaveFileToolClick", [&] {
         ClearStatusPanel();
+        if (ParameterChainGoesOn(Controller.get()))
+            return ErrorMessage(QString::fromUtf8(texts::kSettingsExchangeRunning));
         if (!ReadDataFromForm())
             return;  // its message box has been shown
         const QString path = FileChooserHandler ? FileChooserHandler(SaveDialog) : QString();

@@ -20,6 +20,8 @@ inline constexpr const char* kNotReadPrefix = "Не считаны настро�
 inline constexpr const char* kNotWrittenPrefix = "Не записаны настройки: ";
 // Read or Write that could not start (no button ready, or a command still outstanding).
 inline constexpr const char* kButtonNotReady = "Кнопка не готова. Повторите операцию.";
+// A file operation while the button still goes on with a read or write that was cancelled.
+inline constexpr const char* kSettingsExchangeRunning = "Кнопка ещё не закончила обмен настройками. Повторите операцию.";
 // Settings files.
 inline constexpr const char* kNotASettingsFile = "Файл не является файлом конфигурации Кнопки";
 inline constexpr const char* kFileOpenFailed = "Не удалось открыть файл конфигурации";

@@ -268,6 +268,44 @@ TEST(KelmetWorkflow, CancelDuringAReadIdlesAtOnceAndTheReadStillLandsAtItsEnd)
     EXPECT_EQ(rig.form.DeviceSettings, rig.button.button().settings().stored());
 }
 
+// After Cancel the button goes on with the read or the write, on the one settings record. A file
+// opened or saved meanwhile would mix with it: the button would keep part of the file and part of
+// the form under "Запись завершена", or the window would show part file, part button under "Чтение
+// завершено". So the files wait, as Read and Write do, until the button is done.
+TEST(KelmetWorkflow, FilesWaitForTheReadOrWriteThatGoesOnAfterCancel)
+{
+    for (bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        KelmetRig rig;
+        rig.StartConnected();
+        MakeWritable(rig.form);
+        TDeviceSettings other = rig.button.button().settings().stored();
+        other.setText(Row("APNN1"), "from.a.file");
+        const std::string path = rig.folder.file("other.tkconf");
+        WriteFile(path, std::string(other.bytes.begin(), other.bytes.end()));
+        rig.chosenPath = QString::fromStdString(path);
+
+        (write ? rig.form.WriteButtonToolItem : rig.form.ReadButtonToolItem)->click();
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.form.ProgressBar->value() >= kSomeRows; }, kChainLimitMs));
+        rig.form.CancelToolItem->click();
+        const TDeviceSettings during = rig.form.DeviceSettings;
+        for (NavBarItem* file : {rig.form.OpenFileToolItem, rig.form.SaveFileToolItem}) {
+            file->click();
+            EXPECT_TRUE(rig.dialogs.empty()) << "no dialog while the button is busy";
+            EXPECT_EQ(rig.StatusText(), Utf8(texts::kSettingsExchangeRunning));
+            EXPECT_TRUE(rig.StatusOnRed());
+            EXPECT_EQ(rig.form.DeviceSettings, during);
+        }
+
+        const char* done = write ? texts::kWriteComplete : texts::kReadComplete;
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.StatusText() == Utf8(done); }, kChainLimitMs));
+        EXPECT_EQ(rig.button.button().settings().stored(), rig.form.DeviceSettings);
+        rig.form.OpenFileToolItem->click();
+        EXPECT_EQ(rig.form.DeviceSettings, other) << "once the button is done the file goes ahead";
+        EXPECT_FALSE(rig.StatusOnRed());
+    }
+}
+
 TEST(KelmetWorkflow, UnansweredRowEndsTheReadWithTheNoAnswerTextOnRed)
 {
     sim::SimOptions options;
@@ -354,6 +392,8 @@ TEST(KelmetWorkflow, RemovalDuringAReadLeavesCancelToEndIt)
     EXPECT_FALSE(rig.form.CancelToolItem->isHidden());
 
     rig.form.CancelToolItem->click();
+    rig.form.OpenFileToolItem->click();
+    EXPECT_EQ(rig.dialogs.size(), 1u) << "with the button gone nothing goes on: the files are free";
     // Read now has no button to start on: it ends at once instead of leaving the window running.
     rig.form.ReadButtonToolItem->click();
     ExpectIdle(rig.form, false);

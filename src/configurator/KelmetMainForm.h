@@ -294,6 +294,8 @@ private:
     void EndParameterChain(const char* completionText, const char* refusedPrefix);
     // Read or Write that the controller did not start ends the running state at once.
     void EndNotStarted();
+    // A read or write that Cancel let go on still fills or sends the one settings record.
+    bool ParameterChainGoesOn() const;
     std::unique_ptr<OneShot> StartProgramTimer;
 
     // Settings files (KelmetSettingsFiles.cpp).

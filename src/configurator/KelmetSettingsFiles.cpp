@@ -8,7 +8,6 @@
 #include "configurator/KelmetTexts.h"
 #include "configurator/widgets/PanelStatusBar.h"
 #include "configurator/widgets/StatusPanel.h"
-#include "controller/AlarmButtonController.h"
 
 #include <QFileDialog>
 
@@ -41,16 +40,6 @@ QString ShowFileDialog(QWidget* parent, const TFileDialogSettings& settings)
         return {};
     return dialog.selectedFiles().constFirst();
 }
-
-// A read or write that Cancel let go on still fills or sends the one settings record; a file
-// opened or saved meanwhile would mix with it.
-bool ParameterChainGoesOn(const TAlarmButtonController* c)
-{
-    if (!c || !c->DeviceState.has(dsConnected) || !c->ChannelState.has(csWaiting))
-        return false;
-    return c->CurrentCommand == dcLoadParameters || c->CurrentCommand == dcSaveParameters
-           || c->CurrentCommand == dcSave;
-}
 }  // namespace
 
 void TKelmetMainForm::CreateFileDialogs()
@@ -73,7 +62,7 @@ void TKelmetMainForm::OnOpenFileToolClick()
 {
     RunGuarded("TKelmetMainForm.OnOpenFileToolClick", [&] {
         ClearStatusPanel();
-        if (ParameterChainGoesOn(Controller.get()))
+        if (ParameterChainGoesOn())  // a file taken in now would mix with it
             return ErrorMessage(QString::fromUtf8(texts::kSettingsExchangeRunning));
         const QString path = FileChooserHandler ? FileChooserHandler(OpenDialog) : QString();
         if (path.isEmpty())
@@ -100,7 +89,7 @@ void TKelmetMainForm::OnSaveFileToolClick()
 {
     RunGuarded("TKelmetMainForm.OnSaveFileToolClick", [&] {
         ClearStatusPanel();
-        if (ParameterChainGoesOn(Controller.get()))
+        if (ParameterChainGoesOn())  // a file taken in now would mix with it
             return ErrorMessage(QString::fromUtf8(texts::kSettingsExchangeRunning));
         if (!ReadDataFromForm())
             return;  // its message box has been shown

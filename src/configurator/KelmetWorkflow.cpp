@@ -292,6 +292,15 @@ void TKelmetMainForm::EndNotStarted()
     ErrorMessage(Utf8(texts::kButtonNotReady));
 }
 
+bool TKelmetMainForm::ParameterChainGoesOn() const
+{
+    const TAlarmButtonController* c = Controller.get();
+    if (!c || !c->DeviceState.has(dsConnected) || !c->ChannelState.has(csWaiting))
+        return false;
+    return c->CurrentCommand == dcLoadParameters || c->CurrentCommand == dcSaveParameters
+           || c->CurrentCommand == dcSave;
+}
+
 void TKelmetMainForm::OnReadButtonToolClick()
 {
     const bool ran = RunGuarded("TKelmetMainForm.OnReadButtonToolClick", [&] {
@@ -307,6 +316,9 @@ void TKelmetMainForm::OnReadButtonToolClick()
 void TKelmetMainForm::OnWriteButtonToolClick()
 {
     const bool ran = RunGuarded("TKelmetMainForm.OnWriteButtonToolClick", [&] {
+        // The form must not go into the record that a read let go on by Cancel is still filling.
+        if (ParameterChainGoesOn())
+            return EndNotStarted();
         if (!ReadDataFromForm())
             return;
         ShowProgress(true);

@@ -258,11 +258,15 @@ TEST(KelmetWorkflow, CancelDuringAReadIdlesAtOnceAndTheReadStillLandsAtItsEnd)
     EXPECT_EQ(rig.StatusText(), Utf8(texts::kOperationCancelled));
     ExpectIdle(rig.form, true);
 
-    // Read again while the first read still runs: it cannot start, and the window says so.
-    rig.form.ReadButtonToolItem->click();
-    ExpectIdle(rig.form, true);
-    EXPECT_EQ(rig.StatusText(), Utf8(texts::kButtonNotReady));
-    EXPECT_TRUE(rig.StatusOnRed());
+    // Read or Write again while the first read still runs: neither can start, and the window says
+    // so; nor does the form go into the record that the read is still filling.
+    MakeWritable(rig.form);
+    for (NavBarItem* again : {rig.form.ReadButtonToolItem, rig.form.WriteButtonToolItem}) {
+        again->click();
+        ExpectIdle(rig.form, true);
+        EXPECT_EQ(rig.StatusText(), Utf8(texts::kButtonNotReady));
+        EXPECT_TRUE(rig.StatusOnRed());
+    }
 
     ASSERT_TRUE(rig.RunUntil([&] { return rig.StatusText() == Utf8(texts::kReadComplete); }, kChainLimitMs));
     EXPECT_EQ(rig.form.DeviceSettings, rig.button.button().settings().stored());

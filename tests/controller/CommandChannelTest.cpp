@@ -351,6 +351,13 @@ TEST_F(CommandChannelTest, BootLoaderModeCompletesItsCommandsEitherWay) {
     EXPECT_TRUE(rig.c().IsAnswerOk);
     EXPECT_EQ(rig.c().LastCommand, dcRunB);
     EXPECT_EQ(peer.lines(), (std::vector<std::string>{"loader", "run", "uloader", "boot"}));
+    // A new probe of the connected boot loader (the updater's reconnect) is answered like a command.
+    rig.c().ConnectDevice();
+    rig.settle();
+    EXPECT_EQ(rig.events.packets, 4);
+    EXPECT_TRUE(rig.c().IsAnswerOk);
+    EXPECT_EQ(rig.c().LastCommand, dcConnect);
+    EXPECT_EQ(rig.c().CurrentCommand, dcNone);
 }
 
 TEST_F(CommandChannelTest, SetBootLoaderModeSendsBootWithDtrOffAndProbesTheBootLoader) {

@@ -25,6 +25,8 @@
 #include "platform/SerialPort.h"
 
 #include <QColor>
+#include <QIcon>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -106,6 +108,8 @@ public:
     std::function<void(const QString& caption, const QString& text, int flags)> MessageBoxHandler;
 
     // ---- Navigation ---------------------------------------------------------------------------
+    // The twelve 32 x 32 pictures of the navigation bar, by image index (KelmetImageList.h).
+    QList<QIcon> ImageList;
     NavigationBar* NavBar;
     NavBarGroup* OptionGroup;
     NavBarItem* InfoOptionItem;

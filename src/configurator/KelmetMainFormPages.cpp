@@ -134,7 +134,8 @@ void TKelmetMainForm::CreateNavigation()
 {
     NavBar = Named(new NavigationBar(this), "NavBar");
     NavBar->setFixedWidth(kNavBarWidth);
-    NavBar->setImages(CreateKelmetImageList());
+    ImageList = CreateKelmetImageList();
+    NavBar->setImages(ImageList);
 
     OptionGroup = NavBar->addGroup(QStringLiteral("Настройки"), kImageSettingsGroup);
     OptionGroup->setObjectName(QStringLiteral("OptionGroup"));

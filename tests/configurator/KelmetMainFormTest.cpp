@@ -131,6 +131,21 @@ TEST(KelmetMainForm, NavigationItemsShowTheirPagesAndTheHeaderMarksTheCurrentOne
     EXPECT_EQ(form.ActivePage(), form.GPRSTabSheet);
 }
 
+// The twelve small images are the window's ImageList; every item and group header shows the one
+// at its image index.
+TEST(KelmetMainForm, NavigationPicturesComeFromTheImageList)
+{
+    TKelmetMainForm form;
+    ASSERT_EQ(form.ImageList.size(), 12);
+    for (NavBarGroup* group : {form.OptionGroup, form.ToolGroup}) {
+        EXPECT_EQ(form.NavBar->groupHeader(group)->icon().cacheKey(),
+                  form.ImageList[group->smallImageIndex()].cacheKey());
+        for (NavBarItem* item : group->links())
+            EXPECT_EQ(item->icon().cacheKey(), form.ImageList[item->smallImageIndex()].cacheKey())
+                << item->caption().toStdString();
+    }
+}
+
 TEST(KelmetMainForm, OperationRunningSwapsTheToolItemsForCancel)
 {
     TKelmetMainForm form;

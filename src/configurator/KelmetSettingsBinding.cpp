@@ -44,9 +44,15 @@ constexpr std::uint32_t kSoundProofOn = 1;
 
 const TParamRow& Row(std::string_view name) { return *FindParam(name); }
 
+// A field without its closing NUL (a damaged or foreign file) is shown cut to what the record
+// keeps when it is written back, so that the form's checks judge the value that will be saved.
 QString TextOf(const TDeviceSettings& settings, std::string_view name)
 {
-    return QString::fromStdString(Cp1251ToUtf8(settings.text(Row(name))));
+    const TParamRow& row = Row(name);
+    std::string text = settings.text(row);
+    if (text.size() >= row.Size)
+        text.resize(row.Size - 1);
+    return QString::fromStdString(Cp1251ToUtf8(text));
 }
 
 void SetTextOf(TDeviceSettings& settings, std::string_view name, const QString& text)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,6 +178,27 @@ TEST_F(KelmetFiles, FailedSaveOrOpenIsReportedOnRedAndLeavesWhatWasThere)
     form.OpenFileToolItem->click();
     EXPECT_EQ(Status(), QString::fromUtf8(texts::kFileOpenFailed));
     EXPECT_EQ(form.DeviceSettings, FullRecord());
+}
+
+// A text field that fills its bytes without the closing NUL is shown as it will be saved (cut by
+// one), so the check sees that "    4" loses its digit, instead of saving a blank subscriber number
+// that this window then refuses to save again.
+TEST_F(KelmetFiles, AFieldWithoutItsClosingNulIsShownAsItWillBeSaved)
+{
+    TDeviceSettings record = FullRecord();
+    const TParamRow& subscriber = Row("ACCTN");
+    const std::string damagedSubscriber = std::string(subscriber.Size - 1, ' ') + "4";
+    std::copy(damagedSubscriber.begin(), damagedSubscriber.end(), record.bytes.begin() + subscriber.Offset);
+    const std::string path = folder.file("damaged.tkconf");
+    WriteFile(path, std::string(record.bytes.begin(), record.bytes.end()));
+    Choose(path);
+    form.OpenFileToolItem->click();
+    EXPECT_EQ(form.SubscriberNumberEdit->text(), QString(static_cast<int>(subscriber.Size - 1), QLatin1Char(' ')));
+
+    Choose(folder.file("saved.tkconf"));
+    form.SaveFileToolItem->click();
+    EXPECT_EQ(messages, std::vector<QString>{QString::fromUtf8(texts::kEnterSubscriberNumber)});
+    EXPECT_FALSE(std::filesystem::exists(folder.file("saved.tkconf")));
 }
 
 TEST_F(KelmetFiles, SavingAFormThatFailsItsCheckShowsOnlyTheMessage)

@@ -220,6 +220,11 @@ void TAlarmButtonController::OnDeviceChange(const DeviceChangeMessage& Message) 
 void TAlarmButtonController::OnDeviceArrivalTimer(const OneShot* Sender) {
     RunGuarded(kLabelOnDeviceArrivalTimer, [&] {
         std::erase_if(ArrivalTimers, [Sender](const auto& timer) { return timer.get() == Sender; });
+        // A second arrival within the delay (a quick re-plug gives two) would reopen the port and
+        // probe in the middle of the conversation that the first pass started: the command then
+        // loses its answer and neither ends nor times out. A port still open and awaiting an
+        // answer has a button on it; one that went away was closed by the removal.
+        if (ComPort && ComPort->isOpen() && ChannelState.has(csWaiting)) return;
         CheckDevice();
     });
 }

@@ -14,6 +14,7 @@
 #include "controller/AlarmButtonController.h"
 #include "controller/ControllerRig.h"
 #include "controller/ControllerTimings.h"
+#include "platform/testing/ScriptedDeviceSource.h"
 #include "simulator/testing/InProcessButton.h"
 
 namespace ostrel::testing {
@@ -411,6 +412,27 @@ TEST_P(ChainCutTest, ARemovalStopsTheChainAndTheButtonCanBeUsedAgainOnceBack) {
     ASSERT_FALSE(rig.packets.empty());
     EXPECT_TRUE(rig.packets.back().paramsComplete);
     EXPECT_TRUE(rig.controller.ParamsComplete);
+}
+
+TEST_P(ChainCutTest, AnArrivalPassDuringTheChainLeavesTheConversationAlone) {
+    sim::SimOptions options;
+    options.silent = {"PINGT"};
+    SimButtonRig rig(options);
+    rig.record = sim::defaultSettings();
+    ASSERT_TRUE(Start(rig));
+    rig.settle();
+    // One more arrival naming the button, as a quick re-plug gives two: its pass falls due while
+    // the chain waits for an answer.
+    rig.button.scriptedSource().add(ScriptedDeviceSource::deviceOn(kButtonPort));
+    rig.button.loop().advance(kArrivalDelayMs);
+    rig.settle();
+    const auto& lines = rig.sim().linesReceived();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "loader"), 1) << "no second probe";
+
+    rig.button.loop().advance(kAnswerTimeOutMs);
+    EXPECT_EQ(rig.timeouts, 1) << "the chain still ends";
+    EXPECT_TRUE(rig.controller.IsDeviceReady());
+    EXPECT_TRUE(Start(rig));
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, ChainCutTest, ::testing::Values(CutCase{"Read", true}, CutCase{"Write", false}),

@@ -12,6 +12,7 @@
 #include "FuzzScratchFile.h"
 #include "common/CommonUtils.h"
 #include "controller/AlarmButtonController.h"
+#include "platform/DeviceRegistry.h"
 #include "platform/testing/ManualEventLoop.h"
 #include "platform/testing/MemorySerialLink.h"
 #include "platform/testing/ScriptedDeviceSource.h"
@@ -21,6 +22,7 @@ using namespace ostrel;
 namespace {
 
 constexpr const char* kPort = "/dev/ttyACM0";
+constexpr const char* kIdentityText = "Ostrel";  // what the button's interface name carries
 // Time steps the input can choose: a line's turnaround, and past every answer time-out.
 constexpr Millis kShortStepMs = 20;
 constexpr Millis kLongStepMs = 40000;
@@ -77,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemorySerialLink link(loop, kPort);
     ScriptedDeviceSource source;
     source.setDevices({ScriptedDeviceSource::deviceOn(kPort)});
-    auto controller = std::make_unique<TAlarmButtonController>(loop, link.pcPortFactory(), source, "Ostrel",
-                                                               "USB\\Vid_ffff&Pid_0005\\OSTREL");
+    auto controller = std::make_unique<TAlarmButtonController>(loop, link.pcPortFactory(), source, kIdentityText,
+                                                               kOstrelInstancePath);
     source.onDeviceChange = [&](const DeviceChangeMessage& m) { controller->OnDeviceChange(m); };
     controller->SetProtocolFileMask(imagePath);
     controller->SetControllerMode(static_cast<TControllerMode>(in.byte() % 3));

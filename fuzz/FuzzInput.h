@@ -2,6 +2,7 @@
 // Reads a fuzzer's input as a little script: single bytes (choices) and length-prefixed chunks
 // (what a peer sends). Running out of input yields zeros and empty chunks, so every input is a
 // valid script and the fuzzer spends its time on the code under test, not on the script's format.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -16,7 +16,7 @@ constexpr Millis kLongStepMs = 15000;
 
 void DriveSimulatedButton(FuzzInput& in, sim::SimOptions options, const std::string& opening) {
     sim::InProcessButton rig(std::move(options));
-    std::unique_ptr<SerialPort> port = rig.portFactory()();
+    std::unique_ptr<SerialPort> port;
     auto reopen = [&] {
         port = rig.portFactory()();
         port->onData = [](std::string_view) {};

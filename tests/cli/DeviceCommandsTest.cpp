@@ -6,6 +6,7 @@
 
 #include "cli/CliRig.h"
 #include "cli/ExitCodes.h"
+#include "cli/SameSettings.h"
 #include "cli/SettingsFile.h"
 #include "cli/SettingsTextForm.h"
 #include "common/Cp1251.h"
@@ -38,16 +39,6 @@ TDeviceSettings OtherSettings() {
     s.setNumber(Row("ATEST1"), 2147483647u);  // the largest the controller reads back
     for (std::size_t i = 0; i < kUnnamedGapSize; ++i) s.bytes[kUnnamedGapOffset + i] = static_cast<std::uint8_t>(0xA0 + i);
     return s;
-}
-
-// The named settings are equal (the unnamed bytes never reach the button).
-void ExpectSameSettings(const TDeviceSettings& a, const TDeviceSettings& b) {
-    for (const TParamRow& row : ParamTable) {
-        if (row.Kind == pkString)
-            EXPECT_EQ(a.text(row), b.text(row)) << row.Name;
-        else
-            EXPECT_EQ(a.number(row), b.number(row)) << row.Name;
-    }
 }
 
 TEST(ListCommand, ListsEveryButtonWithPortNameAndKind) {

@@ -9,6 +9,7 @@
 #include "cli/CliTestFolder.h"
 #include "cli/ExitCodes.h"
 #include "cli/ProgramProcesses.h"
+#include "cli/SameSettings.h"
 #include "cli/SettingsFile.h"
 #include "common/Cp1251.h"
 #include "simulator/ButtonSettings.h"
@@ -21,15 +22,6 @@ using namespace ostrel::cli::testing;
 namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-void ExpectSameSettings(const TDeviceSettings& a, const TDeviceSettings& b) {
-    for (const TParamRow& row : ParamTable) {
-        if (row.Kind == pkString)
-            EXPECT_EQ(a.text(row), b.text(row)) << row.Name;
-        else
-            EXPECT_EQ(a.number(row), b.number(row)) << row.Name;
-    }
-}
 
 TDeviceSettings Configuration() {
     TDeviceSettings s = sim::defaultSettings();

@@ -223,9 +223,10 @@ void TAlarmButtonController::InBootLoaderAnswer() {
             return;
         }
         if (ChecReadyErrorAnswer()) {
-            // A refused version query from the main program still ends the command for the owner,
-            // who would otherwise wait for an answer that never comes.
-            if (CurrentCommand == dcHardVersion || CurrentCommand == dcSoftVersion) Complete();
+            // A refused version query or "boot" from the main program still ends the command for
+            // the owner, who would otherwise wait for an answer that never comes.
+            if (CurrentCommand == dcHardVersion || CurrentCommand == dcSoftVersion || CurrentCommand == dcBootLoader)
+                Complete();
             return;
         }
         if (ChecReadyOkAnswer() || CheckTestProgramAnswer()) {

@@ -380,6 +380,24 @@ TEST_F(CommandChannelTest, SetBootLoaderModeSendsBootWithDtrOffAndProbesTheBootL
     EXPECT_TRUE(rig.c().IsDeviceReady());
 }
 
+// A main program that refuses "boot" stays where it is: the owner hears of it, nothing is probed,
+// and the channel takes the next command.
+TEST_F(CommandChannelTest, ARefusedBootCompletesForTheOwnerAndProbesNothing) {
+    Connect(cmBootLoader, "ERROR");
+    ASSERT_EQ(rig.c().DeviceState, (TDeviceState{dsFound, dsProgram}));
+    peer.answerText("boot", "ERROR");
+    ASSERT_TRUE(rig.c().SetBootLoaderMode());
+    rig.settle();
+    EXPECT_EQ(rig.events.packets, 1);
+    EXPECT_FALSE(rig.c().IsAnswerOk);
+    EXPECT_EQ(rig.c().CurrentCommand, dcNone);
+    EXPECT_EQ(rig.c().LastCommand, dcBootLoader);
+    EXPECT_TRUE(rig.c().ChannelState.has(csAnswered));
+    EXPECT_EQ(rig.c().DeviceState, (TDeviceState{dsFound, dsProgram}));
+    EXPECT_EQ(peer.lines(), (std::vector<std::string>{"loader", "boot"}));
+    EXPECT_TRUE(rig.c().SetBootLoaderMode());
+}
+
 // ---- Noise from the button ----------------------------------------------------------------
 
 // Random bytes, stray line ends and fragments of real answers, in every mode and during every kind

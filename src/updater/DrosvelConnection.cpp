@@ -83,6 +83,8 @@ void TDrosvelMainForm::OnPortStringPacket() {
                 SoftVersionText = c.SoftVersion;
                 CheckVersions();
                 c.SetBootLoaderMode();
+            } else if (c.ControllerMode == cmBootLoader && c.LastCommand == dcBootLoader && !c.IsAnswerOk) {
+                ShowBootLoaderRefused();
             }
             return;
         }
@@ -92,6 +94,15 @@ void TDrosvelMainForm::OnPortStringPacket() {
             CheckAfterUpdateRows();
         }
     });
+}
+
+void TDrosvelMainForm::ShowBootLoaderRefused() {
+    // The main program answered "boot" with ERROR and goes on running: nothing more will come, so
+    // the window says so with the failure icon. UpdateButton stays disabled (DeviceReady is false)
+    // until the button is removed and found again.
+    InfoText = texts::kBootLoaderRefused;
+    SetImage(iiFailure);
+    CheckVersions();
 }
 
 void TDrosvelMainForm::BootLoaderAnswerRows() {

@@ -130,7 +130,9 @@ void TDrosvelMainForm::OnStartProgramTimer() {
         }
         WindowShown = true;
         View.ShowWindow();
-        InfoText = texts::kConnectRequest;
+        // A button that has already refused to switch to its boot loader keeps that text: nothing
+        // else would bring it back before the button is plugged in again.
+        if (InfoText != texts::kBootLoaderRefused) InfoText = texts::kConnectRequest;
         CheckVersions();
     });
 }

@@ -146,6 +146,8 @@ private:
     void CloseWindow();
     // The reset on removal: back to waiting for the button.
     void ResetToWaiting();
+    // The main program refused "boot": the failure text, and no update.
+    void ShowBootLoaderRefused();
     // The rows of OnPortStringPacket while ready.
     void BootLoaderAnswerRows();
     void UpdateAnswerRows();

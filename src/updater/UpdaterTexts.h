@@ -27,6 +27,10 @@ inline constexpr const char* kBootLoaderSoftVersion = "Загрузчик";
 inline constexpr const char* kConnectRequest = "Пожалуйста, подключите Кнопку к компьютеру!";
 inline constexpr const char* kNoAnswer =
     "Не удается получить ответ от устройства. Пожалуйста, отключите его от компьютера и подключите снова.";
+// The main program answered "boot" with ERROR: the button stays out of its boot loader.
+inline constexpr const char* kBootLoaderRefused =
+    "Кнопка не перешла в режим загрузчика.\r"
+    "Попробуйте отключить Кнопку от компьютера и подключить ее снова.";
 
 // The verdict, by rule.
 inline constexpr const char* kHardVersionUnknown =

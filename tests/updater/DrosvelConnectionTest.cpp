@@ -143,5 +143,35 @@ TEST(DrosvelConnectionTest, RefusedSoftwareQueryFromTheMainProgramStillReachesTh
     EXPECT_TRUE(rig.f().Controller->DeviceState.has(dsBootLoader));
 }
 
+// The main program refuses "boot": the window says the button did not switch, with the failure
+// icon and no update, instead of waiting for a boot loader that never answers. Plugging the
+// button in again starts over.
+TEST(DrosvelConnectionTest, RefusedBootEndsTheHandshakeWithTheFailureText) {
+    sim::SimOptions options;
+    options.refuse = {"boot"};
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.view.info == texts::kBootLoaderRefused; }, 10000))
+        << rig.view.info;
+    EXPECT_EQ(rig.view.icon, iiFailure);
+    EXPECT_FALSE(rig.view.updateEnabled);
+    EXPECT_EQ(rig.view.currSoftVersion, "2.1.5.7");
+    EXPECT_EQ(rig.LinesFrom(0), (Lines{"loader", "versw?", "boot"}));
+    // Nothing more happens: no probe, no time-out text, no verdict.
+    rig.loop().advance(60000);
+    EXPECT_EQ(rig.view.info, texts::kBootLoaderRefused);
+    EXPECT_FALSE(rig.f().DeviceReady);
+    EXPECT_EQ(rig.LinesFrom(3), Lines{});
+
+    rig.button.unplug();
+    rig.loop().advance(100);
+    EXPECT_EQ(rig.view.info, texts::kConnectRequest);
+    EXPECT_EQ(rig.view.icon, iiInformation);
+    rig.button.plug();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.view.info == texts::kBootLoaderRefused; }, 10000))
+        << rig.view.info;
+    EXPECT_EQ(rig.LinesFrom(3), (Lines{"loader", "versw?", "boot"}));
+}
+
 }  // namespace
 }  // namespace ostrel::testing

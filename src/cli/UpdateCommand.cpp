@@ -99,12 +99,16 @@ int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
     // Start-up checks and the handshake, up to the verdict.
     env.waiter.waitUntil([&] {
         return form.WindowClosed || (form.WindowShown && form.DeviceReady) || form.InfoText == texts::kNoAnswer ||
-               stalled;
+               (form.WindowShown && form.InfoText == texts::kBootLoaderRefused) || stalled;
     });
     if (form.WindowClosed) {
         for (const std::string& message : view.messages()) PrintError(env, message);
         PrintError(env, "images folder: " + environment.ImagesDir);
         return kExitBadInput;
+    }
+    if (form.InfoText == texts::kBootLoaderRefused) {
+        PrintError(env, TerminalUpdaterView::Lines(form.InfoText));
+        return kExitRefused;
     }
     if (!form.DeviceReady) {
         const bool found = form.Controller->DeviceState.has(dsFound);

@@ -128,4 +128,18 @@ TEST_F(UpdateCommand, NoButtonAndASilentOne) {
     EXPECT_TRUE(Has(silent.err(), "no answer")) << silent.err();
 }
 
+// The main program refuses "boot": the command says so at once, rather than waiting out its
+// watchdog and blaming a silent button.
+TEST_F(UpdateCommand, ARefusedSwitchToTheBootLoaderEndsWithItsMessage) {
+    sim::SimOptions options;
+    options.refuse = {"boot"};
+    CliRig cli(options);
+    WriteImages(cli);
+    EXPECT_EQ(cli.run({"update", "--yes"}), kExitRefused);
+    EXPECT_TRUE(Has(cli.err(), "Кнопка не перешла в режим загрузчика.")) << cli.err();
+    EXPECT_FALSE(Has(cli.err(), "no answer")) << cli.err();
+    EXPECT_EQ(Count(cli.button().linesReceived(), "wr_prog"), 0);
+    EXPECT_EQ(cli.button().running(), sim::RunningImage::MainProgram);
+}
+
 }  // namespace

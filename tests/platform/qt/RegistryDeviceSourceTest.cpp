@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -61,13 +63,23 @@ TEST(RegistryDeviceSource, KilledSimulatorIsNotListedAndCountsAsRemoved) {
     OwnRegistry registry;
     auto pty = std::make_unique<PseudoTerminal>();
     const std::string port = pty->slaveName;
-    writeEntry(port);  // registered before the source starts: listed, not announced
+    // The "simulator" is a process of its own, so that it can die: the entry must then count as
+    // dead by its pid, even if another test meanwhile gets a pseudo-terminal of the same number.
+    QProcess simulator;
+    simulator.start("sleep", {"600"});
+    ASSERT_TRUE(simulator.waitForStarted());
+    RegistryEntry entry = simulatedButtonEntry(port);
+    entry.pid = static_cast<long>(simulator.processId());
+    writeEntry(entry, registry.dir);  // registered before the source starts: listed, not announced
     RegistryDeviceSource source(registry.dir);
     Recorder recorder;
     recorder.attach(source);
     ASSERT_EQ(source.enumerate(kOstrelInstancePath)->size(), 1u);
 
-    pty.reset();  // the simulator dies without removing its file: its port goes with it
+    // The simulator dies without removing its file, and its port goes with it.
+    simulator.kill();
+    ASSERT_TRUE(simulator.waitForFinished());
+    pty.reset();
     EXPECT_TRUE(source.enumerate(kOstrelInstancePath)->empty());
     ASSERT_TRUE(recorder.waitFor(1));
     EXPECT_EQ(recorder.messages[0].event, DBT_DEVICEREMOVECOMPLETE);

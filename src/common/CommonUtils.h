@@ -73,4 +73,7 @@ std::string ProgramVersion();
 // ~/.local/state/ostrel), created on demand.
 std::string ProgramLogDir(const std::string& programPath);
 
+// The folder with a trailing '/', so that file names can be appended; an empty text stays empty.
+std::string WithTrailingSeparator(std::string folder);
+
 }  // namespace ostrel

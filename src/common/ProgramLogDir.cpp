@@ -44,24 +44,23 @@ fs::path StateFolder() {
     return HomeFolder() / ".local" / "state" / kStateSubfolder;
 }
 
-std::string WithTrailingSeparator(const fs::path& folder) {
-    std::string text = folder.string();
-    if (text.empty() || text.back() != '/')
-        text += '/';
-    return text;
-}
-
 }  // namespace
+
+std::string WithTrailingSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
 
 std::string ProgramLogDir(const std::string& programPath) {
     std::error_code error;
     const fs::path programFolder = fs::absolute(fs::path(programPath), error).lexically_normal().parent_path();
     if (!error && !programFolder.empty() && IsWritableFolder(programFolder))
-        return WithTrailingSeparator(programFolder);
+        return WithTrailingSeparator(programFolder.string());
     const fs::path stateFolder = StateFolder();
     // A folder that cannot be made leaves the logs unwritten, which loses lines but stops nothing.
     fs::create_directories(stateFolder, error);
-    return WithTrailingSeparator(stateFolder);
+    return WithTrailingSeparator(stateFolder.string());
 }
 
 }  // namespace ostrel

@@ -37,13 +37,6 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // The button's texts are code page 1251, its identity as much as its settings.
 QString FromButton(const std::string& text) { return QString::fromStdString(Cp1251ToUtf8(text)); }
-
-std::string WithTrailingSlash(std::string dir)
-{
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    return dir;
-}
 }  // namespace
 
 void TKelmetMainForm::ConnectToolItems()
@@ -60,7 +53,7 @@ void TKelmetMainForm::OnFormCreate()
     RunGuarded("TKelmetMainForm.OnFormCreate", [&] {
         CreateRegister();
         const std::string logDir =
-            Env.LogDir.empty() ? ProgramLogDir(Env.ProgramPath) : WithTrailingSlash(Env.LogDir);
+            Env.LogDir.empty() ? ProgramLogDir(Env.ProgramPath) : WithTrailingSeparator(Env.LogDir);
         ControllerLogFileName = QString::fromStdString(logDir + kTrafficLogPrefix + GetDateStamp() + kTrafficLogSuffix);
         ErrorLogFileName = logDir + kErrorLogName;
         ControllerLogEnabled = true;

@@ -28,15 +28,9 @@ std::string UpperCase(std::string text) {
     return text;
 }
 
-// The folder with a trailing separator, so that file names can be appended.
-std::string WithTrailingSlash(std::string dir) {
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir;
-}
-
 std::string FolderOf(const std::string& path) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    return WithTrailingSlash(parent.empty() ? std::string(".") : parent.string());
+    return WithTrailingSeparator(parent.empty() ? std::string(".") : parent.string());
 }
 }  // namespace
 
@@ -58,11 +52,11 @@ void TDrosvelMainForm::OnFormCreate() {
     BootVersionText.clear();
     InfoText.clear();
 
-    const std::string logDir = Env.LogDir.empty() ? ProgramLogDir(Env.ProgramPath) : WithTrailingSlash(Env.LogDir);
+    const std::string logDir = Env.LogDir.empty() ? ProgramLogDir(Env.ProgramPath) : WithTrailingSeparator(Env.LogDir);
     ErrorLogFileName = logDir + kErrorLogName;
     ControllerLogFileName = logDir + kTrafficLogPrefix + GetDateStamp() + kTrafficLogSuffix;
 
-    const std::string imagesDir = Env.ImagesDir.empty() ? FolderOf(Env.ProgramPath) : WithTrailingSlash(Env.ImagesDir);
+    const std::string imagesDir = Env.ImagesDir.empty() ? FolderOf(Env.ProgramPath) : WithTrailingSeparator(Env.ImagesDir);
     ProgBinFileName = imagesDir + kProgBinName;
     UBootBinFileName = imagesDir + kUBootBinName;
     BootBinFileName = imagesDir + kBootBinName;

@@ -61,3 +61,9 @@ TEST(ProgramLogDir, AnUnwritableProgramFolderSendsTheLogsToTheUserStateFolder) {
         }
     }
 }
+
+TEST(WithTrailingSeparator, AddsOneSeparatorOnlyWhereFileNamesCouldNotBeAppended) {
+    EXPECT_EQ(WithTrailingSeparator(""), "");
+    EXPECT_EQ(WithTrailingSeparator("logs"), "logs/");
+    EXPECT_EQ(WithTrailingSeparator("/var/log/"), "/var/log/");
+}

@@ -1,6 +1,6 @@
 // Our XMODEM-1K sender fed arbitrary receiver bytes (ACK, NAK, CAN, 'C', line text, noise) in any
 // pieces, with time passing past its answer time-outs. It must end every transfer exactly once,
-// never report more bytes than the file holds, and hand back only bytes it was given.
+// never report more bytes than the file holds, and hand back only bytes it was given, in order.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +18,13 @@ namespace {
 constexpr Millis kShortStepMs = 50;
 // Past the sender's answer time-out.
 constexpr Millis kLongStepMs = Xmodem1kSender::kBlockAckTimeoutMs + 1;
+
+bool isSubsequence(const std::string& part, const std::string& whole) {
+    std::size_t at = 0;
+    for (char c : whole)
+        if (at < part.size() && part[at] == c) ++at;
+    return at == part.size();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,7 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sender.setPort(pc.get());
     sender.setFileMask(file.write(std::string(fileBytes, 'p')));
     int finishes = 0;
-    sender.OnProtocolFinish = [&](std::int32_t) { ++finishes; };
+    std::int32_t finishCode = Xmodem1kSender::ecNone;
+    sender.OnProtocolFinish = [&](std::int32_t code) {
+        ++finishes;
+        finishCode = code;
+    };
     sender.OnProtocolStatus = [&](std::uint16_t) {
         if (sender.BytesTransferred() > sender.FileSize()) std::abort();
     };
@@ -65,7 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every transfer ends: at the latest after all tries of a block have timed out.
     loop.advance(kLongStepMs * (Xmodem1kSender::kMaxTriesPerBlock + 2));
     if (sender.inProgress() || finishes != 1) std::abort();
-    if (returned.size() > given.size() || given.compare(given.size() - returned.size(), returned.size(), returned) != 0)
-        std::abort();
+    // A finished transfer hands back the button's line: the text kept while EOT awaited its lost
+    // answer, then what followed the last answer, so the bytes come in order from what was given.
+    // Any other end hands back only what followed it.
+    if (!isSubsequence(returned, given)) std::abort();
+    const bool endsGiven = returned.size() <= given.size() &&
+                           given.compare(given.size() - returned.size(), returned.size(), returned) == 0;
+    if (finishCode != Xmodem1kSender::ecNone && !endsGiven) std::abort();
     return 0;
 }

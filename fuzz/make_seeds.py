@@ -7,6 +7,7 @@ answers, a transfer, command lines, firmware images. Run it from anywhere; it ov
 files it writes. The settings-file seeds (corpus/settings_file_fuzzer) are files written by
 WriteSettingsFile, kept as they are, and one hand-written bad text.
 """
+import base64
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -86,6 +87,9 @@ write("xmodem_sender_fuzzer", "clean", bytes([(size - 1) & 255, (size - 1) >> 8]
 write("xmodem_sender_fuzzer", "nak_then_ack", bytes([99, 0]) + chunks(NAK) + chunks(b"C") + chunks(ACK)
       + chunks(ACK + answer(b"ERROR")))
 write("xmodem_sender_fuzzer", "cancelled", bytes([0, 4]) + chunks(ACK) + chunks(CAN + CAN))
+# Found by the fuzzer: the receiver cancels while EOT awaits its answer, after text came.
+# Two blocks; ACK, ACK, text, then CAN CAN (the second chunk's length byte overruns the input).
+write("xmodem_sender_fuzzer", "cancel_while_eot_waits", base64.b64decode("AAQABAAJBgACGBgACQYAAhgY"))
 write("xmodem_sender_fuzzer", "timeouts", bytes([255, 11]) + bytes([3, 3]) + chunks(ACK) + bytes([2 | 60 << 2]))
 
 # ---- controller_answers_fuzzer: mode, link chunk size, then operations. The controller sends

@@ -248,6 +248,9 @@ bool Xmodem1kSender::finish(std::int32_t errorCode, std::uint16_t status) {
     answerTimer_.cancel();
     state_ = State::Idle;
     lastByteWasCan_ = false;
+    // Text kept while EOT awaited its answer is the button's line only when the transfer did end:
+    // a receiver that cancels instead has said nothing that belongs to the caller.
+    if (errorCode != ecNone) lineAfterEot_.clear();
     if (!reportStatus(status, kStatusOptionFinal)) return false;
     const auto alive = alive_;
     if (errorCode != ecNone && OnProtocolError) {

@@ -89,7 +89,8 @@ public:
     // Bytes received while the transfer runs. Returns the bytes that came after the transfer ended
     // (the button's final line), which the caller passes on to its framer; returns everything
     // unchanged when no transfer runs. Text that came while EOT awaited an answer whose ACK was
-    // lost is part of that line: it is returned first once the repeated EOT is acknowledged.
+    // lost is part of that line: it is returned first once the repeated EOT is acknowledged, and
+    // dropped when the transfer ends any other way (the receiver cancels, the tries run out).
     std::string feed(std::string_view bytes);
 
     // Sends CAN CAN and ends the transfer with ecCancelled. Nothing when no transfer runs.

@@ -432,6 +432,26 @@ TEST_F(Xmodem1kSenderTest, ALineThatComesWhileTheEndWaitsForItsAnswerReachesTheC
     EXPECT_EQ(afterTransfer, "\r\nOK\r\n");
 }
 
+TEST_F(Xmodem1kSenderTest, TextWhileTheEndWaitsIsDroppedWhenTheReceiverCancelsInstead) {
+    // Text after EOT, then CAN CAN rather than an ACK: the transfer was cancelled, the text is not
+    // the button's line on a finished transfer, and only what follows the cancel goes on.
+    for (std::size_t chunk : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE(chunk);
+        link_.setChunkSize(chunk);
+        finishes.clear();
+        afterTransfer.clear();
+        receiver_.answer = [](const Arrival& a) {
+            static const std::string kTextCancelThenLine("\x00\x02\x18\x18\r\nERROR\r\n", 13);
+            return a.eot ? kTextCancelThenLine : kAck;
+        };
+        start(writeFile(patternBytes(1025)));
+        ASSERT_TRUE(runToEnd());
+        loop_.runPending();
+        EXPECT_EQ(finishes, std::vector<std::int32_t>{Xmodem1kSender::ecCancelledByReceiver});
+        EXPECT_EQ(afterTransfer, "\r\nERROR\r\n");
+    }
+}
+
 TEST_F(Xmodem1kSenderTest, StrayHandshakeRepeatsDoNotDuplicateTheFirstBlock) {
     // The receiver's "C"s cross the first block on the line; resending on them would make the
     // receiver acknowledge block 1 twice and the sender skip block 2.

@@ -7,6 +7,19 @@
 
 namespace ostrel::cli {
 
+namespace {
+// What a query asks for, in the words of a message.
+std::string QueryName(TDeviceCommand command) {
+    switch (command) {
+        case dcMODEL: return "the model";
+        case dcHardVersion: return "the hardware version";
+        case dcSoftVersion: return "the software version";
+        case dcBootVersion: return "the boot-loader version";
+        default: return "an answer";
+    }
+}
+}  // namespace
+
 int ExitCodeOf(Outcome outcome) {
     switch (outcome) {
         case Outcome::Done: return kExitDone;
@@ -45,13 +58,23 @@ void ButtonSession::onPacket() {
 }
 
 void ButtonSession::onStateChange() {
-    if (connected_ && controller_->DeviceState.has(dsNoDevice)) gone_ = true;
+    // A removal ends every wait, the connection probe's too: a button off the bus answers
+    // nothing. Only the restart that follows "run" to a boot loader may take the button off the
+    // bus for a moment (it comes back and is probed again).
+    const TAlarmButtonController& c = *controller_;
+    if (c.DeviceState.has(dsNoDevice) && c.CurrentCommand != dcRun) gone_ = true;
 }
 
 Outcome ButtonSession::await(const std::function<bool()>& start, const std::function<bool()>& ended,
                              Millis deadline, const std::string& what) {
     timedOut_ = false;
     watchdogFired_ = false;
+    if (gone_) {
+        // Gone between two operations: nothing is sent to a button that is not there.
+        problem_ = "the button on " + button_.portName + " went away before " + what;
+        packetHook_ = nullptr;
+        return Outcome::Gone;
+    }
     watchdogMs_ = deadline;
     watchdog_.start(deadline, [this] { watchdogFired_ = true; });
     if (!start()) {
@@ -105,7 +128,6 @@ Outcome ButtonSession::connect() {
             problem_ = "cannot open " + button_.portName + (reason.empty() ? "" : ": " + reason);
         return Outcome::Gone;
     }
-    connected_ = true;
     return Outcome::Done;
 }
 
@@ -122,10 +144,10 @@ Outcome ButtonSession::query(TDeviceCommand command) {
                 default: return false;
             }
         },
-        [&] { return answered; }, kCommandDeadlineMs, DeviceCommandName(command));
+        [&] { return answered; }, kCommandDeadlineMs, "asking for " + QueryName(command));
     if (outcome != Outcome::Done) return outcome;
     if (!c.IsAnswerOk) {
-        problem_ = "the button refused " + DeviceCommandName(command);
+        problem_ = "the button refused to tell " + QueryName(command);
         return Outcome::Refused;
     }
     return Outcome::Done;

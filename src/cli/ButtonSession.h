@@ -83,7 +83,6 @@ private:
     bool watchdogFired_ = false;
     bool gone_ = false;
     bool portOpened_ = false;
-    bool connected_ = false;
     bool saveRefused_ = false;
     std::vector<std::string> refused_;
     std::string problem_;

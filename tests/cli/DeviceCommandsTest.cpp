@@ -10,6 +10,8 @@
 #include "cli/SettingsFile.h"
 #include "cli/SettingsTextForm.h"
 #include "common/Cp1251.h"
+#include "controller/ControllerTimings.h"
+#include "platform/LinePacket.h"
 #include "platform/testing/ScriptedDeviceSource.h"
 #include "simulator/ButtonSettings.h"
 
@@ -102,6 +104,49 @@ TEST(DeviceCommands, ASilentButtonEndsWithNoAnswer) {
         CliRig cli(options);
         EXPECT_EQ(cli.run(c.args), kExitNoAnswer) << c.silentCommand << ": " << cli.err();
         EXPECT_TRUE(Has(cli.err(), "no answer")) << cli.err();
+    }
+}
+
+// The button leaves the bus during the connection probe: after answering it, or before (its answer
+// lost with the line). Either way every command ends with the removal, not with the time-out.
+TEST(DeviceCommands, AButtonThatLeavesDuringTheProbeEndsEveryCommandAtOnce) {
+    constexpr Millis kLeaveAfterMs = 1000;
+    for (const bool probeAnswered : {true, false}) {
+        for (const std::string command : {"info", "read", "write", "set", "get"}) {
+            sim::SimOptions options;
+            (probeAnswered ? options.unplugAfter : options.silent) = {"loader"};
+            CliRig cli(options);
+            std::vector<std::string> args{command};
+            if (command == "write") {
+                args.push_back(cli.file("settings.tkconf"));
+                ASSERT_EQ(WriteSettingsFile(args.back(), sim::defaultSettings()), "");
+            }
+            if (command == "set") args.push_back("KEYTM=5");
+            if (command == "get") args.push_back("KEYTM");
+            if (!probeAnswered) cli.rig().loop().startTimer(kLeaveAfterMs, [&cli] { cli.rig().unplug(); });
+            const Millis start = cli.rig().loop().now();
+            EXPECT_EQ(cli.run(args), kExitNoButton) << command << ": " << cli.err();
+            EXPECT_TRUE(Has(cli.err(), "went away")) << cli.err();
+            EXPECT_LT(cli.rig().loop().now() - start, LinePacket::ticksToMillis(kAnswerTimeOutTicks)) << command;
+        }
+    }
+}
+
+TEST(DeviceCommands, MessagesSayWhatWasAskedInWords) {
+    struct Case {
+        const char* command;
+        bool silent;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"model?", false, "the button refused to tell the model"},
+                          Case{"versw?", false, "the button refused to tell the software version"},
+                          Case{"verhw?", true, "(asking for the hardware version)"}}) {
+        sim::SimOptions options;
+        (c.silent ? options.silent : options.refuse) = {c.command};
+        CliRig cli(options);
+        cli.run({"info"});
+        EXPECT_TRUE(Has(cli.err(), c.expected)) << cli.err();
+        EXPECT_FALSE(Has(cli.err(), "dc")) << cli.err();
     }
 }
 

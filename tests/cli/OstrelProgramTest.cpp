@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <filesystem>
 
 #include "cli/CliTestFolder.h"
@@ -12,6 +14,8 @@
 #include "cli/SameSettings.h"
 #include "cli/SettingsFile.h"
 #include "common/Cp1251.h"
+#include "controller/ControllerTimings.h"
+#include "platform/LinePacket.h"
 #include "simulator/ButtonSettings.h"
 #include "simulator/StateFile.h"
 
@@ -22,6 +26,17 @@ using namespace ostrel::cli::testing;
 namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Whether a process has the device open: one of its descriptors leads to it.
+bool HasOpen(qint64 pid, const std::string& device) {
+    std::error_code error;
+    const auto wanted = std::filesystem::canonical(device, error);
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code fdError;
+        if (std::filesystem::canonical(fd.path(), fdError) == wanted && !fdError) return true;
+    }
+    return false;
+}
 
 TDeviceSettings Configuration() {
     TDeviceSettings s = sim::defaultSettings();
@@ -141,6 +156,47 @@ TEST_F(OstrelProgram, SixStepUpdateEndsWithSuccessAndTheNewVersionRunning) {
     const ProgramRun info = RunOstrel(registry, {"info"});
     ASSERT_EQ(info.exitCode, kExitDone) << info.err;
     EXPECT_TRUE(Has(info.out, "software version: 2.1.6.0")) << info.out;
+}
+
+TEST_F(OstrelProgram, AButtonThatLeavesRightAfterTheProbeEndsEveryCommandAtOnce) {
+    const std::string file = (dir / "config.tkconf").string();
+    ASSERT_EQ(WriteSettingsFile(file, Configuration()), "");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"info"}, {"read"}, {"write", file}, {"set", "KEYTM=5"}}) {
+        SimProcess sim(registry, {"--unplug-after", "loader"});
+        ASSERT_TRUE(sim.started());
+        QElapsedTimer clock;
+        clock.start();
+        const ProgramRun run = RunOstrel(registry, args);
+        EXPECT_EQ(run.exitCode, kExitNoButton) << args.front() << ": " << run.err;
+        EXPECT_TRUE(Has(run.err, "went away")) << run.err;
+        // Ended by the removal, well before the answer time-out would have ended it.
+        EXPECT_LT(clock.elapsed(), LinePacket::ticksToMillis(kAnswerTimeOutTicks)) << args.front();
+    }
+}
+
+TEST_F(OstrelProgram, OnePortUnderTwoNamesServesOneProgramAtATime) {
+    SimProcess sim(registry, {"--no-register", "--silent", "model?"});
+    ASSERT_TRUE(sim.started());
+    const std::string link = (dir / "button-link").string();
+    std::filesystem::create_symlink(sim.port(), link);
+
+    // The first program holds the port while it waits for an answer that does not come.
+    QProcess first;
+    first.setProcessEnvironment(registry.environment());
+    first.start(OSTREL_CLI_PATH, {"info", "--port", QString::fromStdString(sim.port())});
+    ASSERT_TRUE(first.waitForStarted(kProgramStartLimitMs));
+    QElapsedTimer clock;
+    clock.start();
+    while (!HasOpen(first.processId(), sim.port()) && clock.elapsed() < kProgramStartLimitMs) QThread::msleep(20);
+    ASSERT_TRUE(HasOpen(first.processId(), sim.port()));
+
+    // The same port through a link is busy, not a second line to the button.
+    const ProgramRun second = RunOstrel(registry, {"info", "--port", link});
+    EXPECT_EQ(second.exitCode, kExitNoButton) << second.out << second.err;
+    EXPECT_TRUE(Has(second.err, "cannot open " + link)) << second.err;
+    first.kill();
+    first.waitForFinished();
 }
 
 TEST_F(OstrelProgram, ASilentButtonEndsWithExitCodeFour) {

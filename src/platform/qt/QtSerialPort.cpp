@@ -3,10 +3,22 @@
 #include <QMetaObject>
 #include <QSerialPort>
 #include <QString>
+#include <filesystem>
 
 namespace ostrel {
 
 namespace {
+// The device node a port name reaches. QSerialPort locks a port under the name it is opened with,
+// so a second name of the same port (a link such as /dev/serial/by-id/..., or one made by hand)
+// would take a second lock and let two programs talk to one button at once. Only paths are
+// followed; a plain name (COM5) is the port's own.
+std::string RealDevice(const std::string& portName) {
+    if (!std::filesystem::path(portName).is_absolute()) return portName;
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(portName, error);
+    return error ? portName : real.string();
+}
+
 // Counts a signal handler of the port, so the port object is not deleted inside its own signal.
 struct SignalScope {
     explicit SignalScope(std::shared_ptr<int> depth) : depth_(std::move(depth)) { ++*depth_; }
@@ -36,7 +48,7 @@ bool QtSerialPort::open(const std::string& portName) {
     close();
     lost_ = false;
     error_.clear();
-    port_->setPortName(QString::fromStdString(portName));
+    port_->setPortName(QString::fromStdString(RealDevice(portName)));
     if (!port_->open(QIODevice::ReadWrite)) {
         error_ = "cannot open " + portName + ": " + port_->errorString().toStdString();
         port_->clearError();

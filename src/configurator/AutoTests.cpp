@@ -62,7 +62,7 @@ void TAutoTestsFrame::OnMainAutoTestCBPropertiesChange()
 
 SpinEdit* TAutoTestsFrame::AddPeriodEdit(const char* labelName, const QString& caption,
                                          const char* editName, int column, int columnSpan, int width,
-                                         int minimum, int maximum, int initial)
+                                         const TPeriodEditLimits& limits)
 {
     auto* cell = new QWidget(this);
     auto* stack = new QVBoxLayout(cell);
@@ -72,8 +72,8 @@ SpinEdit* TAutoTestsFrame::AddPeriodEdit(const char* labelName, const QString& c
     label->setObjectName(QString::fromLatin1(labelName));
     auto* edit = new SpinEdit(cell);
     edit->setObjectName(QString::fromLatin1(editName));
-    edit->setRange(minimum, maximum);
-    edit->setValue(initial);
+    edit->setRange(limits.Minimum, limits.Maximum);
+    edit->setValue(limits.Initial);
     edit->setFixedWidth(width);
     label->setBuddy(edit);
     stack->addWidget(label);

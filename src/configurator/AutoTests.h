@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "settings/AutoTestPeriods.h"
+
 class QCheckBox;
 class QGridLayout;
 
@@ -41,8 +43,7 @@ protected:
     // A labelled whole-number spin edit of a profile frame, under the check boxes. The frame has
     // four columns: main period on the left half, reserve period on the right half.
     SpinEdit* AddPeriodEdit(const char* labelName, const QString& caption, const char* editName,
-                            int column, int columnSpan, int width, int minimum, int maximum,
-                            int initial);
+                            int column, int columnSpan, int width, const TPeriodEditLimits& limits);
 };
 
 // Whether the widget itself is switched on, whatever its parents are.

@@ -1,6 +1,6 @@
 #include "configurator/ColdAutoTestProfile.h"
 
-#include "configurator/AutoTestUnits.h"
+#include "settings/AutoTestPeriods.h"
 #include "configurator/widgets/SpinEdit.h"
 #include "configurator/widgets/WholeNumber.h"
 
@@ -8,9 +8,13 @@
 
 namespace ostrel {
 
+namespace {
+constexpr int kDaysEditWidth = 129;
+}  // namespace
+
 TColdAutoTestProfileFrame::TColdAutoTestProfileFrame(QWidget* parent) : TAutoTestsFrame(parent)
 {
-    TimeDaysSEdit = AddPeriodEdit("DaysLabel", QStringLiteral("Дни"), "TimeDaysSEdit", 1, 2, 129, 1, 7, 1);
+    TimeDaysSEdit = AddPeriodEdit("DaysLabel", QStringLiteral("Дни"), "TimeDaysSEdit", 1, 2, kDaysEditWidth, kColdDays);
     TimeDaysSEdit->setAlignment(Qt::AlignCenter);
     TimeDaysSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
         OnTimeDaysSEditPropertiesValidate(display, error);
@@ -37,7 +41,7 @@ void TColdAutoTestProfileFrame::SetMainAutoTestTime(std::uint32_t Seconds)
 {
     if (Seconds > 0) {
         MainAutoTestCB->setChecked(true);
-        TimeDaysSEdit->setValue(static_cast<int>(Seconds / kSecondsPerDay));
+        TimeDaysSEdit->setValue(ColdDaysOf(Seconds));
     } else {
         MainAutoTestCB->setChecked(false);
         TimeDaysSEdit->setValue(0);
@@ -52,7 +56,7 @@ void TColdAutoTestProfileFrame::SetReserveAutoTestTime(std::uint32_t Seconds)
         MainAutoTestCB->setChecked(true);
         ReserveAutoTestCB->setChecked(true);
         if (TimeDaysSEdit->value() == 0)
-            TimeDaysSEdit->setValue(static_cast<int>(Seconds / kSecondsPerDay));
+            TimeDaysSEdit->setValue(ColdDaysOf(Seconds));
     } else {
         ReserveAutoTestCB->setChecked(false);
     }
@@ -64,7 +68,7 @@ void TColdAutoTestProfileFrame::OnMainAutoTestCBPropertiesChange()
     TAutoTestsFrame::OnMainAutoTestCBPropertiesChange();
     const bool mainOn = MainAutoTestCB->isChecked();
     if (mainOn && TimeDaysSEdit->value() == 0)
-        TimeDaysSEdit->setValue(1);
+        TimeDaysSEdit->setValue(kFirstColdDays);
     if (!mainOn)
         TimeDaysSEdit->setValue(0);
     TimeDaysSEdit->setEnabled(mainOn);
@@ -73,7 +77,7 @@ void TColdAutoTestProfileFrame::OnMainAutoTestCBPropertiesChange()
 std::uint32_t TColdAutoTestProfileFrame::SharedPeriod()
 {
     TimeDaysSEdit->commitPendingEdit();
-    return PeriodSeconds(static_cast<long long>(TimeDaysSEdit->value()) * kSecondsPerDay);
+    return ColdSeconds(TimeDaysSEdit->value());
 }
 
 }  // namespace ostrel

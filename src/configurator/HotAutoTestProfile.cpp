@@ -1,6 +1,6 @@
 #include "configurator/HotAutoTestProfile.h"
 
-#include "configurator/AutoTestUnits.h"
+#include "settings/AutoTestPeriods.h"
 #include "configurator/widgets/SpinEdit.h"
 #include "configurator/widgets/WholeNumber.h"
 
@@ -9,22 +9,19 @@
 namespace ostrel {
 
 namespace {
-// Without whole minutes the main period needs at least half a minute.
-constexpr int kSecondsMinimumWithoutMinutes = 30;
-constexpr int kSecondsMinimumWithMinutes = 0;
-constexpr std::uint32_t kShortestMainPeriod = kSecondsMinimumWithoutMinutes;
+constexpr int kPeriodEditWidth = 54;
 }  // namespace
 
 THotAutoTestProfileFrame::THotAutoTestProfileFrame(QWidget* parent) : TAutoTestsFrame(parent)
 {
     MainMinutesSEdit = AddPeriodEdit("MainMinutesLabel", QStringLiteral("Минуты"), "MainMinutesSEdit",
-                                     0, 1, 54, 0, 30, 0);
+                                     0, 1, kPeriodEditWidth, kHotMainMinutes);
     MainSecondsSEdit = AddPeriodEdit("MainSecondsLabel", QStringLiteral("Секунды"), "MainSecondsSEdit",
-                                     1, 1, 54, kSecondsMinimumWithoutMinutes, 59, 30);
+                                     1, 1, kPeriodEditWidth, kHotMainSeconds);
     ReserveHoursSEdit = AddPeriodEdit("ReserveHoursLabel", QStringLiteral("Часы"), "ReserveHoursSEdit",
-                                      2, 1, 54, 1, 48, 1);
+                                      2, 1, kPeriodEditWidth, kHotReserveHours);
     ReserveMinutesSEdit = AddPeriodEdit("ReserveMinutesLabel", QStringLiteral("Минуты"),
-                                        "ReserveMinutesSEdit", 3, 1, 54, 0, 59, 0);
+                                        "ReserveMinutesSEdit", 3, 1, kPeriodEditWidth, kHotReserveMinutes);
 
     // The main auto-test of the hot profile cannot be switched off.
     MainAutoTestCB->setChecked(true);
@@ -48,8 +45,7 @@ std::uint32_t THotAutoTestProfileFrame::GetMainAutoTestTime()
 {
     MainMinutesSEdit->commitPendingEdit();
     MainSecondsSEdit->commitPendingEdit();
-    return PeriodSeconds(static_cast<long long>(MainMinutesSEdit->value()) * kSecondsPerMinute
-                         + MainSecondsSEdit->value());
+    return HotMainSeconds({MainMinutesSEdit->value(), MainSecondsSEdit->value()});
 }
 
 std::uint32_t THotAutoTestProfileFrame::GetReserveAutoTestTime()
@@ -58,29 +54,26 @@ std::uint32_t THotAutoTestProfileFrame::GetReserveAutoTestTime()
         return 0;
     ReserveHoursSEdit->commitPendingEdit();
     ReserveMinutesSEdit->commitPendingEdit();
-    const long long minutes =
-        static_cast<long long>(ReserveHoursSEdit->value()) * kMinutesPerHour + ReserveMinutesSEdit->value();
-    return PeriodSeconds(minutes * kSecondsPerMinute);
+    return HotReserveSeconds({ReserveHoursSEdit->value(), ReserveMinutesSEdit->value()});
 }
 
 void THotAutoTestProfileFrame::SetMainAutoTestTime(std::uint32_t Seconds)
 {
-    Seconds = std::max(Seconds, kShortestMainPeriod);
-    // All whole minutes go to the minutes edit: a period of an hour or more stays what it is
-    // (shown above the edit's maximum) instead of wrapping round to a shorter one.
-    const int minutes = static_cast<int>(Seconds / kSecondsPerMinute);
-    MainSecondsSEdit->setValue(static_cast<int>(Seconds % kSecondsPerMinute));
-    MainMinutesSEdit->setValue(minutes);
-    ApplyMainSecondsLimits(minutes);
+    // A period of an hour or more stays what it is (shown above the minutes' maximum) instead of
+    // wrapping round to a shorter one.
+    const TMinutesSeconds period = HotMainPeriodOf(Seconds);
+    MainSecondsSEdit->setValue(period.Seconds);
+    MainMinutesSEdit->setValue(period.Minutes);
+    ApplyMainSecondsLimits(period.Minutes);
 }
 
 void THotAutoTestProfileFrame::SetReserveAutoTestTime(std::uint32_t Seconds)
 {
     if (Seconds > 0) {
         ReserveAutoTestCB->setChecked(true);
-        ReserveMinutesSEdit->setValue(static_cast<int>((Seconds / kSecondsPerMinute) % kMinutesPerHour));
-        // All whole hours go to the hours edit, so a long period is not cut to a short one.
-        ReserveHoursSEdit->setValue(static_cast<int>(Seconds / kSecondsPerHour));
+        const THoursMinutes period = HotReservePeriodOf(Seconds);
+        ReserveMinutesSEdit->setValue(period.Minutes);
+        ReserveHoursSEdit->setValue(period.Hours);
     } else {
         ReserveAutoTestCB->setChecked(false);
         ReserveHoursSEdit->setValue(0);
@@ -93,8 +86,8 @@ void THotAutoTestProfileFrame::OnReserveAutoTestCBPropertiesChange()
 {
     const bool reserveOn = ReserveAutoTestCB->isChecked();
     if (reserveOn && ReserveHoursSEdit->value() == 0 && ReserveMinutesSEdit->value() == 0) {
-        ReserveHoursSEdit->setValue(1);
-        ReserveMinutesSEdit->setValue(0);
+        ReserveHoursSEdit->setValue(kFirstHotReservePeriod.Hours);
+        ReserveMinutesSEdit->setValue(kFirstHotReservePeriod.Minutes);
     }
     if (!reserveOn) {
         ReserveHoursSEdit->setValue(0);
@@ -102,7 +95,7 @@ void THotAutoTestProfileFrame::OnReserveAutoTestCBPropertiesChange()
     }
     ReserveHoursSEdit->setEnabled(reserveOn);
     // The longest reserve period is exactly the hours' maximum, also when it was set by code.
-    ReserveMinutesSEdit->setEnabled(reserveOn && ReserveHoursSEdit->value() < ReserveHoursSEdit->maximum());
+    ReserveMinutesSEdit->setEnabled(reserveOn && !HotReserveMinutesLocked(ReserveHoursSEdit->value()));
 }
 
 void THotAutoTestProfileFrame::OnMainMinutesSEditPropertiesValidate(QString& displayValue, bool& error)
@@ -110,9 +103,9 @@ void THotAutoTestProfileFrame::OnMainMinutesSEditPropertiesValidate(QString& dis
     RevertUnlessWholeNumber(displayValue, MainMinutesSEdit->value());
     const int minutes = displayValue.trimmed().toInt();
     // The minutes were 0 until now: the seconds counted from 30 and start again from 0.
-    if (minutes > 0 && MainSecondsSEdit->minimum() == kSecondsMinimumWithoutMinutes)
+    if (minutes > 0 && MainSecondsSEdit->minimum() == HotMainSecondsMinimum(0))
         MainSecondsSEdit->setValue(0);
-    if (minutes == MainMinutesSEdit->maximum())
+    if (HotMainSecondsLocked(minutes))
         MainSecondsSEdit->setValue(0);
     ApplyMainSecondsLimits(minutes);
     error = false;
@@ -136,7 +129,7 @@ void THotAutoTestProfileFrame::OnReserveHoursSEditPropertiesValidate(QString& di
     const int hours = displayValue.trimmed().toInt();
     if (hours > 0) {
         // The longest reserve period is exactly the hours' maximum.
-        if (hours == ReserveHoursSEdit->maximum()) {
+        if (HotReserveMinutesLocked(hours)) {
             ReserveMinutesSEdit->setValue(0);
             ReserveMinutesSEdit->setEnabled(false);
         } else {
@@ -148,15 +141,14 @@ void THotAutoTestProfileFrame::OnReserveHoursSEditPropertiesValidate(QString& di
 
 void THotAutoTestProfileFrame::ApplyMainSecondsLimits(int minutes)
 {
+    MainSecondsSEdit->setMinimum(HotMainSecondsMinimum(minutes));
     if (minutes > 0) {
-        MainSecondsSEdit->setMinimum(kSecondsMinimumWithMinutes);
         // The longest main period is exactly the minutes' maximum.
-        MainSecondsSEdit->setEnabled(minutes != MainMinutesSEdit->maximum());
+        MainSecondsSEdit->setEnabled(!HotMainSecondsLocked(minutes));
     } else {
-        MainSecondsSEdit->setMinimum(kSecondsMinimumWithoutMinutes);
         // 0 minutes 0 seconds would store "off", which the hot profile's main auto-test is not.
-        if (MainSecondsSEdit->value() < kSecondsMinimumWithoutMinutes)
-            MainSecondsSEdit->setValue(kSecondsMinimumWithoutMinutes);
+        if (MainSecondsSEdit->value() < HotMainSecondsMinimum(minutes))
+            MainSecondsSEdit->setValue(HotMainSecondsMinimum(minutes));
         MainSecondsSEdit->setEnabled(true);
     }
 }

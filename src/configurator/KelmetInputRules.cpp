@@ -11,29 +11,25 @@
 #include "configurator/widgets/MaskedEdit.h"
 #include "configurator/widgets/SpinEdit.h"
 #include "configurator/widgets/WholeNumber.h"
+#include "settings/SettingLimits.h"
+#include "settings/SettingTexts.h"
+#include "settings/SettingsChecks.h"
+#include "settings/WorkProfiles.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace ostrel {
 
 namespace {
-// Positions in the work profile list.
-constexpr int kHotProfile = 0;
-constexpr int kWarmProfile = 1;
-constexpr int kColdProfile = 2;
-// The channel the hot profile always transmits on.
-constexpr char kHotMainChannelCode = 'G';
-
-// A phone number fills its 20-character setting; the subscriber number its 4 characters.
-constexpr int kPhoneNumberLength = 20;
-constexpr int kSubscriberNumberLength = 4;
+// A phone number fills its 20-character setting (all four phone settings are alike).
+int PhoneNumberLength() { return static_cast<int>(LongestText(*FindParam("TNUM1"))); }
 constexpr char16_t kBackspace = 8;
 const QString kLonePlus = QStringLiteral("+");
-// The hidden GPRS auto-test interval is never left at 0 once its page has been seen.
-constexpr int kShortestGprsAutotestTime = 20;
 
 int MainListIndexOf(char code)
 {
@@ -124,21 +120,24 @@ void TKelmetMainForm::OnWorkProfileComboBoxPropertiesChange()
             AutoTestFrame = nullptr;
         }
         MainChannelComboBox->setEnabled(true);
-        switch (WorkProfileComboBox->currentIndex()) {
-        case kHotProfile:
+        const int profile = WorkProfileComboBox->currentIndex();
+        switch (profile) {
+        case wpHot:
             AutoTestFrame = new THotAutoTestProfileFrame(TransmitChannelGB);
-            // Under the hot profile the main channel is always GPRS; the reserve list follows.
-            MainChannelComboBox->setCurrentIndex(MainListIndexOf(kHotMainChannelCode));
-            MainChannelComboBox->setEnabled(false);
             break;
-        case kWarmProfile:
+        case wpWarm:
             AutoTestFrame = new TWarmAutoTestProfileFrame(TransmitChannelGB);
             break;
-        case kColdProfile:
+        case wpCold:
             AutoTestFrame = new TColdAutoTestProfileFrame(TransmitChannelGB);
             break;
         default:
             return;
+        }
+        // Under the hot profile the main channel is always GPRS; the reserve list follows.
+        if (const std::optional<char> forced = ForcedMainChannel(static_cast<TWorkProfile>(profile))) {
+            MainChannelComboBox->setCurrentIndex(MainListIndexOf(*forced));
+            MainChannelComboBox->setEnabled(false);
         }
         AutoTestFrame->SetReserveAutoTestEnabled(ReserveChannelComboBox->currentIndex() > kNoChannelMode);
         TransmitChannelGB->layout()->addWidget(AutoTestFrame);  // docked at the bottom of the group
@@ -151,8 +150,7 @@ void TKelmetMainForm::OnWorkProfileComboBoxPropertiesChange()
 void TKelmetMainForm::OnSubscriberNumberEditPropertiesValidate(QString& DisplayValue, bool& Error)
 {
     RunGuarded("TKelmetMainForm.OnSubscriberNumberEditPropertiesValidate", [&] {
-        if (DisplayValue.size() < kSubscriberNumberLength)
-            DisplayValue = DisplayValue.rightJustified(kSubscriberNumberLength, QLatin1Char('0'));
+        DisplayValue = QString::fromStdString(FilledSubscriberNumber(DisplayValue.toStdString()));
         Error = false;
     });
 }
@@ -160,7 +158,7 @@ void TKelmetMainForm::OnSubscriberNumberEditPropertiesValidate(QString& DisplayV
 void TKelmetMainForm::LimitPhoneKeyPress(const MaskedEdit& edit, QChar& key)
 {
     // A full number takes no more characters, not even over a selection; Backspace still works.
-    if (edit.text().size() >= kPhoneNumberLength && key != QChar(kBackspace))
+    if (edit.text().size() >= PhoneNumberLength() && key != QChar(kBackspace))
         key = QChar();
 }
 
@@ -186,8 +184,8 @@ void TKelmetMainForm::OnCSDPhone2EditKeyPress(QChar& Key)
 
 void TKelmetMainForm::CutPastedPhone(MaskedEdit& edit)
 {
-    if (edit.text().size() > kPhoneNumberLength)
-        edit.setText(edit.text().left(kPhoneNumberLength));
+    if (edit.text().size() > PhoneNumberLength())
+        edit.setText(edit.text().left(PhoneNumberLength()));
 }
 
 void TKelmetMainForm::OnCIDPhone1EditPropertiesChange()

@@ -18,11 +18,12 @@
 //
 // Without OnFormCreate the window has no controller and works with settings files only.
 
-#include "configurator/DeviceModes.h"
 #include "controller/ParameterTable.h"
 #include "platform/DeviceSource.h"
 #include "platform/EventLoop.h"
 #include "platform/SerialPort.h"
+#include "settings/ChannelModes.h"
+#include "settings/ShownSettings.h"
 
 #include <QColor>
 #include <QIcon>
@@ -286,8 +287,12 @@ private:
     static void CutPastedPhone(MaskedEdit& edit);
 
     // Settings binding (KelmetSettingsBinding.cpp).
-    // The first check of the form that fails, shown and focused; false when all pass.
-    bool ShowFailedFormCheck();
+    // The form's texts and channels as the settings model takes them; the settings without a
+    // control as the record holds them.
+    TShownSettings ShownTextsAndChannels();
+    // The first check of the settings model that the form fails, shown and focused; false when
+    // all pass.
+    bool ShowFailedFormCheck(const TShownSettings& shown);
     void FocusControl(QWidget* page, QWidget* control);
 
     // Device workflow (KelmetWorkflow.cpp).

@@ -11,6 +11,8 @@
 #include "configurator/widgets/PanelStatusBar.h"
 #include "configurator/widgets/SpinEdit.h"
 #include "configurator/widgets/StatusPanel.h"
+#include "settings/SettingLimits.h"
+#include "settings/SettingTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,12 +41,6 @@ constexpr int kGroupMargin = 6;
 const char* const kSubscriberNumberMask = R"(\d\d\d\d)";
 const char* const kPhoneNumberMask = R"((\+)?\d+)";
 
-// Longest texts the GPRS settings hold (one less than their fields in the settings record).
-constexpr int kAccessPointLength = 30;
-constexpr int kUserNameLength = 16;
-constexpr int kPasswordLength = 16;
-constexpr int kDnsLength = 15;
-constexpr int kServerAddressLength = 30;
 
 template <class Widget>
 Widget* Named(Widget* widget, const char* name)
@@ -89,19 +85,22 @@ QLabel* AddRow(QGroupBox* group, const QString& caption, QWidget* field)
     return label;
 }
 
-SpinEdit* NewSpin(QWidget* parent, const char* name, int minimum, int maximum, int initial)
+// A spin edit for a setting typed as a number, with the setting's range and first value.
+SpinEdit* NewSpin(QWidget* parent, const char* name, const char* setting)
 {
+    const TNumberLimits& limits = NumberLimitsOf(setting);
     auto* edit = Named(new SpinEdit(parent), name);
-    edit->setRange(minimum, maximum);
-    edit->setValue(initial);
+    edit->setRange(limits.Minimum, limits.Maximum);
+    edit->setValue(limits.Initial);
     edit->setFixedWidth(kSpinEditWidth);
     return edit;
 }
 
-QLineEdit* NewText(QWidget* parent, const char* name, int maxLength)
+// A text edit that holds as many characters as the setting's field.
+QLineEdit* NewText(QWidget* parent, const char* name, const char* setting)
 {
     auto* edit = Named(new QLineEdit(parent), name);
-    edit->setMaxLength(maxLength);
+    edit->setMaxLength(static_cast<int>(LongestText(*FindParam(setting))));
     return edit;
 }
 
@@ -201,17 +200,17 @@ void TKelmetMainForm::CreateCommonPage()
     SubscriberNumberEdit = NewMasked(CommonPropertyGB, "SubscriberNumberEdit", kSubscriberNumberMask);
     SubscriberNumberEdit->setFixedWidth(kSpinEditWidth);
     AddRow(CommonPropertyGB, QStringLiteral("Абонентский номер"), SubscriberNumberEdit);
-    ResponseTimeSEdit = NewSpin(CommonPropertyGB, "ResponseTimeSEdit", 1, 5, 4);
+    ResponseTimeSEdit = NewSpin(CommonPropertyGB, "ResponseTimeSEdit", "KEYTM");
     AddRow(CommonPropertyGB, QStringLiteral("Время срабатывания кнопки, с"), ResponseTimeSEdit);
     SoundProofCB = Named(new QCheckBox(QStringLiteral("Звуковое подтверждение нажатия тревожной кнопки"),
                                        CommonPropertyGB),
                          "SoundProofCB");
     GridOf(CommonPropertyGB)->addWidget(SoundProofCB, GridOf(CommonPropertyGB)->rowCount(), 0, 1, 2);
-    LBeepTimeSE = NewSpin(CommonPropertyGB, "LBeepTimeSE", 0, 255, 4);
+    LBeepTimeSE = NewSpin(CommonPropertyGB, "LBeepTimeSE", "LBEEP_T");
     AddRow(CommonPropertyGB,
            QStringLiteral("Интервал подачи звуковых сигналов при уровне заряда от 10% до 30 %, минуты"),
            LBeepTimeSE);
-    MBeepTimeSE = NewSpin(CommonPropertyGB, "MBeepTimeSE", 0, 255, 4);
+    MBeepTimeSE = NewSpin(CommonPropertyGB, "MBeepTimeSE", "MBEEP_T");
     AddRow(CommonPropertyGB,
            QStringLiteral("Интервал подачи звуковых сигналов при уровне заряда меньше 10%, минуты"),
            MBeepTimeSE);
@@ -246,17 +245,17 @@ void TKelmetMainForm::CreateVoicePage()
     AddRow(CIDDialOptionGB, QStringLiteral("Телефонный номер 1"), CIDPhone1Edit);
     CIDPhone2Edit = NewMasked(CIDDialOptionGB, "CIDPhone2Edit", kPhoneNumberMask);
     AddRow(CIDDialOptionGB, QStringLiteral("Телефонный номер 2"), CIDPhone2Edit);
-    CIDRingCountSEdit = NewSpin(CIDDialOptionGB, "CIDRingCountSEdit", 1, 9, 1);
+    CIDRingCountSEdit = NewSpin(CIDDialOptionGB, "CIDRingCountSEdit", "DIALN");
     AddRow(CIDDialOptionGB, QStringLiteral("Количество наборов номера"), CIDRingCountSEdit);
-    CIDPauseSEdit = NewSpin(CIDDialOptionGB, "CIDPauseSEdit", 1, 10, 1);
+    CIDPauseSEdit = NewSpin(CIDDialOptionGB, "CIDPauseSEdit", "DIALP");
     AddRow(CIDDialOptionGB, QStringLiteral("Пауза между наборами номера, мин"), CIDPauseSEdit);
 
     CIDTransmitOptionGB = NewGroup(CIDTabSheet, "CIDTransmitOptionGB", QStringLiteral("Параметры передачи"));
-    CIDHandshakeWaitSEdit = NewSpin(CIDTransmitOptionGB, "CIDHandshakeWaitSEdit", 5, 30, 5);
+    CIDHandshakeWaitSEdit = NewSpin(CIDTransmitOptionGB, "CIDHandshakeWaitSEdit", "HANDT");
     AddRow(CIDTransmitOptionGB, QStringLiteral("Интервал ожидания HandShake, с"), CIDHandshakeWaitSEdit);
-    CIDKissOffWaitSEdit = NewSpin(CIDTransmitOptionGB, "CIDKissOffWaitSEdit", 1, 9, 3);
+    CIDKissOffWaitSEdit = NewSpin(CIDTransmitOptionGB, "CIDKissOffWaitSEdit", "KISST");
     AddRow(CIDTransmitOptionGB, QStringLiteral("Интервал ожидания KissOff, с"), CIDKissOffWaitSEdit);
-    CIDRepeatCountSEdit = NewSpin(CIDTransmitOptionGB, "CIDRepeatCountSEdit", 1, 9, 3);
+    CIDRepeatCountSEdit = NewSpin(CIDTransmitOptionGB, "CIDRepeatCountSEdit", "NKISS");
     AddRow(CIDTransmitOptionGB, QStringLiteral("Количество повторов передачи"), CIDRepeatCountSEdit);
     static_cast<QVBoxLayout*>(CIDTabSheet->layout())->addStretch(1);
 }
@@ -266,29 +265,29 @@ void TKelmetMainForm::CreateGprsPage()
     GPRSTabSheet = NewPage(PageContol, "GPRSTabSheet", kImageGprs);
 
     GPRSNetworkParamGB = NewGroup(GPRSTabSheet, "GPRSNetworkParamGB", QStringLiteral("Параметры сети"));
-    GPRSAccessPointEdit = NewText(GPRSNetworkParamGB, "GPRSAccessPointEdit", kAccessPointLength);
+    GPRSAccessPointEdit = NewText(GPRSNetworkParamGB, "GPRSAccessPointEdit", "APNN1");
     AddRow(GPRSNetworkParamGB, QStringLiteral("Название точки доступа (APN)"), GPRSAccessPointEdit);
-    GPRSUserNameEdit = NewText(GPRSNetworkParamGB, "GPRSUserNameEdit", kUserNameLength);
+    GPRSUserNameEdit = NewText(GPRSNetworkParamGB, "GPRSUserNameEdit", "GPRSU");
     AddRow(GPRSNetworkParamGB, QStringLiteral("Имя пользователя"), GPRSUserNameEdit);
-    GPRSPasswordEdit = NewText(GPRSNetworkParamGB, "GPRSPasswordEdit", kPasswordLength);
+    GPRSPasswordEdit = NewText(GPRSNetworkParamGB, "GPRSPasswordEdit", "GPRSP");
     AddRow(GPRSNetworkParamGB, QStringLiteral("Пароль"), GPRSPasswordEdit);
-    GRRS_DNS1Edit = NewText(GPRSNetworkParamGB, "GRRS_DNS1Edit", kDnsLength);
+    GRRS_DNS1Edit = NewText(GPRSNetworkParamGB, "GRRS_DNS1Edit", "DNSN1");
     AddRow(GPRSNetworkParamGB, QStringLiteral("Основной DNS"), GRRS_DNS1Edit);
-    GPRS_DNS2Edit = NewText(GPRSNetworkParamGB, "GPRS_DNS2Edit", kDnsLength);
+    GPRS_DNS2Edit = NewText(GPRSNetworkParamGB, "GPRS_DNS2Edit", "DNSN2");
     AddRow(GPRSNetworkParamGB, QStringLiteral("Запасной DNS"), GPRS_DNS2Edit);
-    GPRSRecoveryTimeSEdit = NewSpin(GPRSNetworkParamGB, "GPRSRecoveryTimeSEdit", 1, 99, 10);
+    GPRSRecoveryTimeSEdit = NewSpin(GPRSNetworkParamGB, "GPRSRecoveryTimeSEdit", "RCONT");
     AddRow(GPRSNetworkParamGB, QStringLiteral("Период восстановления, мин"), GPRSRecoveryTimeSEdit);
 
     GPRSConnectParamGB = NewGroup(GPRSTabSheet, "GPRSConnectParamGB", QStringLiteral("Параметры соединения"));
-    GPRSAddressEdit = NewText(GPRSConnectParamGB, "GPRSAddressEdit", kServerAddressLength);
+    GPRSAddressEdit = NewText(GPRSConnectParamGB, "GPRSAddressEdit", "ADRN1");
     AddRow(GPRSConnectParamGB, QStringLiteral("Адрес сервера"), GPRSAddressEdit);
-    GPRSPortSEdit = NewSpin(GPRSConnectParamGB, "GPRSPortSEdit", 1, 99999, 1);
+    GPRSPortSEdit = NewSpin(GPRSConnectParamGB, "GPRSPortSEdit", "PORT1");
     AddRow(GPRSConnectParamGB, QStringLiteral("Порт сервера"), GPRSPortSEdit);
-    GPRSNetworkTimeOutSEdit = NewSpin(GPRSConnectParamGB, "GPRSNetworkTimeOutSEdit", 20, 99, 20);
+    GPRSNetworkTimeOutSEdit = NewSpin(GPRSConnectParamGB, "GPRSNetworkTimeOutSEdit", "ACKTM");
     AddRow(GPRSConnectParamGB, QStringLiteral("Интервал ожидания квитанции, с"), GPRSNetworkTimeOutSEdit);
-    AttemptsCountSEdit = NewSpin(GPRSConnectParamGB, "AttemptsCountSEdit", 1, 255, 3);
+    AttemptsCountSEdit = NewSpin(GPRSConnectParamGB, "AttemptsCountSEdit", "GPRSN");
     AddRow(GPRSConnectParamGB, QStringLiteral("Количество повторов передачи"), AttemptsCountSEdit);
-    GPRSAutotestTimeSEdit = NewSpin(GPRSConnectParamGB, "GPRSAutotestTimeSEdit", 20, 65535, 20);
+    GPRSAutotestTimeSEdit = NewSpin(GPRSConnectParamGB, "GPRSAutotestTimeSEdit", "PINGT");
     GPRSAutotestTimeLabel = Named(AddRow(GPRSConnectParamGB, QStringLiteral("Интервал автотеста, с"),
                                          GPRSAutotestTimeSEdit),
                                   "GPRSAutotestTimeLabel");
@@ -306,15 +305,15 @@ void TKelmetMainForm::CreateCsdPage()
     AddRow(CSDDialOptionGB, QStringLiteral("Телефонный номер 1"), CSDPhone1Edit);
     CSDPhone2Edit = NewMasked(CSDDialOptionGB, "CSDPhone2Edit", kPhoneNumberMask);
     AddRow(CSDDialOptionGB, QStringLiteral("Телефонный номер 2"), CSDPhone2Edit);
-    CSDRingCountSEdit = NewSpin(CSDDialOptionGB, "CSDRingCountSEdit", 1, 9, 1);
+    CSDRingCountSEdit = NewSpin(CSDDialOptionGB, "CSDRingCountSEdit", "DCSDN");
     AddRow(CSDDialOptionGB, QStringLiteral("Количество наборов номера"), CSDRingCountSEdit);
-    CSDPauseSEdit = NewSpin(CSDDialOptionGB, "CSDPauseSEdit", 1, 10, 1);
+    CSDPauseSEdit = NewSpin(CSDDialOptionGB, "CSDPauseSEdit", "DCSDP");
     AddRow(CSDDialOptionGB, QStringLiteral("Пауза между наборами номера, мин"), CSDPauseSEdit);
 
     CSDTransmtOptionGB = NewGroup(CSDTabSheet, "CSDTransmtOptionGB", QStringLiteral("Параметры передачи"));
-    CSDNetworkTimeOutSEdit = NewSpin(CSDTransmtOptionGB, "CSDNetworkTimeOutSEdit", 20, 99, 20);
+    CSDNetworkTimeOutSEdit = NewSpin(CSDTransmtOptionGB, "CSDNetworkTimeOutSEdit", "ACSDTM");
     AddRow(CSDTransmtOptionGB, QStringLiteral("Интервал ожидания квитанции, с"), CSDNetworkTimeOutSEdit);
-    CSDRepeatCountSEdit = NewSpin(CSDTransmtOptionGB, "CSDRepeatCountSEdit", 1, 255, 3);
+    CSDRepeatCountSEdit = NewSpin(CSDTransmtOptionGB, "CSDRepeatCountSEdit", "CSDN");
     AddRow(CSDTransmtOptionGB, QStringLiteral("Количество повторов передачи"), CSDRepeatCountSEdit);
     static_cast<QVBoxLayout*>(CSDTabSheet->layout())->addStretch(1);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The configurator's own texts for the status bar and the check messages (UTF-8).
+// The configurator's own texts for the status bar and the settings files (UTF-8); the messages of
+// the checks before writing are the settings model's (settings/CheckMessages.h).
 
 namespace ostrel::kelmet_texts {
 
@@ -26,12 +27,6 @@ inline constexpr const char* kSettingsExchangeRunning = "Кнопка ещё н�
 inline constexpr const char* kNotASettingsFile = "Файл не является файлом конфигурации Кнопки";
 inline constexpr const char* kFileOpenFailed = "Не удалось открыть файл конфигурации";
 inline constexpr const char* kFileSaveFailed = "Не удалось сохранить файл конфигурации";
-
-// Checks before writing (message boxes).
-inline constexpr const char* kEnterSubscriberNumber = "Ошибка: Введите абонентский номер";
-inline constexpr const char* kEnterVoicePhone = "Ошибка: Введите телефонный номер Голос";
-inline constexpr const char* kEnterCsdPhone = "Ошибка: Введите телефонный номер CSD";
-inline constexpr const char* kEnterGprsAddress = "Ошибка: Введите адрес GPRS";
 
 // The settings-file dialogs.
 inline constexpr const char* kOpenDialogTitle = "Открыть настройки из файла конфигурации";

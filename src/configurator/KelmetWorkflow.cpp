@@ -14,6 +14,7 @@
 #include "configurator/widgets/StatusPanel.h"
 #include "controller/AlarmButtonController.h"
 #include "platform/DeviceRegistry.h"
+#include "settings/WorkProfiles.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -31,7 +32,6 @@ constexpr const char* kTrafficLogPrefix = "Kelmet";
 constexpr const char* kTrafficLogSuffix = ".log";
 constexpr const char* kCaptionVersionPrefix = " v";
 constexpr int kProgressMaximum = static_cast<int>(kParamCount);
-constexpr int kHotProfile = 0;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -104,7 +104,7 @@ void TKelmetMainForm::OnStartProgramTimer()
         }
         // Started without a button, the hot profile was chosen while the main list was still
         // empty: choose it again so that its main channel (GPRS) is set, as with a button.
-        if (WorkProfileComboBox->currentIndex() == kHotProfile && MainChannelComboBox->currentIndex() < 0)
+        if (WorkProfileComboBox->currentIndex() == wpHot && MainChannelComboBox->currentIndex() < 0)
             OnWorkProfileComboBoxPropertiesChange();
         show();
         if (DeviceConnected && Controller)

@@ -1,6 +1,6 @@
 #include "configurator/WarmAutoTestProfile.h"
 
-#include "configurator/AutoTestUnits.h"
+#include "settings/AutoTestPeriods.h"
 #include "configurator/widgets/SpinEdit.h"
 #include "configurator/widgets/WholeNumber.h"
 
@@ -9,16 +9,14 @@
 namespace ostrel {
 
 namespace {
-// With at least one day the hours may be 0; without, the period needs at least one hour.
-constexpr int kHoursMinimumWithoutDays = 1;
-constexpr int kHoursMinimumWithDays = 0;
+constexpr int kPeriodEditWidth = 54;
 }  // namespace
 
 TWarmAutoTestProfileFrame::TWarmAutoTestProfileFrame(QWidget* parent) : TAutoTestsFrame(parent)
 {
-    TimeDaysSEdit = AddPeriodEdit("DaysLabel", QStringLiteral("Дни"), "TimeDaysSEdit", 1, 1, 54, 0, 7, 0);
-    TimeHoursSEdit = AddPeriodEdit("HoursLabel", QStringLiteral("Часы"), "TimeHoursSEdit", 2, 1, 54,
-                                   kHoursMinimumWithoutDays, 23, 1);
+    TimeDaysSEdit = AddPeriodEdit("DaysLabel", QStringLiteral("Дни"), "TimeDaysSEdit", 1, 1, kPeriodEditWidth, kWarmDays);
+    TimeHoursSEdit = AddPeriodEdit("HoursLabel", QStringLiteral("Часы"), "TimeHoursSEdit", 2, 1, kPeriodEditWidth,
+                                   kWarmHours);
 
     TimeDaysSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
         OnTimeDaysSEditPropertiesValidate(display, error);
@@ -69,8 +67,8 @@ void TWarmAutoTestProfileFrame::OnMainAutoTestCBPropertiesChange()
     TAutoTestsFrame::OnMainAutoTestCBPropertiesChange();
     const bool mainOn = MainAutoTestCB->isChecked();
     if (mainOn && TimeHoursSEdit->value() == 0 && TimeDaysSEdit->value() == 0) {
-        TimeHoursSEdit->setValue(1);
-        TimeDaysSEdit->setValue(0);
+        TimeHoursSEdit->setValue(kFirstWarmPeriod.Hours);
+        TimeDaysSEdit->setValue(kFirstWarmPeriod.Days);
     }
     if (!mainOn) {
         TimeHoursSEdit->setValue(0);
@@ -80,8 +78,8 @@ void TWarmAutoTestProfileFrame::OnMainAutoTestCBPropertiesChange()
     TimeHoursSEdit->setEnabled(mainOn);
     // The days the edits now hold (set by code, not committed) limit the hours as committed days do.
     const int days = TimeDaysSEdit->value();
-    TimeHoursSEdit->setMinimum(days > 0 ? kHoursMinimumWithDays : kHoursMinimumWithoutDays);
-    if (days >= TimeDaysSEdit->maximum())
+    TimeHoursSEdit->setMinimum(WarmHoursMinimum(days));
+    if (WarmHoursLocked(days))
         TimeHoursSEdit->setEnabled(false);
 }
 
@@ -91,21 +89,21 @@ void TWarmAutoTestProfileFrame::OnTimeDaysSEditPropertiesValidate(QString& displ
     const int days = displayValue.trimmed().toInt();
     if (days > 0) {
         // The days were 0 until now: the hours counted the whole period and start again from 0.
-        if (TimeHoursSEdit->minimum() == kHoursMinimumWithoutDays)
+        if (TimeHoursSEdit->minimum() == WarmHoursMinimum(0))
             TimeHoursSEdit->setValue(0);
-        TimeHoursSEdit->setMinimum(kHoursMinimumWithDays);
+        TimeHoursSEdit->setMinimum(WarmHoursMinimum(days));
         // The longest period is exactly the days' maximum.
-        if (days == TimeDaysSEdit->maximum()) {
+        if (WarmHoursLocked(days)) {
             TimeHoursSEdit->setValue(0);
             TimeHoursSEdit->setEnabled(false);
         } else {
             TimeHoursSEdit->setEnabled(true);
         }
     } else {
-        TimeHoursSEdit->setMinimum(kHoursMinimumWithoutDays);
+        TimeHoursSEdit->setMinimum(WarmHoursMinimum(days));
         // 0 days 0 hours would store "off" under a checked box; the shortest period is 1 hour.
-        if (TimeHoursSEdit->value() < kHoursMinimumWithoutDays)
-            TimeHoursSEdit->setValue(kHoursMinimumWithoutDays);
+        if (TimeHoursSEdit->value() < WarmHoursMinimum(days))
+            TimeHoursSEdit->setValue(WarmHoursMinimum(days));
         TimeHoursSEdit->setEnabled(true);  // it may have been locked at the longest period
     }
     error = false;
@@ -119,17 +117,16 @@ void TWarmAutoTestProfileFrame::OnTimeHoursSEditPropertiesValidate(QString& disp
 
 void TWarmAutoTestProfileFrame::SetSharedPeriod(std::uint32_t seconds)
 {
-    TimeHoursSEdit->setValue(static_cast<int>((seconds / kSecondsPerHour) % kHoursPerDay));
-    TimeDaysSEdit->setValue(static_cast<int>(seconds / kSecondsPerDay));
+    const TDaysHours period = WarmPeriodOf(seconds);
+    TimeHoursSEdit->setValue(period.Hours);
+    TimeDaysSEdit->setValue(period.Days);
 }
 
 std::uint32_t TWarmAutoTestProfileFrame::SharedPeriod()
 {
     TimeDaysSEdit->commitPendingEdit();
     TimeHoursSEdit->commitPendingEdit();
-    const long long hours =
-        static_cast<long long>(TimeDaysSEdit->value()) * kHoursPerDay + TimeHoursSEdit->value();
-    return PeriodSeconds(hours * kSecondsPerHour);
+    return WarmSeconds({TimeDaysSEdit->value(), TimeHoursSEdit->value()});
 }
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include "configurator/HotAutoTestProfile.h"
 #include "configurator/WarmAutoTestProfile.h"
 #include "configurator/widgets/SpinEdit.h"
+#include "settings/AutoTestPeriods.h"
 
 #include "configurator/UserInput.h"
 
@@ -72,7 +73,18 @@ void PrintTo(const PeriodCase& c, std::ostream* out) { *out << c.name; }
 
 class AutoTestPeriods : public ::testing::TestWithParam<PeriodCase> {};
 
-// The periods as the settings binding moves them: main first, then reserve, then read back.
+TWorkProfile WorkProfileOf(Profile profile)
+{
+    switch (profile) {
+    case Profile::Cold: return wpCold;
+    case Profile::Warm: return wpWarm;
+    case Profile::Hot: return wpHot;
+    }
+    return wpHot;
+}
+
+// The periods as the settings binding moves them: main first, then reserve, then read back. The
+// settings model (which the command line asks) stores the same periods as the frames.
 TEST_P(AutoTestPeriods, SetThenShowThenGet)
 {
     const PeriodCase& c = GetParam();
@@ -82,6 +94,9 @@ TEST_P(AutoTestPeriods, SetThenShowThenGet)
     EXPECT_EQ(Shown(*frame), c.shown);
     EXPECT_EQ(frame->GetMainAutoTestTime(), c.getMain);
     EXPECT_EQ(frame->GetReserveAutoTestTime(), c.getReserve);
+    const TAutoTestPeriods stored = StoredAutoTestPeriods(WorkProfileOf(c.profile), {c.setMain, c.setReserve});
+    EXPECT_EQ(stored.Main, c.getMain);
+    EXPECT_EQ(stored.Reserve, c.getReserve);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include "common/Cp1251.h"
 #include "configurator/AutoTests.h"
 #include "configurator/KelmetTexts.h"
+#include "settings/CheckMessages.h"
 #include "configurator/widgets/MaskedEdit.h"
 #include "configurator/widgets/SpinEdit.h"
 
@@ -73,15 +74,15 @@ TEST_F(KelmetBinding, ChecksRunInTheirOrderAndShowTheOffendingPage)
     };
     form.show();
     const Case cases[] = {
-        {"empty subscriber number", "", kGprs, kVoice, "", "", "", texts::kEnterSubscriberNumber,
+        {"empty subscriber number", "", kGprs, kVoice, "", "", "", check_messages::kEnterSubscriberNumber,
          &TKelmetMainForm::CommonTabSheet, form.SubscriberNumberEdit},
-        {"0000", "0000", kGprs, kNone, "", "", "a", texts::kEnterSubscriberNumber, &TKelmetMainForm::CommonTabSheet,
+        {"0000", "0000", kGprs, kNone, "", "", "a", check_messages::kEnterSubscriberNumber, &TKelmetMainForm::CommonTabSheet,
          form.SubscriberNumberEdit},
-        {"voice before GPRS", "7", kGprs, kVoice, "", "", "", texts::kEnterVoicePhone, &TKelmetMainForm::CIDTabSheet,
+        {"voice before GPRS", "7", kGprs, kVoice, "", "", "", check_messages::kEnterVoicePhone, &TKelmetMainForm::CIDTabSheet,
          form.CIDPhone1Edit},
-        {"CSD before GPRS", "7", kCsd, kGprs, "", "", "", texts::kEnterCsdPhone, &TKelmetMainForm::CSDTabSheet,
+        {"CSD before GPRS", "7", kCsd, kGprs, "", "", "", check_messages::kEnterCsdPhone, &TKelmetMainForm::CSDTabSheet,
          form.CSDPhone1Edit},
-        {"GPRS address", "7", kVoice, kGprs, "123", "", "", texts::kEnterGprsAddress, &TKelmetMainForm::GPRSTabSheet,
+        {"GPRS address", "7", kVoice, kGprs, "123", "", "", check_messages::kEnterGprsAddress, &TKelmetMainForm::GPRSTabSheet,
          form.GPRSAddressEdit},
         {"one voice phone is enough", "7", kVoice, kNone, "123", "", "", nullptr, nullptr, nullptr},
         {"all there", "7", kCsd, kGprs, "", "456", "a.net", nullptr, nullptr, nullptr},
@@ -110,6 +111,43 @@ TEST_F(KelmetBinding, ChecksRunInTheirOrderAndShowTheOffendingPage)
         EXPECT_EQ(form.ActivePage(), form.*c.page);
         EXPECT_EQ(form.focusWidget(), c.focused);
         EXPECT_EQ(form.DeviceSettings, before) << "a failed check leaves the record alone";
+    }
+}
+
+// The window asks the settings model's checks: records it used to write as they were are refused
+// now as the command line refuses them (a subscriber number that is not four digits; a line break
+// in a setting the window does not show, which would split the command line to the button).
+TEST_F(KelmetBinding, RecordsTheSettingsModelRefusesAreNotWritten)
+{
+    struct Case {
+        const char* what;
+        const char* setting;
+        std::string value;
+        QString message;
+        QWidget* page;
+    };
+    form.show();
+    const Case cases[] = {
+        {"subscriber number with a space", "ACCTN", " 123", QString::fromUtf8(check_messages::kEnterSubscriberNumber),
+         form.CommonTabSheet},
+        {"line break in TCMN1", "TCMN1", "12\r\nsave", QString::fromUtf8(check_messages::kControlCharacter) + ": TCMN1",
+         form.InfoTabSheet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        TDeviceSettings s;
+        s.setText(Row("ACCTN"), "1234");
+        s.setText(Row("MODE"), "G");
+        s.setText(Row("ADRN1"), "a.net");
+        s.setNumber(Row("PWRPF"), 1);
+        s.setText(Row(c.setting), c.value);
+        Show(s);
+        form.PageContol->setCurrentWidget(form.InfoTabSheet);
+        EXPECT_FALSE(form.ReadDataFromForm());
+        EXPECT_EQ(messages, std::vector<QString>{c.message});
+        EXPECT_EQ(form.ActivePage(), c.page);
+        EXPECT_EQ(form.DeviceSettings, s);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "common/CommonUtils.h"
 #include "common/TempFolder.h"
 #include "configurator/KelmetTexts.h"
+#include "settings/CheckMessages.h"
 #include "configurator/widgets/MaskedEdit.h"
 #include "configurator/widgets/NavBarItem.h"
 #include "configurator/widgets/PanelStatusBar.h"
@@ -197,7 +198,7 @@ TEST_F(KelmetFiles, AFieldWithoutItsClosingNulIsShownAsItWillBeSaved)
 
     Choose(folder.file("saved.tkconf"));
     form.SaveFileToolItem->click();
-    EXPECT_EQ(messages, std::vector<QString>{QString::fromUtf8(texts::kEnterSubscriberNumber)});
+    EXPECT_EQ(messages, std::vector<QString>{QString::fromUtf8(check_messages::kEnterSubscriberNumber)});
     EXPECT_FALSE(std::filesystem::exists(folder.file("saved.tkconf")));
 }
 
@@ -206,7 +207,7 @@ TEST_F(KelmetFiles, SavingAFormThatFailsItsCheckShowsOnlyTheMessage)
     form.SubscriberNumberEdit->setText(QStringLiteral("0000"));
     Choose(folder.file("never.tkconf"));
     form.SaveFileToolItem->click();
-    EXPECT_EQ(messages, std::vector<QString>{QString::fromUtf8(texts::kEnterSubscriberNumber)});
+    EXPECT_EQ(messages, std::vector<QString>{QString::fromUtf8(check_messages::kEnterSubscriberNumber)});
     EXPECT_TRUE(dialogs.empty());
     EXPECT_FALSE(std::filesystem::exists(folder.file("never.tkconf")));
 }

@@ -7,6 +7,7 @@
 #include "configurator/AutoTests.h"
 #include "configurator/KelmetRig.h"
 #include "configurator/KelmetTexts.h"
+#include "settings/CheckMessages.h"
 #include "configurator/KelmetTimings.h"
 #include "configurator/UserInput.h"
 #include "configurator/widgets/MaskedEdit.h"
@@ -242,7 +243,7 @@ TEST(KelmetWorkflow, WriteOfAFormThatFailsItsCheckSendsNothing)
     const std::size_t before = rig.LineCount();
     rig.form.WriteButtonToolItem->click();  // subscriber number empty
     rig.loop().advance(kConnectLimitMs);
-    EXPECT_EQ(rig.messages, std::vector<QString>{Utf8(texts::kEnterSubscriberNumber)});
+    EXPECT_EQ(rig.messages, std::vector<QString>{Utf8(check_messages::kEnterSubscriberNumber)});
     EXPECT_TRUE(rig.LinesFrom(before).empty());
     ExpectIdle(rig.form, true);
 }

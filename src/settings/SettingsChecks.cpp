@@ -63,6 +63,17 @@ std::string FilledSubscriberNumber(std::string_view number)
     return std::string(kSubscriberNumberLength - number.size(), '0') + std::string(number);
 }
 
+bool FillSubscriberNumber(TDeviceSettings& settings)
+{
+    const TParamRow& row = *FindParam("ACCTN");
+    const std::string number = settings.text(row);
+    const std::string filled = FilledSubscriberNumber(number);
+    if (filled == number)
+        return false;
+    settings.setText(row, filled);
+    return true;
+}
+
 std::vector<TSettingsFailure> CheckBeforeWrite(const TShownSettings& shown)
 {
     std::vector<TSettingsFailure> failures;

@@ -35,6 +35,9 @@ struct TSettingsFailure {
 // The number with zeros in front up to four characters (12 -> 0012, empty -> 0000).
 std::string FilledSubscriberNumber(std::string_view number);
 
+// The same correction in a record; true when it changed the number.
+bool FillSubscriberNumber(TDeviceSettings& settings);
+
 // Every failed check of the form's values, in the order the window asks them: subscriber number,
 // voice phone, CSD phone, GPRS address, then each text with a control character.
 std::vector<TSettingsFailure> CheckBeforeWrite(const TShownSettings& shown);

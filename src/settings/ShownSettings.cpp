@@ -86,6 +86,15 @@ void TShownSettings::StoreInto(TDeviceSettings& settings) const
     settings.setNumber(Row(kSoundProof), SoundProof ? kSoundProofOn : 0);
 }
 
+TDeviceSettings StoredLikeTheForm(const TDeviceSettings& settings)
+{
+    TShownSettings shown = TShownSettings::FromRecord(settings);
+    shown.AutoTests = StoredAutoTestPeriods(shown.WorkProfile, shown.AutoTests);
+    TDeviceSettings stored = settings;
+    shown.StoreInto(stored);
+    return stored;
+}
+
 std::string TShownSettings::text(std::string_view name) const
 {
     const auto found = Texts.find(name);

@@ -36,6 +36,12 @@ struct TShownSettings {
     std::uint32_t number(std::string_view name) const;
 };
 
+// The record as the configurator stores it after showing it: the auto-test periods as the work
+// profile's units hold them (StoredAutoTestPeriods), the sound-proof switch as 1 or 0, the port as
+// the number shown, texts without what follows their end mark. Meant for a record that passes
+// CheckRecordBeforeWrite; an unknown channel or work profile the form would replace by its own.
+TDeviceSettings StoredLikeTheForm(const TDeviceSettings& settings);
+
 // Whether the form has a control for the setting (33 of the 39 settings).
 bool IsShownSetting(std::string_view name);
 

@@ -136,6 +136,11 @@ TEST(SettingsChecks, ShortSubscriberNumbersAreFilledWithZerosInFront)
     for (const auto& [given, filled] : std::vector<std::pair<std::string, std::string>>{
              {"7", "0007"}, {"12", "0012"}, {"", "0000"}, {"1234", "1234"}})
         EXPECT_EQ(FilledSubscriberNumber(given), filled) << given;
+    TDeviceSettings record;
+    record.setText(*FindParam("ACCTN"), "12");
+    EXPECT_TRUE(FillSubscriberNumber(record));
+    EXPECT_EQ(record.text(*FindParam("ACCTN")), "0012");
+    EXPECT_FALSE(FillSubscriberNumber(record));
 }
 
 }  // namespace

@@ -54,6 +54,30 @@ TEST(ShownSettings, ValuesTheFormCannotShowComeBackAsItShowsThem)
     EXPECT_TRUE(IsShownSetting("ACCTN"));
 }
 
+// What `ostrel write` stores is what the configurator stores after opening the same record.
+TEST(ShownSettings, StoredLikeTheFormChangesOnlyWhatTheFormWouldChange)
+{
+    TDeviceSettings record;
+    record.setText(Row("ACCTN"), "1234");
+    record.setText(Row("MODE"), "GV");
+    record.setNumber(Row("PWRPF"), 1);   // hot
+    record.setNumber(Row("ATEST1"), 10);  // below the hot main period's 30 s
+    record.setNumber(Row("ATEST2"), 90 * 60 + 20);
+    record.setNumber(Row("BPAL"), 2);
+    record.setText(Row("TCMN2"), "kept");
+    const TDeviceSettings stored = StoredLikeTheForm(record);
+    EXPECT_EQ(stored.number(Row("ATEST1")), 30u);
+    EXPECT_EQ(stored.number(Row("ATEST2")), 90u * 60);
+    EXPECT_EQ(stored.number(Row("BPAL")), 0u);
+    TDeviceSettings expected = record;
+    expected.setNumber(Row("ATEST1"), 30);
+    expected.setNumber(Row("ATEST2"), 90 * 60);
+    expected.setNumber(Row("BPAL"), 0);
+    expected.setText(Row("PORT1"), "0");  // an empty port shows as 0
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(StoredLikeTheForm(stored), stored) << "a stored record stays as it is";
+}
+
 TEST(ShownSettings, PortTextIsReadAsAWholeNumber)
 {
     EXPECT_EQ(PortNumberOf("8080"), 8080u);

@@ -5,8 +5,10 @@
 
 #include "common/Cp1251.h"
 #include "configurator/AutoTests.h"
+#include "configurator/KelmetSettingLabels.h"
 #include "configurator/KelmetTexts.h"
 #include "settings/CheckMessages.h"
+#include "settings/ShownSettings.h"
 #include "configurator/widgets/MaskedEdit.h"
 #include "configurator/widgets/SpinEdit.h"
 
@@ -132,6 +134,8 @@ TEST_F(KelmetBinding, RecordsTheSettingsModelRefusesAreNotWritten)
          form.CommonTabSheet},
         {"line break in TCMN1", "TCMN1", "12\r\nsave", QString::fromUtf8(check_messages::kControlCharacter) + ": TCMN1",
          form.InfoTabSheet},
+        {"line break in APNN1", "APNN1", "a\rb", QString::fromUtf8(check_messages::kControlCharacter) + ": " +
+                                                      SettingLabel("APNN1"), form.GPRSTabSheet},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,6 +277,51 @@ TEST_F(KelmetBinding, HiddenSettingsAndUnnamedBytesSurviveAFormRoundTrip)
     EXPECT_EQ(form.DeviceSettings.number(Row("BPGSM")), 9u);
     for (std::size_t i = 0; i < kUnnamedGapSize; ++i)
         EXPECT_EQ(form.DeviceSettings.bytes[kUnnamedGapOffset + i], 0xA0 + i);
+}
+
+// The settings model knows what the window stores for a record it opens (the command line writes
+// records that way): the same periods from the frames, channels from the lists, sound-proof from
+// its box and port from its spin edit, the numbers as they came.
+TEST(KelmetBindingModel, AnOpenedRecordIsStoredAsTheSettingsModelSays)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t profile;
+        const char* mode;
+        std::uint32_t mainPeriod, reservePeriod, bpal;
+        const char* port;
+    };
+    const Case cases[] = {
+        {"hot, short periods", 1, "GV", 10, 90, 1, "5050"},
+        {"hot, long main period", 1, "GC", 2 * 3600 + 5, 49 * 3600, 0, " 21"},
+        {"warm, part hours", 2, "VG", 25 * 3600 + 59 * 60, 0, 2, "x"},
+        {"warm, reserve without main", 2, "CV", 0, 2 * 3600, 1, ""},
+        {"cold, below a day", 3, "V", 3600, 7 * 86400, 255, "99999"},
+        {"cold, reserve only", 3, "GC", 0, 3 * 86400, 1, "+8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDeviceSettings s;
+        s.setText(Row("ACCTN"), "1234");
+        s.setText(Row("ADRN1"), "a.net");
+        s.setText(Row("TNUM2"), "+7");
+        s.setText(Row("TNCSD1"), "8");
+        s.setText(Row("MODE"), c.mode);
+        s.setNumber(Row("PWRPF"), c.profile);
+        s.setNumber(Row("ATEST1"), c.mainPeriod);
+        s.setNumber(Row("ATEST2"), c.reservePeriod);
+        s.setNumber(Row("BPAL"), c.bpal);
+        s.setText(Row("PORT1"), c.port);
+        s.setNumber(Row("KEYTM"), 200);  // outside the edit's range: kept, as the button had it
+        s.setText(Row("TCMN2"), "hidden");
+        TKelmetMainForm form;  // as after start: hot profile
+        form.FillMainChannelList();
+        form.WriteEmptyDataToForm();
+        form.DeviceSettings = s;
+        form.WriteDataToForm();
+        ASSERT_TRUE(form.ReadDataFromForm());
+        EXPECT_EQ(form.DeviceSettings, StoredLikeTheForm(s));
+    }
 }
 
 }  // namespace

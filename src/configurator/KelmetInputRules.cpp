@@ -90,13 +90,10 @@ void TKelmetMainForm::UpdateReserveChannelList()
 {
     RunGuarded("TKelmetMainForm.UpdateReserveChannelList", [&] {
         const QString remembered = ReserveChannelComboBox->currentText();
-        const QString mainChannel = MainChannelComboBox->currentText();
+        const char mainChannel = ChannelCodeNamed(MainChannelComboBox->currentText().toStdString());
         QStringList offered;
-        for (const TDeviceMode& mode : DeviceModes) {
-            const QString name = QString::fromUtf8(mode.Name);
-            if (name != mainChannel)
-                offered.append(name);
-        }
+        for (const TDeviceMode& mode : ReserveChannelChoices(mainChannel))
+            offered.append(QString::fromUtf8(mode.Name));
         ReplaceComboItems(*ReserveChannelComboBox, offered);
         // The remembered reserve, unless it just became the main channel; else "Нет".
         const int kept = ReserveChannelComboBox->findText(remembered, Qt::MatchFixedString);

@@ -61,13 +61,7 @@ void CutToFieldInEdit(const char* name, QLineEdit* edit)
 }
 
 // The code of the channel whose name the list shows; an empty choice is none.
-char ChannelCodeShown(const QComboBox* list)
-{
-    for (const TDeviceMode& entry : DeviceModes)
-        if (list->currentText() == QString::fromUtf8(entry.Name))
-            return entry.Code;
-    return kNoChannel;
-}
+char ChannelCodeShown(const QComboBox* list) { return ChannelCodeNamed(list->currentText().toStdString()); }
 }  // namespace
 
 void TKelmetMainForm::WriteDataToForm()

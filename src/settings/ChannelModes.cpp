@@ -21,6 +21,23 @@ const TDeviceMode* FindDeviceMode(char code)
 
 bool IsChannelCode(char code) { return code != kNoChannel && FindDeviceMode(code) != nullptr; }
 
+char ChannelCodeNamed(std::string_view name)
+{
+    for (const TDeviceMode& mode : DeviceModes)
+        if (name == mode.Name)
+            return mode.Code;
+    return kNoChannel;
+}
+
+std::vector<TDeviceMode> ReserveChannelChoices(char mainCode)
+{
+    std::vector<TDeviceMode> choices;
+    for (const TDeviceMode& mode : DeviceModes)
+        if (mode.Code == kNoChannel || mode.Code != mainCode)
+            choices.push_back(mode);
+    return choices;
+}
+
 TChannels ChannelsOf(const TDeviceSettings& settings)
 {
     const TParamRow& mode = ModeRow();

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
+#include <vector>
 
 #include "controller/ParameterTable.h"
 
@@ -43,6 +45,13 @@ struct TChannels {
 const TDeviceMode* FindDeviceMode(char code);
 // Whether the code names a channel (V, G or C; not "none").
 bool IsChannelCode(char code);
+
+// The code of the channel with this name (UTF-8), or kNoChannel for "Нет" and for a name that names
+// none (an empty selection).
+char ChannelCodeNamed(std::string_view name);
+
+// The reserve choices for a main channel, in table order: "Нет" and every channel but the main one.
+std::vector<TDeviceMode> ReserveChannelChoices(char mainCode);
 
 // MODE's two codes as they stand in the record.
 TChannels ChannelsOf(const TDeviceSettings& settings);

@@ -78,6 +78,21 @@ TEST(ShownSettings, StoredLikeTheFormChangesOnlyWhatTheFormWouldChange)
     EXPECT_EQ(StoredLikeTheForm(stored), stored) << "a stored record stays as it is";
 }
 
+TEST(ChannelModes, TheReserveListNeverOffersTheMainChannel)
+{
+    auto names = [](char main) {
+        std::string joined;
+        for (const TDeviceMode& mode : ReserveChannelChoices(main))
+            joined += std::string(mode.Name) + " ";
+        return joined;
+    };
+    EXPECT_EQ(names(kVoiceChannel), "Нет GPRS CSD ");
+    EXPECT_EQ(names(kCsdChannel), "Нет Голос GPRS ");
+    EXPECT_EQ(names(kNoChannel), "Нет Голос GPRS CSD ");  // no main channel chosen yet
+    EXPECT_EQ(ChannelCodeNamed("GPRS"), kGprsChannel);
+    EXPECT_EQ(ChannelCodeNamed(""), kNoChannel);
+}
+
 TEST(ShownSettings, PortTextIsReadAsAWholeNumber)
 {
     EXPECT_EQ(PortNumberOf("8080"), 8080u);

@@ -64,9 +64,7 @@ void TAlarmButtonController::SetActive(bool Value) {
         if (ComPort) {
             ComPort->setDtr(false);
             ComPort->setRts(false);
-            ComPort->close();
-            DataPacket->setEnabled(false);
-            DataPacket->setAutoEnable(false);
+            ClosePort();
         }
         CancelTransfer();
         DeviceState = {dsNoDevice};
@@ -153,7 +151,7 @@ void TAlarmButtonController::CheckDevice() {
             PortName = PortNameOf(device.portName, GetDeviceName(device));
         }
         if (DeviceState.has(dsFound) && !OpenDevicePort()) {
-            if (ComPort) ComPort->close();
+            ClosePort();
             DeviceState = {dsNotFound};
             CheckDeviceTimer.start();
         }
@@ -174,7 +172,7 @@ bool TAlarmButtonController::OpenDevicePort() {
         if (!number) return false;
         PortNumber = *number;
         // The port is opened afresh on every pass, so a restarted button is probed on a clean line.
-        if (ComPort->isOpen()) ComPort->close();
+        ClosePort();
         ComPort->setRts(true);
         ComPort->setDtr(false);
         Loop.sleep(kDtrToggleSleepMs);
@@ -229,6 +227,14 @@ void TAlarmButtonController::OnDeviceArrivalTimer(const OneShot* Sender) {
     });
 }
 
+void TAlarmButtonController::ClosePort() {
+    if (ComPort && ComPort->isOpen()) ComPort->close();
+    // Whatever part of a line the closed port left in the framer belongs to a conversation that
+    // has ended: kept, it would pass for the start of the next answer. A wait that was running
+    // ends too; the next command sent counts its own.
+    if (DataPacket) DataPacket->reset();
+}
+
 void TAlarmButtonController::DeviceRemoved() {
     if (ComPort && ComPort->isOpen()) {
         try {  // the port may already be gone; closing it is all that matters here
@@ -238,6 +244,7 @@ void TAlarmButtonController::DeviceRemoved() {
         } catch (...) {
         }
     }
+    if (DataPacket) DataPacket->reset();
     CancelTransfer();
     DeviceState = {dsNoDevice};
     HardVersion.clear();

@@ -190,6 +190,8 @@ private:
     void OnComPortLost();
     // The removal of the button, from a broadcast or a lost port.
     void DeviceRemoved();
+    // Closes the port (when open) and empties and disarms the framer.
+    void ClosePort();
     // Step 4 of discovery: (re)open the port named PortName. False when it cannot be opened.
     bool OpenDevicePort();
     void OnDeviceArrivalTimer(const OneShot* Sender);

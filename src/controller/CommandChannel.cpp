@@ -49,6 +49,8 @@ void TAlarmButtonController::SendString(const std::string& Line, const std::stri
         ExpectedOkAnswer = OkText;
         ExpectedErrorAnswer = ErrorText;
         ChannelState.remove(csAnswered).add(csWaiting);
+        // Every line sent starts its own whole time-out, also on a framer still armed for an
+        // earlier line (a probe after a restart, the write request's watchdog).
         DataPacket->setEnabled(true);
         DataPacket->setAutoEnable(true);
         ComPort->write(Line + std::string(kLineEnd));

@@ -10,14 +10,24 @@ bool endsWith(const std::string& text, const std::string& tail) {
 }
 }  // namespace
 
-LinePacket::LinePacket(EventLoop& loop) : timeOutCount_(loop) {}
+LinePacket::LinePacket(EventLoop& loop) : loop_(loop), timeOutCount_(loop) {}
 
 LinePacket::~LinePacket() { *alive_ = false; }
 
 void LinePacket::setEnabled(bool enabled) {
-    if (inPacketHandler_) handlerDisarmed_ = !enabled;
+    if (inPacketHandler_) {
+        handlerDisarmed_ = !enabled;
+        if (enabled) handlerNewCount_ = true;
+    }
     if (enabled && !enabled_) arm();
-    else if (!enabled && enabled_) disarm();
+    else if (enabled) startTimeOutCount();  // armed already: keep the line, count afresh
+    else if (enabled_) disarm();
+}
+
+void LinePacket::reset() {
+    if (inPacketHandler_) handlerDisarmed_ = true;
+    autoEnable_ = false;
+    disarm();
 }
 
 void LinePacket::setAutoEnable(bool autoEnable) {
@@ -29,6 +39,7 @@ void LinePacket::setAutoEnable(bool autoEnable) {
 
 void LinePacket::setTimeOut(int ticks) {
     timeOutTicks_ = ticks < 0 ? 0 : ticks;
+    if (inPacketHandler_) handlerNewCount_ = true;
     if (enabled_) startTimeOutCount();
 }
 
@@ -41,17 +52,34 @@ void LinePacket::arm() {
     startTimeOutCount();
 }
 
+void LinePacket::rearmUntil(Millis deadline) {
+    enabled_ = true;
+    buffer_.clear();
+    discardingOverlong_ = false;
+    countUntil(deadline);
+}
+
 void LinePacket::disarm() {
     enabled_ = false;
     buffer_.clear();
     discardingOverlong_ = false;
     timeOutCount_.cancel();
+    deadline_ = 0;
 }
 
 void LinePacket::startTimeOutCount() {
     const Millis ms = ticksToMillis(timeOutTicks_);
-    if (ms > 0) timeOutCount_.start(ms, [this] { onTimeOutExpired(); });
-    else timeOutCount_.cancel();
+    countUntil(ms > 0 ? loop_.now() + ms : 0);
+}
+
+void LinePacket::countUntil(Millis deadline) {
+    deadline_ = deadline;
+    if (deadline == 0) {
+        timeOutCount_.cancel();
+        return;
+    }
+    const Millis left = deadline - loop_.now();
+    timeOutCount_.start(left > 0 ? left : 0, [this] { onTimeOutExpired(); });
 }
 
 void LinePacket::onTimeOutExpired() {
@@ -93,20 +121,29 @@ bool LinePacket::take(char byte) {
 
 bool LinePacket::deliver() {
     const std::string packet = std::move(buffer_);
+    const Millis deadline = deadline_;  // the wait this packet came in
     disarm();
 
     const auto alive = alive_;
     const bool outerInHandler = inPacketHandler_;
     const bool outerDisarmed = handlerDisarmed_;
+    const bool outerNewCount = handlerNewCount_;
     inPacketHandler_ = true;
     handlerDisarmed_ = false;
+    handlerNewCount_ = false;
     if (auto handler = OnStringPacket) handler(packet);
     if (!*alive) return false;
 
     const bool stayIdle = handlerDisarmed_;
+    const bool newCount = handlerNewCount_;
     inPacketHandler_ = outerInHandler;
     handlerDisarmed_ = outerDisarmed;
-    if (!enabled_ && autoEnable_ && !stayIdle) arm();
+    handlerNewCount_ = outerNewCount;
+    if (!enabled_ && autoEnable_ && !stayIdle) {
+        // A packet that did not end the wait leaves its time-out where it was.
+        if (newCount) arm();
+        else rearmUntil(deadline);
+    }
     return true;
 }
 

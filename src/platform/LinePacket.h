@@ -5,15 +5,20 @@
 // While disarmed, received bytes are dropped.
 //
 // Arming and re-arming:
-// - setEnabled(true) arms a disarmed framer with an empty buffer and starts the time-out count;
-//   on an armed framer it changes nothing (a partly collected line is kept).
+// - setEnabled(true) arms a disarmed framer with an empty buffer, and starts the time-out count
+//   afresh whether the framer was armed or not (on an armed framer a partly collected line is
+//   kept). A command that is sent arms the framer this way, so its wait counts from its sending.
 // - Delivering a packet disarms. After OnStringPacket returns, the framer re-arms itself when
 //   AutoEnable is on and it is not armed already, unless the handler called setEnabled(false)
 //   and did not turn AutoEnable on again afterwards. So a handler that sets Enabled and
 //   AutoEnable false leaves the framer idle, and one that then sets AutoEnable true again gets a
 //   re-armed framer once it returns.
-// - OnTimeout fires when no packet has completed within TimeOut ticks of the last arming; the
-//   framer is disarmed by then and stays so unless the handler arms it.
+// - That automatic re-arm goes on with the count that was running: a line that answers nothing
+//   does not extend the wait. Only an explicit arming, or a new TimeOut set in the handler,
+//   starts a new count.
+// - OnTimeout fires when no packet has completed within TimeOut ticks of the last explicit
+//   arming; the framer is disarmed by then and stays so unless the handler arms it.
+// - reset() disarms and forgets everything collected: for a line that was closed or opened.
 // Bytes that follow a packet in the same chunk go on being framed while armed, dropped otherwise.
 // A packet that grows past kMaxPacketBytes without its end string is dropped up to and including
 // its end string, so the tail of an overlong line never passes for an answer.
@@ -48,6 +53,8 @@ public:
 
     void setEnabled(bool enabled);
     bool enabled() const { return enabled_; }
+    // Disarms, AutoEnable off, buffer emptied: nothing of an earlier line reaches a later packet.
+    void reset();
     void setAutoEnable(bool autoEnable);
     bool autoEnable() const { return autoEnable_; }
     // Ticks of 1/18.2 s; 0 = none. Changing it on an armed framer starts the count again.
@@ -65,15 +72,20 @@ public:
 
 private:
     void arm();
+    // Arms again after a packet, going on with the count that ends at deadline.
+    void rearmUntil(Millis deadline);
     void disarm();
     void startTimeOutCount();
+    void countUntil(Millis deadline);
     void onTimeOutExpired();
     // Appends one byte; returns true when it completed a packet.
     bool take(char byte);
     // Hands a completed packet over; returns false when the handler destroyed the framer.
     bool deliver();
 
+    EventLoop& loop_;
     OneShot timeOutCount_;
+    Millis deadline_ = 0;  // when the running count ends; 0 when none runs
     bool enabled_ = false;
     bool autoEnable_ = false;
     int timeOutTicks_ = 0;
@@ -83,6 +95,7 @@ private:
 
     bool inPacketHandler_ = false;
     bool handlerDisarmed_ = false;  // the packet handler asked for the framer to stay idle
+    bool handlerNewCount_ = false;  // the packet handler armed the framer or set a new TimeOut
     // Cleared by the destructor: a handler that destroyed the framer is noticed after it returns.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,7 +113,7 @@ TEST(LinePacket, WhatTheHandlerDoesDecidesWhetherTheRestOfTheChunkIsFramed) {
     }
 }
 
-TEST(LinePacket, ArmingAnArmedFramerKeepsItsLineAndItsTimeOutCount) {
+TEST(LinePacket, ArmingAnArmedFramerKeepsItsLineAndCountsAfresh) {
     Framer f(100);  // 5495 ms
     f.packet.setEnabled(true);
     f.loop.advance(5000);
@@ -124,8 +125,8 @@ TEST(LinePacket, ArmingAnArmedFramerKeepsItsLineAndItsTimeOutCount) {
     f.packet.setEnabled(true);
     f.packet.feed("\npartial");
     f.loop.advance(4000);
-    f.packet.setEnabled(true);
-    f.loop.advance(1494);
+    f.packet.setEnabled(true);  // a new line sent: its own whole time-out
+    f.loop.advance(5494);
     EXPECT_EQ(f.timeouts, 0);
     f.loop.advance(1);
     EXPECT_EQ(f.timeouts, 1);
@@ -135,13 +136,16 @@ TEST(LinePacket, ArmingAnArmedFramerKeepsItsLineAndItsTimeOutCount) {
     EXPECT_EQ(f.packets.back(), "\r");
 }
 
-TEST(LinePacket, TimeOutCountsFromEachArmingAndDisarms) {
+TEST(LinePacket, PacketsThatDoNotEndTheWaitDoNotExtendItsTimeOut) {
     Framer f;  // 550 ticks = 30220 ms
     f.packet.setAutoEnable(true);
     f.packet.setEnabled(true);
-    f.loop.advance(20000);
-    f.packet.feed("\nA\r");  // re-armed after the delivery: the count starts again
-    f.loop.advance(30219);
+    for (int i = 0; i < 3; ++i) {
+        f.loop.advance(10000);
+        f.packet.feed("\nDEBUG :: chatter\r");  // re-armed after the delivery, same count
+    }
+    EXPECT_EQ(f.packets.size(), 3u);
+    f.loop.advance(219);
     EXPECT_EQ(f.timeouts, 0);
     f.packet.feed("\nno end yet");
     f.loop.advance(1);
@@ -150,7 +154,47 @@ TEST(LinePacket, TimeOutCountsFromEachArmingAndDisarms) {
     f.loop.advance(100000);
     EXPECT_EQ(f.timeouts, 1);
     f.packet.feed("\r");
-    EXPECT_EQ(f.packets.size(), 1u);
+    EXPECT_EQ(f.packets.size(), 3u);
+}
+
+TEST(LinePacket, AHandlerThatArmsOrSetsATimeOutStartsANewCount) {
+    struct Case {
+        const char* name;
+        std::function<void(LinePacket&)> handler;
+        Millis timeOutAfterPacketMs;  // from the packet on
+    };
+    const Case cases[] = {
+        {"does nothing: the count goes on", [](LinePacket&) {}, 20220},
+        {"arms: a line sent from the handler", [](LinePacket& p) { p.setEnabled(true); }, 30220},
+        {"new time-out", [](LinePacket& p) { p.setTimeOut(500); }, 27473},
+    };
+    for (const Case& c : cases) {
+        Framer f;
+        f.packet.OnStringPacket = [&](const std::string&) { c.handler(f.packet); };
+        f.packet.setAutoEnable(true);
+        f.packet.setEnabled(true);
+        f.loop.advance(10000);
+        f.packet.feed("\nline\r");
+        f.loop.advance(c.timeOutAfterPacketMs - 1);
+        EXPECT_EQ(f.timeouts, 0) << c.name;
+        f.loop.advance(1);
+        EXPECT_EQ(f.timeouts, 1) << c.name;
+    }
+}
+
+TEST(LinePacket, ResetForgetsTheLineAndTheWait) {
+    Framer f;
+    f.packet.setAutoEnable(true);
+    f.packet.setEnabled(true);
+    f.packet.feed("\r\nO");  // a packet, then the start of the next
+    f.packet.reset();
+    EXPECT_FALSE(f.packet.enabled());
+    EXPECT_FALSE(f.packet.autoEnable());
+    f.loop.advance(100000);
+    EXPECT_EQ(f.timeouts, 0);
+    f.packet.setEnabled(true);
+    f.packet.feed("K\r");
+    EXPECT_EQ(f.packets, (std::vector<std::string>{"\r", "K\r"}));
 }
 
 TEST(LinePacket, TimeOutHandlerMayArmAgainAndZeroTicksMeansNoTimeOut) {

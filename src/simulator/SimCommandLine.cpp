@@ -30,6 +30,7 @@ const char* const kSimUsage =
     "  --garbage                send lines that match nothing before each answer\n"
     "  --echo                   repeat each command line before the answer\n"
     "  --debug-lines            send a DEBUG :: line before each answer\n"
+    "  --chatter SECONDS        send a DEBUG :: line every SECONDS, whatever is outstanding\n"
     "  --corrupt RATE           flip a bit in received XMODEM bytes with that probability\n"
     "  --corrupt-seed N         seed of the corruption (default 1)\n"
     "  --drop-ack N             swallow the Nth acknowledgement of every transfer\n"
@@ -113,6 +114,12 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string>& args) {
               {"--corrupt", Handler([&o](const std::string& v) { return parseRate(v, o.corruptRate); })},
               {"--corrupt-seed", number(o.corruptSeed, 1, 0x7FFFFFFF)},
               {"--drop-ack", number(o.dropAck, 1, kMaxDropAck)},
+              {"--chatter", Handler([&o](const std::string& v) {
+                   long seconds = 0;
+                   if (!parseLong(v, 1, kMaxChatterSeconds, seconds)) return false;
+                   o.chatterMs = seconds * 1000;
+                   return true;
+               })},
           };
     const std::map<std::string, bool*> flags = making ? std::map<std::string, bool*>{}
         : std::map<std::string, bool*>{

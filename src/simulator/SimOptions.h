@@ -30,6 +30,7 @@ struct SimOptions {
     bool garbage = false;                     // a line that matches nothing before each answer
     bool echo = false;                        // repeat each command line before the answer
     bool debugLines = false;                  // a "DEBUG ::" line before each answer
+    Millis chatterMs = 0;                     // a "DEBUG ::" line this often, whatever is outstanding (0: none)
     double corruptRate = 0.0;                 // chance that a received XMODEM byte has one bit flipped
     std::uint32_t corruptSeed = 1;            // so that a corrupting run can be repeated
     int dropAck = 0;                          // the Nth ACK of every transfer is swallowed (0: none)

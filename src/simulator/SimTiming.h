@@ -20,6 +20,16 @@ inline constexpr int kMaxNaksInRow = 10;              // that many NAKs in a row
 // that stops reading at the ACK does not swallow it.
 inline constexpr Millis kImageCheckMs = 50;
 
+// A chattering button (--chatter) sends one line that answers nothing this often, unless the
+// options say otherwise; the option takes whole seconds up to the limit.
+inline constexpr Millis kMaxChatterSeconds = 3600;
+
+// What the button remembers for inspection: the newest this many lines received and images
+// written. A history is cut back to that size when it has grown to twice of it, so memory stays
+// bounded over any number of sessions and trimming costs little per entry.
+inline constexpr std::size_t kLinesKept = 1000;
+inline constexpr std::size_t kImagesKept = 8;
+
 // Line-rate pacing: 8N1 costs ten bit times per byte.
 inline constexpr int kBitsPerByte = 10;
 inline constexpr Millis kPaceTickMs = 5;              // how often the paced output is topped up

@@ -16,6 +16,12 @@ constexpr std::array<const char*, 4> kNoiseLines = {"+creg: 0,1", "~~ line noise
 constexpr std::array<const char*, 4> kDebugLines = {"DEBUG :: gsm level 17", "DEBUG :: battery 87%",
                                                     "DEBUG :: modem ready", "DEBUG :: key scan idle"};
 
+// Cuts a history back to its newest `kept` entries once it holds twice as many.
+template <typename T>
+void KeepNewest(std::vector<T>& history, std::size_t kept) {
+    if (history.size() >= 2 * kept) history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(kept));
+}
+
 }  // namespace
 
 SimulatedButton::SimulatedButton(EventLoop& loop, SerialPort& port, SimOptions options)
@@ -30,10 +36,11 @@ SimulatedButton::SimulatedButton(EventLoop& loop, SerialPort& port, SimOptions o
       receiver_(loop, pacer_,
                 XmodemFaults{options_.corruptRate, options_.corruptSeed, options_.dropAck, options_.noC}),
       restartTimer_(loop),
-      checkTimer_(loop) {
+      checkTimer_(loop),
+      chatterTimer_(loop, options_.chatterMs) {
     reader_.onLine = [this](const std::string& line) { onLine(line); };
     reader_.onTooLong = [this] {
-        linesReceived_.push_back("<too long>");
+        rememberLine("<too long>");
         pacer_.afterInput([this, alive = alive_] {
             if (*alive && !restarting_) answer("", kError);
         });
@@ -41,6 +48,10 @@ SimulatedButton::SimulatedButton(EventLoop& loop, SerialPort& port, SimOptions o
     receiver_.onFinished = [this](const XmodemReceiver::Result& result) { transferFinished(result); };
     receiver_.onAbandoned = [this](std::string_view rest) { reader_.feed(rest); };
     port_.onData = [this](std::string_view bytes) { onBytes(bytes); };
+    if (options_.chatterMs > 0) {
+        chatterTimer_.OnTimer = [this] { chatter(); };
+        chatterTimer_.start();
+    }
 }
 
 SimulatedButton::~SimulatedButton() {
@@ -69,8 +80,19 @@ void SimulatedButton::onBytes(std::string_view bytes) {
     }
 }
 
+void SimulatedButton::rememberLine(std::string line) {
+    linesReceived_.push_back(std::move(line));
+    KeepNewest(linesReceived_, kLinesKept);
+}
+
+void SimulatedButton::chatter() {
+    // A button that is restarting, off the bus or receiving an image says nothing.
+    if (!plugged_ || restarting_ || receiver_.active()) return;
+    pacer_.send(kLineEnd + kDebugLines[chatterCounter_++ % kDebugLines.size()] + kLineEnd);
+}
+
 void SimulatedButton::onLine(const std::string& line) {
-    linesReceived_.push_back(line);
+    rememberLine(line);
     // Answer no earlier than the line would have arrived at the line rate.
     pacer_.afterInput([this, line] { process(line); });
 }
@@ -201,6 +223,7 @@ void SimulatedButton::checkImage(const XmodemReceiver::Result& result) {
     const bool accepted = result.complete && !image.version.empty();
     imagesReceived_.push_back({receivingInto_, image.bytes, accepted});
     if (onImageReceived) onImageReceived(imagesReceived_.back());
+    KeepNewest(imagesReceived_, kImagesKept);
     if (accepted) {
         if (receivingInto_ == ImageSlot::Program) {
             programSlot_ = std::move(image);

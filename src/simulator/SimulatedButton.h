@@ -61,6 +61,8 @@ public:
     const std::string& programVersion() const { return mainProgram_.version; }  // of the main program last started
     const std::string& bootVersion() const { return bootLoader_.version; }
     const FirmwareImage& programSlot() const { return programSlot_; }
+    // The newest images written and lines received, oldest first: at least the last kImagesKept
+    // and kLinesKept of them, never more than twice that.
     const std::vector<ReceivedImage>& imagesReceived() const { return imagesReceived_; }
     const std::vector<std::string>& linesReceived() const { return linesReceived_; }
     const SimOptions& options() const { return options_; }
@@ -81,6 +83,8 @@ private:
     void finishRestart(RunningImage target);
     void afterAnswered(const std::string& line);
     void writeToLine(std::string_view bytes);
+    void rememberLine(std::string line);
+    void chatter();
 
     EventLoop& loop_;
     SerialPort& port_;
@@ -103,10 +107,12 @@ private:
     std::vector<std::string> heldLines_;  // lines that came during a restart
     std::set<std::string> unplugFired_;
     unsigned noiseCounter_ = 0;
+    unsigned chatterCounter_ = 0;
     std::vector<std::string> linesReceived_;
     std::vector<ReceivedImage> imagesReceived_;
     OneShot restartTimer_;
     OneShot checkTimer_;  // the verdict on a received image
+    Timer chatterTimer_;  // --chatter
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

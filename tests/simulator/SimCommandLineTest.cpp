@@ -11,7 +11,7 @@ TEST(SimCommandLineTest, ServeOptionsReachTheButton) {
     const SimCommandLine cl = parse({"--no-register", "--state", "s.txt", "--baud", "9600", "--restart-ms", "0",
                                      "--leave-bus-on-restart", "--silent", "verhw?", "--silent", "APNN1",
                                      "--refuse", "save", "--unplug-after", "boot", "--garbage", "--echo",
-                                     "--debug-lines", "--corrupt", "0.01", "--drop-ack", "3", "--no-c",
+                                     "--debug-lines", "--corrupt", "0.01", "--drop-ack", "3", "--no-c", "--chatter", "10",
                                      "--in-boot-loader", "--boot-version", "2.1.0.9", "--keep-images", "out"});
     ASSERT_EQ(cl.error, "");
     EXPECT_EQ(cl.action, SimCommandLine::Action::Serve);
@@ -27,6 +27,7 @@ TEST(SimCommandLineTest, ServeOptionsReachTheButton) {
     EXPECT_EQ(o.unplugAfter, std::set<std::string>{"boot"});
     EXPECT_DOUBLE_EQ(o.corruptRate, 0.01);
     EXPECT_EQ(o.dropAck, 3);
+    EXPECT_EQ(o.chatterMs, 10000);
     EXPECT_EQ(o.bootVersion, "2.1.0.9");
 }
 
@@ -52,6 +53,9 @@ TEST(SimCommandLineTest, MistakesAreNamed) {
         {{"--corrupt", "1.5"}, "--corrupt"},
         {{"--corrupt", "nan"}, "--corrupt"},
         {{"--drop-ack", "0"}, "--drop-ack"},
+        {{"--chatter", "0"}, "--chatter"},
+        {{"--chatter", "1.5"}, "--chatter"},
+        {{"--chatter", "3601"}, "--chatter"},
         {{"--state", ""}, "--state"},
         {{"--program-version", "2.1"}, "--program-version"},
         {{"make-images"}, "folder"},

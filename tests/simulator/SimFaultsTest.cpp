@@ -72,6 +72,23 @@ INSTANTIATE_TEST_SUITE_P(Faults, SimFaultsTest, ::testing::Values(
             EXPECT_EQ(reply.rfind("\r\nDEBUG :: ", 0), 0u) << reply;
             EXPECT_EQ(reply.substr(reply.size() - 9), answerLine("ERROR"));
         }},
+    FaultCase{"chatter",
+        [](SimOptions& o) {
+            o.chatterMs = 10000;
+            o.silent = {"verhw?"};
+        },
+        [](PcSide& pc) {
+            // A stray line every 10 s, also while a command waits for an answer that never comes.
+            EXPECT_EQ(pc.ask("verhw?", 9990), "");
+            const std::string first = pc.exchange("", 10 + kSettleMs);
+            EXPECT_EQ(first.rfind("\r\nDEBUG :: ", 0), 0u) << first;
+            EXPECT_EQ(first.find("\r\n", 2), first.size() - 2) << first;  // one line
+            const std::string more = pc.exchange("", 20000);
+            std::size_t lines = 0;
+            for (std::size_t at = more.find("DEBUG :: "); at != std::string::npos; at = more.find("DEBUG :: ", at + 1)) ++lines;
+            EXPECT_EQ(lines, 2u) << more;
+            EXPECT_EQ(pc.ask("versw?"), answerLine("VERSW=2.1.5.7"));  // the rest answers as usual
+        }},
     FaultCase{"unplug-after",
         [](SimOptions& o) { o.unplugAfter = {"save"}; },
         [](PcSide& pc) {

@@ -1,5 +1,6 @@
 // ostrel-sim as a separate process on its real pseudo-terminal: registry, signals, state file,
-// make-images, QSerialPort as the PC's port, and lrzsz's sx as an XMODEM-1K sender nobody here wrote.
+// make-images, QSerialPort as the PC's port, lrzsz's sx as an XMODEM-1K sender nobody here wrote,
+// and ostrel against the faults it must survive.
 #include <QCoreApplication>
 #include <QSerialPort>
 
@@ -15,6 +16,10 @@
 #include <sstream>
 
 #include "ChildProcess.h"
+#include "cli/CliTimings.h"
+#include "cli/ExitCodes.h"
+#include "controller/ControllerTimings.h"
+#include "platform/LinePacket.h"
 #include "simulator/FirmwareImage.h"
 #include "simulator/XmodemReceiver.h"
 
@@ -220,6 +225,29 @@ TEST_F(SimProgramTest, LeavingTheBusRemovesAndRestoresTheRegistryEntry) {
     sim->signal(SIGUSR2);  // and plugged in again
     EXPECT_TRUE(sim->readLine(kStartGuardMs));
     EXPECT_EQ(deviceFiles(registry_).size(), 1u);
+}
+
+// A button that answers the probe, then nothing, but chatters every 10 s: ostrel info ends with
+// "no answer" (exit 4) through the controller's own answer time-out, counted from the question.
+// Chatter that restarted the count would leave it to the command line's watchdog, which ends the
+// wait a margin later.
+TEST_F(SimProgramTest, OstrelInfoAgainstAChatteringButtonEndsAtTheAnswerTimeOut) {
+    std::unique_ptr<ChildProcess> sim;
+    ASSERT_FALSE(startAndGetPort(sim, {"--chatter", "10", "--silent", "model?"}).empty()) << stderrText();
+
+    const auto start = std::chrono::steady_clock::now();
+    ChildProcess info(ChildProcess::Setup{
+        {OSTREL_CLI_PATH, "info"}, {{"OSTREL_DEVICE_DIR", registry_.string()}}, "", (dir_ / "ostrel.err").string()});
+    const auto exitCode = info.wait(kTransferGuardMs);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const std::string err = readFile(dir_ / "ostrel.err");
+    ASSERT_TRUE(exitCode) << "ostrel info did not end";
+    EXPECT_EQ(*exitCode, cli::kExitNoAnswer) << err;
+    EXPECT_NE(err.find("no answer"), std::string::npos) << err;
+    const Millis answerTimeOutMs = LinePacket::ticksToMillis(kAnswerTimeOutTicks);
+    EXPECT_GE(elapsed, answerTimeOutMs);
+    EXPECT_LT(elapsed, answerTimeOutMs + cli::kWatchdogMarginMs);
 }
 
 TEST_F(SimProgramTest, MakeImagesWritesThreeImages) {

@@ -54,6 +54,17 @@ TEST(SimulatedButtonTest, AnyLineEndEndsALineAndEmptyLinesAreIgnored) {
     EXPECT_EQ(pc.exchange("hw?\r\n"), answerLine("VERHW=2.1"));
 }
 
+TEST(SimulatedButtonTest, TheHistoryOfLinesIsBoundedAndKeepsTheNewest) {
+    PcSide pc;
+    for (std::size_t i = 0; i < 3 * kLinesKept; ++i) pc.exchange("verhw?\r\n", 0);
+    pc.ask("model?");
+    const std::vector<std::string>& lines = pc.rig.button().linesReceived();
+    EXPECT_GE(lines.size(), kLinesKept);
+    EXPECT_LT(lines.size(), 2 * kLinesKept);
+    EXPECT_EQ(lines.back(), "model?");
+    EXPECT_EQ(lines[lines.size() - 2], "verhw?");
+}
+
 TEST(SimulatedButtonTest, OverlongLineIsRefusedOnceAndTheNextLineIsServed) {
     PcSide pc;
     EXPECT_EQ(pc.ask(std::string(256, 'A')), answerLine("ERROR"));  // 256 bytes is the limit: unknown, so ERROR

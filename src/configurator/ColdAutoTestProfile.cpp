@@ -1,8 +1,8 @@
 #include "configurator/ColdAutoTestProfile.h"
 
-#include "settings/AutoTestPeriods.h"
 #include "configurator/widgets/SpinEdit.h"
 #include "configurator/widgets/WholeNumber.h"
+#include "settings/AutoTestPeriods.h"
 
 #include <QCheckBox>
 
@@ -14,7 +14,8 @@ constexpr int kDaysEditWidth = 129;
 
 TColdAutoTestProfileFrame::TColdAutoTestProfileFrame(QWidget* parent) : TAutoTestsFrame(parent)
 {
-    TimeDaysSEdit = AddPeriodEdit("DaysLabel", QStringLiteral("Дни"), "TimeDaysSEdit", 1, 2, kDaysEditWidth, kColdDays);
+    TimeDaysSEdit =
+        AddPeriodEdit("DaysLabel", QStringLiteral("Дни"), "TimeDaysSEdit", 1, 2, kDaysEditWidth, kColdDays);
     TimeDaysSEdit->setAlignment(Qt::AlignCenter);
     TimeDaysSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
         OnTimeDaysSEditPropertiesValidate(display, error);

@@ -1,8 +1,8 @@
 #include "configurator/HotAutoTestProfile.h"
 
-#include "settings/AutoTestPeriods.h"
 #include "configurator/widgets/SpinEdit.h"
 #include "configurator/widgets/WholeNumber.h"
+#include "settings/AutoTestPeriods.h"
 
 #include <QCheckBox>
 

@@ -95,7 +95,8 @@ std::vector<TSettingsFailure> CheckRecordBeforeWrite(const TDeviceSettings& sett
     if (!IsShownChannelPair(settings))
         failures.push_back(Failure(scChannels, "MODE", messages::kUnknownChannels,
                                    "\"" + settings.text(*FindParam("MODE")) +
-                                       "\" is not a main channel (V, G or C) and an optional different reserve channel"));
+                                       "\" is not a main channel (V, G or C) and an optional different"
+                                       " reserve channel"));
     const std::uint32_t profile = settings.number(*FindParam("PWRPF"));
     if (!IsWorkProfileValue(profile))
         failures.push_back(Failure(scWorkProfile, "PWRPF", messages::kUnknownWorkProfile,

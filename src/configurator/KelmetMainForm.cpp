@@ -11,6 +11,8 @@
 #include "controller/AlarmButtonController.h"
 
 #include <QFont>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -25,6 +27,8 @@ constexpr int kClientMinHeight = 340;
 constexpr int kClientMaxHeight = 347;
 constexpr int kFontPointSize = 8;
 const char* const kPageImageProperty = "PageImageIndex";
+const char* const kKelmetIconPath = ":/icons/kelmet.svg";
+constexpr int kImageSize = 32;
 }  // namespace
 
 TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
@@ -51,7 +55,9 @@ TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
     column->addLayout(row, 1);
 
     CreateNavigation();
-    setWindowIcon(NavBar->image(kImageSettingsGroup));
+    // The desktop entry's icon; the settings picture where the icon cannot be drawn.
+    const QIcon icon(QString::fromLatin1(kKelmetIconPath));
+    setWindowIcon(icon.pixmap(kImageSize).isNull() ? NavBar->image(kImageSettingsGroup) : icon);
     row->addWidget(NavBar);
     CreatePages();
     row->addWidget(PageContol, 1);
@@ -68,9 +74,29 @@ TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
             &TKelmetMainForm::OnOptionGroupSelectedLinkChanged);
     connect(ToolGroup, &NavBarGroup::clicked, this, &TKelmetMainForm::OnToolsGroupClick);
     connect(StatusBar->Panels(1), &StatusPanel::clicked, this, &TKelmetMainForm::OnStatusBarPanels1Click);
+    connect(StatusBar->Panels(2), &StatusPanel::clicked, this, &TKelmetMainForm::OnStatusBarPanels2Click);
 
     PageContol->setCurrentWidget(InfoTabSheet);
     OnOptionGroupClick();  // the Info item shows as the current page's
+    CreateAccelerators();
+}
+
+void TKelmetMainForm::CreateAccelerators()
+{
+    const auto accelerator = [this](NavBarItem* item, const QKeySequence& keys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, item, [item] {
+            if (!item->isHidden())  // a hidden item (Cancel while idle) is not there to pick
+                item->click();      // does nothing while the item is disabled
+        });
+        item->setToolTip(item->caption() + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText)
+                         + QLatin1Char(')'));
+    };
+    accelerator(ReadButtonToolItem, QKeySequence(Qt::CTRL | Qt::Key_R));
+    accelerator(WriteButtonToolItem, QKeySequence(Qt::CTRL | Qt::Key_W));
+    accelerator(OpenFileToolItem, QKeySequence(Qt::CTRL | Qt::Key_O));
+    accelerator(SaveFileToolItem, QKeySequence(Qt::CTRL | Qt::Key_S));
+    accelerator(CancelToolItem, QKeySequence(Qt::Key_Escape));
 }
 
 TKelmetMainForm::~TKelmetMainForm() { OnFormClose(); }
@@ -96,6 +122,26 @@ void TKelmetMainForm::ErrorMessage(const QString& Text)
     RunGuarded("TKelmetMainForm.ErrorMessage", [&] {
         StatusBar->Panels(2)->setColor(QColor(kErrorPanelColor));
         StatusBar->Panels(2)->setText(Text);
+        StatusDetail.clear();
+    });
+}
+
+void TKelmetMainForm::ShowStatus(const QString& Text)
+{
+    StatusBar->Panels(2)->setColor(QColor());
+    StatusBar->Panels(2)->setText(Text);
+    StatusDetail.clear();
+}
+
+void TKelmetMainForm::OnStatusBarPanels2Click()
+{
+    RunGuarded("TKelmetMainForm.OnStatusBarPanels2Click", [&] {
+        const StatusPanel* status = StatusBar->Panels(2);
+        if (!StatusDetail.isEmpty())
+            ShowMessageBox(StatusDetail, kMessageBoxIconWarning);
+        else if (status->textCut())
+            ShowMessageBox(status->text(), status->color().isValid() ? kMessageBoxIconError
+                                                                      : kMessageBoxIconInformation);
     });
 }
 

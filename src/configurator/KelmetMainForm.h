@@ -101,6 +101,9 @@ public:
     QString SoftVersionText;
     bool DeviceConnected = false;
     QString StatusText;
+    // The whole of the status panel's text where it says more than fits (refused settings, one a
+    // line); empty when the panel's text is all there is.
+    QString StatusDetail;
     bool ControllerLogEnabled = true;
     QString ControllerLogFileName;
 
@@ -199,6 +202,8 @@ public:
     void SetOperationRunning(bool Running);
     // An error text on red in the status panel; it stays red until the state is shown again.
     void ErrorMessage(const QString& Text);
+    // A text that is no error (a completion, a cancel, an empty panel) on the window's own colour.
+    void ShowStatus(const QString& Text);
     void ShowMessageBox(const QString& Text, int Flags);
     // Refills the main-channel list with the channels of DeviceModes a button can transmit on
     // ("Голос", "GPRS", "CSD"), leaving it without a selection.
@@ -208,6 +213,9 @@ public:
     void OnOptionGroupSelectedLinkChanged();
     void OnToolsGroupClick();
     void OnStatusBarPanels1Click() {}
+    // The status text in full in a message box: the list of refused settings, or a text cut to
+    // fit the panel; an uncut plain text needs none.
+    void OnStatusBarPanels2Click();
 
     // ---- Input rules --------------------------------------------------------------------------
     void OnMainChannelComboBoxPropertiesChange();
@@ -239,6 +247,8 @@ public:
     void WriteDataToForm();
     bool ReadDataFromForm();
     void WriteEmptyDataToForm();
+    // The model and versions of a button that is gone; the settings in the form are kept.
+    void ForgetDeviceIdentity();
 
     // ---- Device workflow (KelmetWorkflow.cpp) --------------------------------------------------
     // The window's creation handler: logs, caption, controller, first search, start timer. The
@@ -280,6 +290,8 @@ private:
     void CreateCsdPage();
     void CreateStatusBar();
     void FillFixedLists();
+    // Keys for the tool items: Ctrl+R read, Ctrl+W write, Ctrl+O open, Ctrl+S save, Esc cancel.
+    void CreateAccelerators();
 
     // Input rules (KelmetInputRules.cpp).
     void ConnectInputRules();
@@ -309,7 +321,6 @@ private:
 
     // Settings files (KelmetSettingsFiles.cpp).
     void CreateFileDialogs();
-    void ClearStatusPanel();
 };
 
 }  // namespace ostrel

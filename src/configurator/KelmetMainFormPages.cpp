@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -35,6 +36,10 @@ constexpr int kChannelListMinWidth = 70;
 constexpr int kPageMargin = 4;
 constexpr int kRowSpacing = 2;
 constexpr int kGroupMargin = 6;
+// Room between a label and the control it names.
+constexpr int kLabelGap = 6;
+// The padding and frame of a line edit, both sides together, beyond its text.
+constexpr int kEditFramePadding = 12;
 
 // Masks of the typed numbers: the subscriber number is exactly four digits; a phone number is an
 // optional leading plus and digits.
@@ -66,6 +71,7 @@ QGroupBox* NewGroup(QWidget* page, const char* name, const QString& title)
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(kGroupMargin, kGroupMargin, kGroupMargin, kGroupMargin);
     grid->setVerticalSpacing(kRowSpacing);
+    grid->setHorizontalSpacing(kLabelGap);
     grid->setColumnStretch(0, 1);
     page->layout()->addWidget(group);
     return group;
@@ -97,10 +103,19 @@ SpinEdit* NewSpin(QWidget* parent, const char* name, const char* setting)
 }
 
 // A text edit that holds as many characters as the setting's field.
+// Wide enough to show count characters like sample without scrolling, in the font really used.
+void FitWidth(QLineEdit* edit, int count, QChar sample)
+{
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(count, sample)) + kEditFramePadding);
+}
+
 QLineEdit* NewText(QWidget* parent, const char* name, const char* setting)
 {
     auto* edit = Named(new QLineEdit(parent), name);
-    edit->setMaxLength(static_cast<int>(LongestText(*FindParam(setting))));
+    const int longest = static_cast<int>(LongestText(*FindParam(setting)));
+    edit->setMaxLength(longest);
+    // Names and addresses: the width of a typical lower-case letter per character.
+    FitWidth(edit, longest, QLatin1Char('n'));
     return edit;
 }
 
@@ -111,12 +126,26 @@ MaskedEdit* NewMasked(QWidget* parent, const char* name, const char* mask)
     return edit;
 }
 
+// A phone number: its longest allowed value in digits.
+MaskedEdit* NewPhone(QWidget* parent, const char* name, const char* setting)
+{
+    MaskedEdit* edit = NewMasked(parent, name, kPhoneNumberMask);
+    FitWidth(edit, static_cast<int>(LongestText(*FindParam(setting))), QLatin1Char('0'));
+    return edit;
+}
+
 QLineEdit* NewInfoText(QWidget* parent, const char* name)
 {
     auto* edit = Named(new QLineEdit(parent), name);
     edit->setReadOnly(true);
     edit->setEnabled(false);
+    edit->setFocusPolicy(Qt::NoFocus);
     edit->setAlignment(Qt::AlignCenter);
+    // Disabled, yet as readable as any text: the window-text colour on the button-face colour.
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::WindowText));
+    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Button));
+    edit->setPalette(palette);
     return edit;
 }
 
@@ -222,6 +251,7 @@ void TKelmetMainForm::CreateCommonPage()
     transmit->setContentsMargins(kGroupMargin, kGroupMargin, kGroupMargin, 0);
     transmit->setSpacing(0);
     auto* lists = new QHBoxLayout;
+    lists->setSpacing(kLabelGap);
     transmit->addLayout(lists);
     MainChannelComboBox = NewFixedList(TransmitChannelGB, "MainChannelComboBox");
     ReserveChannelComboBox = NewFixedList(TransmitChannelGB, "ReserveChannelComboBox");
@@ -241,9 +271,9 @@ void TKelmetMainForm::CreateVoicePage()
     CIDTabSheet = NewPage(PageContol, "CIDTabSheet", kImageVoice);
 
     CIDDialOptionGB = NewGroup(CIDTabSheet, "CIDDialOptionGB", QStringLiteral("Параметры дозвона"));
-    CIDPhone1Edit = NewMasked(CIDDialOptionGB, "CIDPhone1Edit", kPhoneNumberMask);
+    CIDPhone1Edit = NewPhone(CIDDialOptionGB, "CIDPhone1Edit", "TNUM1");
     AddRow(CIDDialOptionGB, QStringLiteral("Телефонный номер 1"), CIDPhone1Edit);
-    CIDPhone2Edit = NewMasked(CIDDialOptionGB, "CIDPhone2Edit", kPhoneNumberMask);
+    CIDPhone2Edit = NewPhone(CIDDialOptionGB, "CIDPhone2Edit", "TNUM2");
     AddRow(CIDDialOptionGB, QStringLiteral("Телефонный номер 2"), CIDPhone2Edit);
     CIDRingCountSEdit = NewSpin(CIDDialOptionGB, "CIDRingCountSEdit", "DIALN");
     AddRow(CIDDialOptionGB, QStringLiteral("Количество наборов номера"), CIDRingCountSEdit);
@@ -301,9 +331,9 @@ void TKelmetMainForm::CreateCsdPage()
     CSDTabSheet = NewPage(PageContol, "CSDTabSheet", kImageCsd);
 
     CSDDialOptionGB = NewGroup(CSDTabSheet, "CSDDialOptionGB", QStringLiteral("Параметры дозвона"));
-    CSDPhone1Edit = NewMasked(CSDDialOptionGB, "CSDPhone1Edit", kPhoneNumberMask);
+    CSDPhone1Edit = NewPhone(CSDDialOptionGB, "CSDPhone1Edit", "TNCSD1");
     AddRow(CSDDialOptionGB, QStringLiteral("Телефонный номер 1"), CSDPhone1Edit);
-    CSDPhone2Edit = NewMasked(CSDDialOptionGB, "CSDPhone2Edit", kPhoneNumberMask);
+    CSDPhone2Edit = NewPhone(CSDDialOptionGB, "CSDPhone2Edit", "TNCSD2");
     AddRow(CSDDialOptionGB, QStringLiteral("Телефонный номер 2"), CSDPhone2Edit);
     CSDRingCountSEdit = NewSpin(CSDDialOptionGB, "CSDRingCountSEdit", "DCSDN");
     AddRow(CSDDialOptionGB, QStringLiteral("Количество наборов номера"), CSDRingCountSEdit);

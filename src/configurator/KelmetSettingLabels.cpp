@@ -52,7 +52,7 @@ QString SettingLabel(std::string_view paramName)
     return QString::fromLatin1(paramName.data(), static_cast<qsizetype>(paramName.size()));
 }
 
-QString SettingLabels(const std::vector<std::string>& paramNames)
+QString SettingLabels(const std::vector<std::string>& paramNames, const QString& separator)
 {
     QStringList labels;
     for (const std::string& name : paramNames) {
@@ -60,7 +60,7 @@ QString SettingLabels(const std::vector<std::string>& paramNames)
         if (!labels.contains(label))
             labels.append(label);
     }
-    return labels.join(QStringLiteral(", "));
+    return labels.join(separator);
 }
 
 }  // namespace ostrel

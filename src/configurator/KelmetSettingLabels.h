@@ -12,7 +12,7 @@
 namespace ostrel {
 
 QString SettingLabel(std::string_view paramName);
-// The labels of several settings, each once, in the order given, joined by ", ".
-QString SettingLabels(const std::vector<std::string>& paramNames);
+// The labels of several settings, each once, in the order given, joined by the separator.
+QString SettingLabels(const std::vector<std::string>& paramNames, const QString& separator = QStringLiteral(", "));
 
 }  // namespace ostrel

@@ -243,15 +243,12 @@ bool TKelmetMainForm::ReadDataFromForm()
 void TKelmetMainForm::WriteEmptyDataToForm()
 {
     RunGuarded("TKelmetMainForm.WriteEmptyDataToForm", [&] {
-        ModelText.clear();
-        HardVersionText.clear();
-        SoftVersionText.clear();
+        ForgetDeviceIdentity();
         WorkProfileComboBox->setCurrentIndex(0);  // a change creates the hot profile's frame
         if (AutoTestFrame) {
             AutoTestFrame->SetMainAutoTestTime(0);
             AutoTestFrame->SetReserveAutoTestTime(0);
         }
-        ProgressBar->setValue(0);
     });
 }
 

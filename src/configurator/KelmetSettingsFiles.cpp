@@ -51,17 +51,10 @@ void TKelmetMainForm::CreateFileDialogs()
     FileChooserHandler = [this](const TFileDialogSettings& settings) { return ShowFileDialog(this, settings); };
 }
 
-void TKelmetMainForm::ClearStatusPanel()
-{
-    // Also ends the red of an earlier error text.
-    StatusBar->Panels(2)->setText(QString());
-    StatusBar->Panels(2)->setColor(QColor());
-}
-
 void TKelmetMainForm::OnOpenFileToolClick()
 {
     RunGuarded("TKelmetMainForm.OnOpenFileToolClick", [&] {
-        ClearStatusPanel();
+        ShowStatus(QString());
         if (ParameterChainGoesOn())  // a file taken in now would mix with it
             return ErrorMessage(QString::fromUtf8(texts::kSettingsExchangeRunning));
         const QString path = FileChooserHandler ? FileChooserHandler(OpenDialog) : QString();
@@ -88,7 +81,7 @@ void TKelmetMainForm::OnOpenFileToolClick()
 void TKelmetMainForm::OnSaveFileToolClick()
 {
     RunGuarded("TKelmetMainForm.OnSaveFileToolClick", [&] {
-        ClearStatusPanel();
+        ShowStatus(QString());
         if (ParameterChainGoesOn())  // a file taken in now would mix with it
             return ErrorMessage(QString::fromUtf8(texts::kSettingsExchangeRunning));
         if (!ReadDataFromForm())
@@ -102,7 +95,7 @@ void TKelmetMainForm::OnSaveFileToolClick()
             ErrorMessage(QString::fromUtf8(texts::kFileSaveFailed));
             throw Exception(kInOutErrorClass, error);
         }
-        StatusBar->Panels(2)->setText(QString::fromUtf8(texts::kSaveComplete));
+        ShowStatus(QString::fromUtf8(texts::kSaveComplete));
     });
 }
 

@@ -150,7 +150,9 @@ void TKelmetMainForm::OnDeviceStateChange()
             StatusText = Utf8(texts::kConnectRequest);
             DeviceConnected = false;
             c.SetControllerMode(cmCommand);
-            WriteEmptyDataToForm();
+            // Only what came from the connection goes: the settings in the form (read, opened or
+            // typed) stay as they are, so that a Save after a pulled cable stores them.
+            ForgetDeviceIdentity();
         }
         ShowCurrentState();
     });
@@ -180,6 +182,7 @@ void TKelmetMainForm::OnPortStringPacket()
                 return ErrorEndCommand();
             SoftVersionText = FromButton(c.SoftVersion);
             StatusText.clear();
+            ShowStatus(StatusText);
             ShowCurrentState();
             break;
         case dcLoadParameters:
@@ -216,9 +219,16 @@ void TKelmetMainForm::EndParameterChain(const char* completionText, const char* 
     StatusText = refused.empty() ? Utf8(completionText) : Utf8(refusedPrefix) + SettingLabels(refused);
     SetOperationRunning(false);
     WriteDataToForm();  // after a write: what was sent
-    ShowCurrentState();
-    if (!refused.empty())
+    // The outcome brings its own colour: a completion never stays on an earlier error's red.
+    if (refused.empty()) {
+        ShowStatus(StatusText);
+    } else {
         ErrorMessage(StatusText);
+        // A click on the panel lists them one a line.
+        StatusDetail = Utf8(refusedPrefix).trimmed() + QLatin1Char('\n')
+                       + SettingLabels(refused, QStringLiteral("\n"));
+    }
+    ShowCurrentState();
 }
 
 void TKelmetMainForm::ErrorEndCommand()
@@ -255,6 +265,7 @@ void TKelmetMainForm::ShowCurrentState()
             connection->setColor(QColor(kDisconnectedColor));
             status->setColor(QColor());
             status->setText(QString());
+            StatusDetail.clear();
             ProgressBar->setValue(0);
             ShowProgress(false);
             ReadButtonToolItem->setEnabled(false);
@@ -265,6 +276,14 @@ void TKelmetMainForm::ShowCurrentState()
         }
         status->setText(StatusText);
     });
+}
+
+void TKelmetMainForm::ForgetDeviceIdentity()
+{
+    ModelText.clear();
+    HardVersionText.clear();
+    SoftVersionText.clear();
+    ProgressBar->setValue(0);
 }
 
 void TKelmetMainForm::ShowProgress(bool visible)
@@ -327,7 +346,7 @@ void TKelmetMainForm::OnCancelToolItemClick()
 {
     RunGuarded("TKelmetMainForm.OnCancelToolItemClick", [&] {
         // The controller is not told: a running chain goes on, and its answers arrive as usual.
-        StatusBar->Panels(2)->setText(Utf8(texts::kOperationCancelled));
+        ShowStatus(Utf8(texts::kOperationCancelled));
         ProgressBar->setValue(0);
         ShowProgress(false);
         SetOperationRunning(false);

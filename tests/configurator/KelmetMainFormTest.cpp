@@ -1,6 +1,7 @@
 #include "configurator/KelmetMainForm.h"
 
 #include "configurator/KelmetMessageBox.h"
+#include "configurator/widgets/MaskedEdit.h"
 #include "configurator/widgets/NavBarGroup.h"
 #include "configurator/widgets/NavBarItem.h"
 #include "configurator/widgets/NavigationBar.h"
@@ -8,7 +9,11 @@
 #include "configurator/widgets/SpinEdit.h"
 #include "configurator/widgets/StatusPanel.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QTest>
+#include <QToolTip>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -98,6 +103,35 @@ TEST(KelmetMainForm, TextEditsHoldNoMoreThanTheirSettings)
     }
 }
 
+// In the font really used, a field shows its longest allowed value without scrolling, and the
+// read-only version boxes are as readable as text (not grey on grey).
+TEST(KelmetMainForm, FieldsShowTheirLongestValuesAndTheVersionBoxesAreReadable)
+{
+    TKelmetMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const std::pair<QLineEdit*, QString> longest[] = {
+        {form.CIDPhone1Edit, QStringLiteral("+1234567890123456789")},
+        {form.CSDPhone2Edit, QStringLiteral("12345678901234567890")},
+        {form.GPRSAccessPointEdit, QStringLiteral("internet.provider.example.ru")},
+        {form.GPRSAddressEdit, QStringLiteral("alarm-server.example.net")},
+    };
+    for (const auto& [edit, value] : longest) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        PageOf(form, edit)->show();
+        form.PageContol->setCurrentWidget(PageOf(form, edit));
+        QApplication::processEvents();
+        edit->setText(value);
+        edit->setCursorPosition(static_cast<int>(value.size()));
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(value) + 8);
+    }
+    for (QLineEdit* info : {form.ModelInfoEdit, form.HardVersionInfoEdit, form.SoftVersionInfoEdit}) {
+        const QPalette& colors = info->palette();
+        EXPECT_EQ(colors.color(QPalette::Disabled, QPalette::Text), colors.color(QPalette::Active, QPalette::WindowText));
+    }
+    EXPECT_FALSE(form.windowIcon().pixmap(32).isNull());
+}
+
 TEST(KelmetMainForm, NavigationItemsShowTheirPagesAndTheHeaderMarksTheCurrentOne)
 {
     TKelmetMainForm form;
@@ -172,6 +206,34 @@ TEST(KelmetMainForm, StatusBarShowsProgressConnectionAndErrorsInItsPanels)
     form.ErrorMessage(QStringLiteral("Не получен ответ от Кнопки. Переподключите Кнопку."));
     EXPECT_EQ(form.StatusBar->Panels(2)->text(), QStringLiteral("Не получен ответ от Кнопки. Переподключите Кнопку."));
     EXPECT_EQ(form.StatusBar->Panels(2)->color(), QColor(Qt::red));
+}
+
+// A status text longer than the panel is drawn cut in the window's font, never smaller; the tooltip
+// and a click on the panel show it whole; a text that fits needs neither.
+TEST(KelmetMainForm, LongStatusTextsAreReadWholeInTheTooltipAndOnAClick)
+{
+    TKelmetMainForm form;
+    std::vector<QString> shown;
+    form.MessageBoxHandler = [&](const QString&, const QString& text, int) { shown.push_back(text); };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    StatusPanel* status = form.StatusBar->Panels(2);
+
+    form.ShowStatus(QStringLiteral("Сохранение завершено"));
+    EXPECT_FALSE(status->textCut());
+    form.OnStatusBarPanels2Click();
+    EXPECT_TRUE(shown.empty());
+
+    const QString longText = QStringLiteral("Кнопка ещё не закончила обмен настройками. Повторите операцию. "
+                                            "Кнопка ещё не закончила обмен настройками.");
+    form.ErrorMessage(longText);
+    EXPECT_TRUE(status->textCut());
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), status->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(status, &help);
+    EXPECT_EQ(QToolTip::text(), longText);
+    QTest::mouseClick(status, Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.back(), longText);
 }
 
 TEST(KelmetMainForm, MessageBoxesGoThroughTheReplaceableHandler)

@@ -12,13 +12,19 @@
 #include "configurator/UserInput.h"
 #include "configurator/widgets/MaskedEdit.h"
 #include "configurator/widgets/NavBarItem.h"
+#include "configurator/widgets/NavigationBar.h"
 #include "configurator/widgets/SpinEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QToolButton>
+#include <QTest>
 #include <QProgressBar>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace ostrel::testing {
 namespace {
@@ -134,8 +140,7 @@ TEST(KelmetWorkflow, ArrivalAndRemovalFollowTheCable)
     EXPECT_EQ(rig.StatusText(), QString());
     ExpectIdle(rig.form, true);
 
-    // Removal: the Info page is emptied and the work profile goes back to hot with auto-tests off;
-    // other settings keep what they show.
+    // Removal: the Info page is emptied; every setting in the form keeps what it shows.
     rig.form.WorkProfileComboBox->setCurrentIndex(2);
     rig.form.AutoTestFrame->SetReserveAutoTestTime(86400);
     rig.form.GPRSAddressEdit->setText(QStringLiteral("kept.example.net"));
@@ -146,10 +151,71 @@ TEST(KelmetWorkflow, ArrivalAndRemovalFollowTheCable)
     EXPECT_EQ(rig.StatusText(), Utf8(texts::kConnectRequest));
     EXPECT_TRUE(rig.form.ModelInfoEdit->text().isEmpty());
     EXPECT_TRUE(rig.form.SoftVersionInfoEdit->text().isEmpty());
-    EXPECT_EQ(rig.form.WorkProfileComboBox->currentIndex(), 0);
-    EXPECT_EQ(rig.form.AutoTestFrame->GetReserveAutoTestTime(), 0u);
+    EXPECT_EQ(rig.form.WorkProfileComboBox->currentIndex(), 2);
+    EXPECT_EQ(rig.form.AutoTestFrame->GetReserveAutoTestTime(), 86400u);
     EXPECT_EQ(rig.form.GPRSAddressEdit->text(), QStringLiteral("kept.example.net"));
     ExpectIdle(rig.form, false);
+
+    // Plugged in again, the identity is asked afresh.
+    rig.button.plug();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.SoftVersionInfoEdit->text().isEmpty(); }, kConnectLimitMs));
+    EXPECT_EQ(rig.form.ModelInfoEdit->text(), QStringLiteral("OST-1"));
+}
+
+// A technician reads a button, pulls the cable and saves: the file holds what was read, not the
+// empty form's profile, channel and auto-tests.
+TEST(KelmetWorkflow, PullingTheCableAfterAReadKeepsTheSettingsForASave)
+{
+    KelmetRig rig;
+    TDeviceSettings on = rig.button.button().settings().stored();
+    on.setText(Row("ACCTN"), "0042");
+    on.setText(Row("MODE"), "V");
+    on.setNumber(Row("PWRPF"), 3);
+    on.setNumber(Row("ATEST1"), 259200);
+    on.setNumber(Row("ATEST2"), 259200);
+    rig.button.button().settings().load(on);
+    rig.StartConnected();
+    rig.form.ReadButtonToolItem->click();
+    ASSERT_TRUE(rig.RunUntilIdle());
+    ASSERT_EQ(rig.StatusText(), Utf8(texts::kReadComplete));
+
+    rig.button.unplug();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.DeviceConnected; }, kConnectLimitMs));
+    rig.chosenPath = QString::fromStdString(rig.folder.file("pulled.tkconf"));
+    rig.form.SaveFileToolItem->click();
+    ASSERT_EQ(rig.StatusText(), Utf8(texts::kSaveComplete)) << rig.messages.size();
+    std::ifstream in(rig.chosenPath.toStdString(), std::ios::binary);
+    TDeviceSettings saved;
+    in.read(reinterpret_cast<char*>(saved.bytes.data()), static_cast<std::streamsize>(saved.bytes.size()));
+    for (const char* name : {"PWRPF", "ATEST1", "ATEST2"})
+        EXPECT_EQ(saved.number(Row(name)), on.number(Row(name))) << name;
+    EXPECT_EQ(saved.text(Row("MODE")).substr(0, 1), "V");
+}
+
+// Each outcome brings its own colour: a completion after an error is not shown on red.
+TEST(KelmetWorkflow, ACompletionAfterAnErrorIsNotShownOnRed)
+{
+    KelmetRig rig;
+    rig.StartConnected();
+    rig.form.ErrorMessage(Utf8(texts::kNoAnswer));
+    ASSERT_TRUE(rig.StatusOnRed());
+    rig.form.ReadButtonToolItem->click();
+    ASSERT_TRUE(rig.RunUntilIdle());
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kReadComplete));
+    EXPECT_FALSE(rig.StatusOnRed());
+
+    rig.form.ErrorMessage(Utf8(texts::kWrongAnswer));
+    MakeWritable(rig.form);
+    rig.form.WriteButtonToolItem->click();
+    ASSERT_TRUE(rig.RunUntilIdle());
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kWriteComplete));
+    EXPECT_FALSE(rig.StatusOnRed());
+
+    rig.form.ErrorMessage(Utf8(texts::kWrongAnswer));
+    rig.form.ReadButtonToolItem->click();
+    rig.form.CancelToolItem->click();
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kOperationCancelled));
+    EXPECT_FALSE(rig.StatusOnRed());
 }
 
 TEST(KelmetWorkflow, ReadFillsTheControlsFromTheButton)
@@ -335,13 +401,17 @@ TEST(KelmetWorkflow, RefusedRowsAreNamedAfterAReadOrAWrite)
         std::set<std::string> refused;
         bool write;
         const char* expected;
+        const char* list;
     };
     const Case cases[] = {
-        {"read", {"GPRSU", "TCMN1"}, false, "Не считаны настройки: Имя пользователя, TCMN1"},
+        {"read", {"GPRSU", "TCMN1"}, false, "Не считаны настройки: Имя пользователя, TCMN1",
+         "Не считаны настройки:\nИмя пользователя\nTCMN1"},
         {"read, last row", {"MBEEP_T"}, false,
-         "Не считаны настройки: Интервал подачи звуковых сигналов при уровне заряда меньше 10%, минуты"},
+         "Не считаны настройки: Интервал подачи звуковых сигналов при уровне заряда меньше 10%, минуты",
+         "Не считаны настройки:\nИнтервал подачи звуковых сигналов при уровне заряда меньше 10%, минуты"},
         {"write", {"KEYTM", "TNCSD1"}, true,
-         "Не записаны настройки: Время срабатывания кнопки, с, Телефонный номер 1 (CSD)"},
+         "Не записаны настройки: Время срабатывания кнопки, с, Телефонный номер 1 (CSD)",
+         "Не записаны настройки:\nВремя срабатывания кнопки, с\nТелефонный номер 1 (CSD)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -355,6 +425,10 @@ TEST(KelmetWorkflow, RefusedRowsAreNamedAfterAReadOrAWrite)
         EXPECT_EQ(rig.StatusText(), Utf8(c.expected));
         EXPECT_TRUE(rig.StatusOnRed());
         ExpectIdle(rig.form, true);
+        // A click on the panel lists them in full, one a line.
+        rig.form.OnStatusBarPanels2Click();
+        ASSERT_EQ(rig.messages.size(), 1u);
+        EXPECT_EQ(rig.messages.back(), Utf8(c.list));
     }
 }
 
@@ -403,6 +477,62 @@ TEST(KelmetWorkflow, RemovalDuringAReadLeavesCancelToEndIt)
     rig.form.ReadButtonToolItem->click();
     ExpectIdle(rig.form, false);
     EXPECT_EQ(rig.StatusText(), Utf8(texts::kButtonNotReady));
+}
+
+// The key the user presses goes to the widget that has the focus, as the platform would deliver it.
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
+}
+
+// A read and a write from the keyboard alone: Tab to the operations, the arrow keys and Enter on
+// the navigation bar, typing into the pages, and the accelerator for Write.
+TEST(KelmetWorkflow, KeyboardAloneReadsAndWritesTheButton)
+{
+    KelmetRig rig;
+    rig.StartConnected();
+    rig.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.form));
+    QToolButton* operations = rig.form.NavBar->groupHeader(rig.form.ToolGroup);
+    rig.form.InfoOptionItem->setFocus();
+    for (int i = 0; i < 20 && QApplication::focusWidget() != operations; ++i)
+        Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), operations);
+    Press(Qt::Key_Enter);
+    ASSERT_EQ(rig.form.NavBar->activeGroup(), rig.form.ToolGroup);
+    Press(Qt::Key_Down);  // from the last header round to the first item
+    ASSERT_EQ(QApplication::focusWidget(), rig.form.ReadButtonToolItem);
+    const std::size_t before = rig.LineCount();
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(rig.RunUntilIdle());
+    EXPECT_EQ(rig.LinesFrom(before).size(), 39u);
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kReadComplete));
+
+    // To the Common page: up to the settings header, Enter, on to "Общие", Enter; Tab to the
+    // subscriber number and type it.
+    QToolButton* settings = rig.form.NavBar->groupHeader(rig.form.OptionGroup);
+    for (int i = 0; i < 10 && QApplication::focusWidget() != settings; ++i)
+        Press(Qt::Key_Up);
+    ASSERT_EQ(QApplication::focusWidget(), settings);
+    Press(Qt::Key_Return);
+    for (int i = 0; i < 10 && QApplication::focusWidget() != rig.form.CommonOptionItem; ++i)
+        Press(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), rig.form.CommonOptionItem);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(rig.form.ActivePage(), rig.form.CommonTabSheet);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != rig.form.SubscriberNumberEdit; ++i)
+        Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), rig.form.SubscriberNumberEdit);
+    QTest::keyClicks(rig.form.SubscriberNumberEdit, QStringLiteral("4321"));
+    rig.form.GPRSAddressEdit->setText(QStringLiteral("alarm.example.net"));
+
+    Press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(rig.form.CancelToolItem->isHidden()) << "Ctrl+W starts the write";
+    ASSERT_TRUE(rig.RunUntilIdle());
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kWriteComplete));
+    EXPECT_EQ(rig.button.button().settings().stored().text(Row("ACCTN")), "4321");
 }
 
 TEST(KelmetWorkflow, ClosingTheWindowLetsGoOfTheButton)

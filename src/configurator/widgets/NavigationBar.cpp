@@ -3,6 +3,7 @@
 #include "configurator/widgets/NavBarGroup.h"
 #include "configurator/widgets/NavBarItem.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -26,10 +27,12 @@ ostrel--NavBarItem { border: 1px solid transparent; border-radius: 2px; padding:
 ostrel--NavBarItem:hover { background: #fff5cc; border-color: #f2ca58; }
 ostrel--NavBarItem:checked { background: #ffd98a; border-color: #c2a360; }
 ostrel--NavBarItem:disabled { color: #8da3c1; }
+ostrel--NavBarItem:focus { border: 1px dotted #15428b; }
 QToolButton#NavBarHeader { border: none; border-top: 1px solid #6593cf; padding: 3px 6px;
   color: #15428b; font-weight: bold; text-align: left;
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e3efff, stop:1 #c4ddff); }
 QToolButton#NavBarHeader:hover { background: #fff5cc; }
+QToolButton#NavBarHeader:focus { border: 1px dotted #15428b; }
 QToolButton#NavBarHeader:checked {
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffe9a8, stop:1 #ffd06b); }
 )";
@@ -76,6 +79,8 @@ NavBarGroup* NavigationBar::addGroup(const QString& caption, int smallImageIndex
     header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     header->setCheckable(true);
     header->setCursor(Qt::PointingHandCursor);
+    header->setFocusPolicy(Qt::StrongFocus);
+    header->installEventFilter(this);
     connect(header, &QToolButton::clicked, this, [this, group] { onHeaderClicked(group); });
     headerColumn_->addWidget(header);
     headers_.append(header);
@@ -94,6 +99,8 @@ NavBarItem* NavigationBar::addItem(NavBarGroup* group, const QString& caption, i
     QVBoxLayout* items = itemColumns_[groupIndex];
     items->insertWidget(items->count() - 1, item);  // before the closing stretch
     group->addLink(item);
+    item->setFocusPolicy(Qt::StrongFocus);
+    item->installEventFilter(this);
     connect(item, &QToolButton::clicked, this, [this, group, item] { onItemClicked(group, item); });
     return item;
 }
@@ -113,6 +120,46 @@ void NavigationBar::setActiveGroup(NavBarGroup* group)
 QToolButton* NavigationBar::groupHeader(NavBarGroup* group) const
 {
     return headers_.value(groups_.indexOf(group));
+}
+
+QList<QToolButton*> NavigationBar::keyboardOrder() const
+{
+    // Top to bottom as the bar shows them: the active group's items, then the headers.
+    QList<QToolButton*> order;
+    if (activeGroup_)
+        for (NavBarItem* item : activeGroup_->links())
+            order.append(item);
+    for (QToolButton* header : headers_)
+        order.append(header);
+    return order;
+}
+
+bool NavigationBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* button = qobject_cast<QToolButton*>(watched);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        button->click();
+        return true;
+    }
+    if (button && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        // The next usable button up or down, wrapping round.
+        const QList<QToolButton*> order = keyboardOrder();
+        const int count = static_cast<int>(order.size());
+        const int step = key == Qt::Key_Down ? 1 : -1;
+        int index = static_cast<int>(order.indexOf(button));
+        for (int tried = 0; index >= 0 && tried < count; ++tried) {
+            index = (index + step + count) % count;
+            if (order[index]->isVisibleTo(this) && order[index]->isEnabled()) {
+                order[index]->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NavigationBar::onItemClicked(NavBarGroup* group, NavBarItem* item)

@@ -2,7 +2,8 @@
 // A navigation pane: the groups' headers as buttons at the bottom, the items of the active group
 // above them, and the active group's caption on top. Picking a header makes its group active and
 // clicks the group; picking an item selects it in its group when the bar allows selected links,
-// and clicks it.
+// and clicks it. From the keyboard: Tab reaches the items and headers, the arrow keys move between
+// them, Enter (or Space) picks one; the focused one is outlined.
 
 #include <QIcon>
 #include <QList>
@@ -41,7 +42,11 @@ public:
     bool allowSelectLinks() const { return allowSelectLinks_; }
     void setAllowSelectLinks(bool allow) { allowSelectLinks_ = allow; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QList<QToolButton*> keyboardOrder() const;
     void onItemClicked(NavBarGroup* group, NavBarItem* item);
     void onHeaderClicked(NavBarGroup* group);
 

@@ -1,15 +1,12 @@
 #include "configurator/widgets/StatusPanel.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
-
-namespace {
-// How far a long text may shrink before it is cut, and in which steps.
-constexpr double kSmallestPointSize = 6.5;
-constexpr double kPointSizeStep = 0.5;
-}  // namespace
+#include <QToolTip>
 
 namespace ostrel {
 
@@ -46,6 +43,26 @@ void StatusPanel::setPanelWidth(int width)
     }
 }
 
+QRect StatusPanel::textArea() const { return contentsRect().adjusted(margin(), 0, -margin(), 0); }
+
+bool StatusPanel::textCut() const
+{
+    // A text exactly as wide as the area is still elided (fractional glyph widths).
+    return !text().isEmpty() && fontMetrics().horizontalAdvance(text()) >= textArea().width();
+}
+
+bool StatusPanel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The whole text of a cut one; a panel's own tooltip otherwise.
+        if (textCut()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+            return true;
+        }
+    }
+    return QLabel::event(event);
+}
+
 void StatusPanel::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -57,15 +74,9 @@ void StatusPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     drawFrame(&painter);
-    const QRect area = contentsRect().adjusted(margin(), 0, -margin(), 0);
-    QFont fitted = font();
-    // A text exactly as wide as the area is still elided (fractional glyph widths), so it must be
-    // narrower to fit.
-    while (QFontMetrics(fitted).horizontalAdvance(text()) >= area.width()
-           && fitted.pointSizeF() - kPointSizeStep >= kSmallestPointSize)
-        fitted.setPointSizeF(fitted.pointSizeF() - kPointSizeStep);
-    const QFontMetrics metrics(fitted);
-    painter.setFont(fitted);
+    const QRect area = textArea();
+    // Always the window's font: a long text is cut with an ellipsis, never drawn smaller.
+    const QFontMetrics metrics = fontMetrics();
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(area, static_cast<int>((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter),
                      metrics.elidedText(text(), Qt::ElideRight, area.width()));

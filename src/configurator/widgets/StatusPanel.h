@@ -1,8 +1,8 @@
 #pragma once
 // One panel of the window's status bar: a text, its alignment, a background colour and a text
 // colour, a fixed width (or the remaining width), and a click. A text too long for the panel is
-// drawn a little smaller, and cut with an ellipsis only when even that does not fit, so an error
-// text is read whole wherever the fonts are wider than expected.
+// cut with an ellipsis in the window's font; its tooltip shows it whole, and the window can show it
+// whole on a click (textCut tells it when).
 
 #include <QColor>
 #include <QLabel>
@@ -21,15 +21,19 @@ public:
     void setFontColor(const QColor& color);
     // A width of 0 lets the panel take what the others leave.
     void setPanelWidth(int width);
+    // The text does not fit and is drawn cut.
+    bool textCut() const;
 
 signals:
     void clicked();
 
 protected:
+    bool event(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect textArea() const;
     void applyColors();
 
     QColor color_;

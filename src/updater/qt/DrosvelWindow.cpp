@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QScreen>
 #include <algorithm>
 #include <limits>
@@ -27,6 +28,7 @@ constexpr int kButtonLeft = 8, kButtonTop = 189, kButtonWidth = 121, kButtonHeig
 constexpr int kProgressLeft = 137, kProgressTop = 189, kProgressWidth = 266, kProgressHeight = 25;
 constexpr int kFontPointSize = 8;
 const char* const kFontFamily = "Tahoma";
+const char* const kDrosvelIconPath = ":/icons/drosvel.svg";
 
 constexpr int kButtonTextPadding = 12;  // the frame and margins of a push button, both sides together
 
@@ -69,6 +71,7 @@ TDrosvelWindow::TDrosvelWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Q
     font.setPointSize(kFontPointSize);
     setFont(font);
     setWindowTitle(Q(texts::kCaption));
+    setWindowIcon(QIcon(QString::fromLatin1(kDrosvelIconPath)));  // the desktop entry's icon
     setFixedSize(kClientWidth, kClientHeight);
 
     auto label = [this](const char* text, int top) {

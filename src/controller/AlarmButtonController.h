@@ -147,6 +147,10 @@ public:
     void OnComPortProtocolStatus(std::uint16_t Options);
     void OnComPortProtocolFinish(std::int32_t ErrorCode);
     void OnComPortProtocolError(std::int32_t ErrorCode);
+    // Ends a running transfer the way XMODEM cancels (CAN CAN); the button then answers ERROR and
+    // keeps its slot as it was. Used when the port goes (removal, switching off) and when the user
+    // stops an update.
+    void CancelTransfer();
 
     // ---- Parameters, versions and model (DeviceParameters.cpp) -------------------------------
     // Row index 0..38 of a parameter name (any letter case), or -1.
@@ -198,8 +202,6 @@ private:
 
     // Starts the transfer after the receiver's "C" (in InBootLoaderAnswer).
     void StartTransfer();
-    // Ends a running transfer when the port goes (removal, switching off).
-    void CancelTransfer();
     // Arms the framer for the button's line after a transfer ended (it was idle meanwhile).
     void ArmFramerAfterTransfer();
     bool StartWriteRequest(TDeviceCommand code, const TCommandText& text);

@@ -5,6 +5,7 @@
 #include "common/CommonUtils.h"
 #include "updater/DrosvelMainForm.h"
 #include "updater/UpdaterTexts.h"
+#include "updater/UpdaterTimings.h"
 
 namespace ostrel {
 
@@ -40,13 +41,32 @@ void TDrosvelMainForm::OnDeviceStateChange() {
                 }
                 DeviceReady = c.IsDeviceReady();
             }
-        } else if ((c.DeviceState.has(dsNoDevice) || c.DeviceState.has(dsNotFound)) && c.LastCommand != dcRun) {
+        } else if (c.DeviceState.has(dsNoDevice) || c.DeviceState.has(dsNotFound)) {
+            if (UpdateInProgress && AwaitingRestart) {
+                // A button that restarts may leave the bus (a USB device usually does): the update
+                // waits for it to come back, within the watchdog's time.
+                if (!ButtonAway) {
+                    ButtonAway = true;
+                    ShowWaiting(texts::kWaitingForReturnFormat, kWatchDogIntervalMs);
+                }
+                return;
+            }
             // Removed, or searched for in vain. After "run" the button may leave the bus while it
             // restarts, and the update goes on.
-            ResetToWaiting();
+            if (c.LastCommand != dcRun) ResetToWaiting();
+        } else if (c.ControllerMode == cmBootLoader && c.DeviceState.has(dsProgram) && UpdateInProgress) {
+            // The new main program came back after leaving the bus: on to the check. Asking its
+            // version here would switch it back to the boot loader.
+            if (ButtonAway) ButtonBack();
+            return;
         } else if (c.ControllerMode == cmBootLoader && c.DeviceState.has(dsProgram) && c.SoftVersion.empty()) {
             // The main program answered the probe: its version first, then the switch to the boot loader.
             c.GetDeviceSoftVersion();
+        }
+        // During an update the step text (and what it waits for) stays in view.
+        if (UpdateInProgress) {
+            ShowDeviceState();
+            return;
         }
         CheckVersions();
     });
@@ -67,7 +87,20 @@ void TDrosvelMainForm::ResetToWaiting() {
     UpdateInProgress = false;
     ReConnectTimer->stop();
     WatchDogTimer->stop();
+    RunsUpdaterImage = false;
+    SwitchedFromMainProgram = false;
+    RunningImage = riUnknown;
+    AwaitingRestart = false;
+    ButtonAway = false;
+    ReConnectDue = false;
+    ReturningToMainProgram = false;
     Controller->SetControllerMode(cmBootLoader);
+    if (CancelState == ucCancelling) {
+        // The button went away while the update was being cancelled: nothing more will come.
+        CancelLimitTimer->cancel();
+        CancelState = ucCancelled;
+        View.CancelEnded();
+    }
 }
 
 void TDrosvelMainForm::OnPortOpen() {
@@ -77,11 +110,25 @@ void TDrosvelMainForm::OnPortOpen() {
 void TDrosvelMainForm::OnPortStringPacket() {
     RunGuarded(kLabelOnPortStringPacket, [&] {
         TAlarmButtonController& c = *Controller;
+        if (CancelState == ucCancelling) {
+            CancelAnswerRows();
+            return;
+        }
+        if (ReturningToMainProgram && c.LastCommand == dcRun) {
+            // The declined update's "run": the button restarts into its main program.
+            ReturningToMainProgram = false;
+            SwitchedFromMainProgram = false;
+            RunningImage = c.IsAnswerOk ? riMainProgram : RunningImage;
+            DeviceReady = false;
+            ShowDeviceState();
+            return;
+        }
         if (!c.IsDeviceReady()) {
             // The main program's version (refused or not), then the switch to the boot loader.
             if (c.ControllerMode == cmBootLoader && c.LastCommand == dcSoftVersion) {
                 SoftVersionText = c.SoftVersion;
                 CheckVersions();
+                SwitchedFromMainProgram = true;
                 c.SetBootLoaderMode();
             } else if (c.ControllerMode == cmBootLoader && c.LastCommand == dcBootLoader && !c.IsAnswerOk) {
                 ShowBootLoaderRefused();
@@ -118,9 +165,31 @@ void TDrosvelMainForm::BootLoaderAnswerRows() {
     }
     if (c.LastCommand == dcBootVersion) {
         BootVersionText = c.IsAnswerOk ? c.BootVersion : std::string();
-        if (SoftVersionText.empty()) SoftVersionText = texts::kBootLoaderSoftVersion;
+        if (UpdateInProgress) {
+            // Read again after the button left the bus and came back: the update goes on.
+            DeviceReady = c.IsDeviceReady();
+            if (ButtonAway) ButtonBack();
+            return;
+        }
+        if (!SwitchedFromMainProgram) {
+            // Found in its boot loader: the boot loader refuses "uloader", the boot-loader updater
+            // (left running by an update that was cut off) accepts it.
+            c.SendULoader();
+            return;
+        }
+        RunningImage = riBootLoader;
         DeviceReady = c.IsDeviceReady();
         CheckVersions();
+        return;
+    }
+    if (c.LastCommand == dcULoader && !UpdateInProgress) {
+        RunsUpdaterImage = c.IsAnswerOk;
+        RunningImage = RunsUpdaterImage ? riUpdaterImage : riBootLoader;
+        if (SoftVersionText.empty())
+            SoftVersionText = RunsUpdaterImage ? texts::kUpdaterImageSoftVersion : texts::kBootLoaderSoftVersion;
+        DeviceReady = c.IsDeviceReady();
+        CheckVersions();
+        return;
     }
     // Once the watchdog (or a removal) has ended the update, a late answer of the button - a
     // transfer that completed after all - must not go on with the next step behind the failure text.
@@ -129,6 +198,11 @@ void TDrosvelMainForm::BootLoaderAnswerRows() {
 
 void TDrosvelMainForm::OnPortPacketTimeout() {
     RunGuarded(kLabelOnPortPacketTimeout, [&] {
+        ReturningToMainProgram = false;
+        if (CancelState == ucCancelling) {
+            LeaveButtonAfterCancel();
+            return;
+        }
         InfoText = texts::kNoAnswer;
         CheckVersions();
     });

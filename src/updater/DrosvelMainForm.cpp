@@ -69,6 +69,7 @@ void TDrosvelMainForm::OnFormCreate() {
     // and the reset that follows stops them.
     WatchDogTimer = std::make_unique<Timer>(*Env.Loop, kWatchDogIntervalMs, [this] { OnWatchDogTimer(); });
     ReConnectTimer = std::make_unique<Timer>(*Env.Loop, kReConnectIntervalMs, [this] { OnReConnectTimer(); });
+    CancelLimitTimer = std::make_unique<OneShot>(*Env.Loop);
 
     Controller = std::make_unique<TAlarmButtonController>(*Env.Loop, Env.PortFactory, *Env.Source,
                                                           kDrosvelIdentityText, kOstrelInstancePath);
@@ -77,6 +78,8 @@ void TDrosvelMainForm::OnFormCreate() {
     Controller->OnPortStringPacket = [this] { OnPortStringPacket(); };
     Controller->OnPortPacketTimeout = [this] { OnPortPacketTimeout(); };
     Controller->OnProtocolStatus = [this](std::uint16_t options) { OnXmodemStatus(options); };
+    // The end of a transfer is shown too: the button checks the image before it answers.
+    Controller->OnProtocolFinish = [this](std::int32_t code) { OnXmodemFinish(code); };
     // The device broadcasts reach the window, which passes them to the controller.
     Env.Source->onDeviceChange = [this](const DeviceChangeMessage& message) { OnDeviceChange(message); };
 
@@ -98,6 +101,7 @@ void TDrosvelMainForm::OnFormDestroy() {
     Controller.reset();
     WatchDogTimer.reset();
     ReConnectTimer.reset();
+    CancelLimitTimer.reset();
     StartProgramTimer.reset();
 }
 

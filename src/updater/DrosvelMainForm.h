@@ -101,6 +101,16 @@ public:
     void OnReConnectTimer();
     void OnWatchDogTimer();
     void OnXmodemStatus(std::uint16_t Options);
+    // The transfer's last block and EOT were acknowledged: the button checks the image now.
+    void OnXmodemFinish(std::int32_t ErrorCode);
+    // The user stops the update (Ctrl-C, closing the window). A running transfer is cancelled the
+    // way XMODEM cancels, the button is told to start its main program when its program slot still
+    // holds one, and the info text says in which state it was left. CancelState says when it ended.
+    void CancelUpdate();
+    // The update was declined: a button this window switched from its main program to its boot
+    // loader is told to start its main program again. False when there is nothing to do; else the
+    // owner waits until ReturningToMainProgram is false.
+    bool ReturnToMainProgram();
 
     // ---- Fields -----------------------------------------------------------------------------
     std::unique_ptr<TAlarmButtonController> Controller;
@@ -126,6 +136,28 @@ public:
     int StepCount = 0;
     std::unique_ptr<Timer> WatchDogTimer;
     std::unique_ptr<Timer> ReConnectTimer;
+
+    // Which image the button runs, as the updater knows it.
+    enum TRunningImage { riUnknown, riMainProgram, riBootLoader, riUpdaterImage };
+    enum TCancelState { ucNone, ucCancelling, ucCancelled };
+    // The handshake found the boot-loader updater running (a six-step update was cut off after
+    // UBoot.bin was started): the next update resumes at the boot-loader rewrite.
+    bool RunsUpdaterImage = false;
+    // The button was found running its main program and switched to its boot loader by this window.
+    bool SwitchedFromMainProgram = false;
+    TRunningImage RunningImage = riUnknown;
+    // The program slot still holds a main program ("run" would start it): false from the moment
+    // UBoot.bin is accepted until Base.bin is.
+    bool ProgramSlotHoldsMain = false;
+    // The update told the button to restart ("run", "boot") and has not met it since. A removal
+    // now is the restart leaving the bus, not the end of the update.
+    bool AwaitingRestart = false;
+    // The button left the bus while restarting and has not answered since.
+    bool ButtonAway = false;
+    // ReConnectTimer fired while the button was away: its step runs once the button is back.
+    bool ReConnectDue = false;
+    TCancelState CancelState = ucNone;
+    bool ReturningToMainProgram = false;
 
     // ---- What the controls show (kept here so that every view and test reads the same) -------
     TDrosvelIcon ImageIndex = iiInformation;
@@ -156,10 +188,31 @@ private:
     void SendImage(const std::string& fileName, bool bootSlot);
     // InfoText := the step text (with the request to wait when asked); StepNumber grows by one.
     void ShowStepText(bool askToWait = false);
+    // InfoText := the current step text and a line saying what is awaited and for how long at most.
+    void ShowWaiting(const char* format, Millis upToMs);
+    // Ends the update at once with a failure text (the watchdog, a refused step).
+    void EndUpdateWithFailure(const std::string& text);
+    // Checks every image the update will send (size, version, hardware) before the first command
+    // that changes the button; shows the problem and returns false when one does not fit.
+    bool CheckImagesBeforeUpdate();
+    // The button answered again after leaving the bus during a restart the update asked for.
+    void ButtonBack();
+    // What ReConnectTimer does once the button has restarted and answers.
+    void ReConnectStep();
+    // The rows of OnPortStringPacket while an update is being cancelled.
+    void CancelAnswerRows();
+    void FinishCancel(const char* text);
+    // After the running transfer or command has ended: start the main program if possible, or say
+    // in which state the button is.
+    void LeaveButtonAfterCancel();
+    std::string CurrentStepText;
+    std::string SendingFileName;  // the image of the running or last transfer
+    bool CancelRunSent = false;   // the cancel told the boot loader to start the main program
 
     TDrosvelEnvironment Env;
     DrosvelView& View;
     std::unique_ptr<OneShot> StartProgramTimer;
+    std::unique_ptr<OneShot> CancelLimitTimer;
     bool Destroyed = false;
 };
 

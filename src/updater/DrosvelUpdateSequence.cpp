@@ -4,11 +4,20 @@
 // Without a boot-loader rewrite (two steps): Base.bin with "wr_prog", "run", reconnect in command
 // mode, read the new version. With it (six steps): UBoot.bin with "wr_prog", "run", "uloader",
 // Boot.bin with "wr_boot", "boot", "loader", then the two steps above.
+//
+// An update that was cut off is finished by the next one: a button found in its boot loader starts
+// again at step 1 (or at the two-step update once its boot loader is new), and one found running
+// the boot-loader updater image resumes at step 3 (or 4 when its boot loader is new already).
+// A restart the update asked for may take the button off the bus: the update then waits for it to
+// come back instead of ending.
 
 #include <cstdio>
+#include <filesystem>
 
 #include "common/CommonUtils.h"
 #include "common/FirmwareImage.h"
+#include "controller/ControllerTimings.h"
+#include "platform/LinePacket.h"
 #include "platform/Xmodem1kSender.h"
 #include "updater/DrosvelMainForm.h"
 #include "updater/UpdaterTexts.h"
@@ -23,6 +32,10 @@ constexpr const char* kLabelCheckNeedProgBootLoader = "TDrosvelMainForm.CheckNee
 constexpr const char* kLabelOnReConnectTimer = "TDrosvelMainForm.OnReConnectTimer";
 constexpr const char* kLabelOnWatchDogTimer = "TDrosvelMainForm.OnWatchDogTimer";
 constexpr const char* kLabelOnXmodemStatus = "TDrosvelMainForm.OnXmodemStatus";
+constexpr const char* kLabelOnXmodemFinish = "TDrosvelMainForm.OnXmodemFinish";
+constexpr const char* kLabelCancelUpdate = "TDrosvelMainForm.CancelUpdate";
+constexpr const char* kLabelReturnToMainProgram = "TDrosvelMainForm.ReturnToMainProgram";
+constexpr const char* kLabelCheckImagesBeforeUpdate = "TDrosvelMainForm.CheckImagesBeforeUpdate";
 
 constexpr int kStepsWithBootLoader = 6;
 constexpr int kStepsWithoutBootLoader = 2;
@@ -31,6 +44,28 @@ constexpr int kStepsWithoutBootLoader = 2;
 constexpr int kBeforeULoader = 0;    // UBoot.bin is being sent or started
 constexpr int kAfterULoader = 1;     // "uloader" was sent; Boot.bin follows
 constexpr int kBootLoaderProbed = 2; // the new boot loader was probed; Base.bin follows
+
+// Where an update that finds the boot-loader updater running goes on.
+constexpr int kStepOfBootBin = 3;        // "uloader", then Boot.bin
+constexpr int kStepOfNewBootLoader = 4;  // "boot" into the boot loader written before
+
+constexpr Millis kMillisPerSecond = 1000;
+constexpr char kVersionFieldSeparator = '.';
+
+int WholeSeconds(Millis ms) { return static_cast<int>((ms + kMillisPerSecond - 1) / kMillisPerSecond); }
+
+std::string Formatted(const char* format, const std::string& text) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, text.c_str());
+    return buffer;
+}
+
+std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+bool BootLoaderNeedsRewrite(const std::string& bootVersion, const std::string& bootBinVersion) {
+    const int r = CheckSoftVersion(bootVersion, bootBinVersion);
+    return r == kReferenceIsNewer || r == kVersionUnknown;
+}
 }  // namespace
 
 void TDrosvelMainForm::CheckNeedProgBootLoader() {
@@ -38,20 +73,45 @@ void TDrosvelMainForm::CheckNeedProgBootLoader() {
     BootLoaderStep = kBeforeULoader;
     RunGuarded(kLabelCheckNeedProgBootLoader, [&] {
         // A later Boot.bin, or a boot loader whose version is unknown, is written first.
-        const int r = CheckSoftVersion(BootVersionText, BootBinVersionText);
-        NeedProgBootLoader = r == kReferenceIsNewer || r == kVersionUnknown;
+        NeedProgBootLoader = BootLoaderNeedsRewrite(BootVersionText, BootBinVersionText);
     });
 }
 
 void TDrosvelMainForm::OnUpdateButtonClick() {
     if (!UpdateButtonEnabled) return;
-    UpdateFinished = false;
-    SetProgressVisible(true);
     CheckNeedProgBootLoader();
+    // The updater image is left only through the boot loader it writes: the rewrite goes on.
+    if (RunsUpdaterImage) NeedProgBootLoader = true;
+    if (!CheckImagesBeforeUpdate()) return;
+    UpdateFinished = false;
+    CancelState = ucNone;
+    AwaitingRestart = false;
+    ButtonAway = false;
+    ReConnectDue = false;
+    SetProgressVisible(true);
     StepNumber = 1;
     StepCount = NeedProgBootLoader ? kStepsWithBootLoader : kStepsWithoutBootLoader;
-    SendImage(NeedProgBootLoader ? UBootBinFileName : ProgBinFileName, false);
-    ShowStepText();
+    if (RunsUpdaterImage) {
+        // Resume: the boot loader is written (unless that was done already) and started.
+        RunningImage = riUpdaterImage;
+        ProgramSlotHoldsMain = false;
+        BootLoaderStep = kAfterULoader;
+        InfoText = CurrentStepText = texts::kResumingUpdate;
+        if (BootLoaderNeedsRewrite(BootVersionText, BootBinVersionText)) {
+            StepNumber = kStepOfBootBin;
+            Controller->SendULoader();
+        } else {
+            StepNumber = kStepOfNewBootLoader;
+            Controller->SendRunB();
+        }
+        RunsUpdaterImage = false;
+    } else {
+        RunningImage = riBootLoader;
+        // A button found in its boot loader may hold anything in its program slot.
+        ProgramSlotHoldsMain = SwitchedFromMainProgram;
+        SendImage(NeedProgBootLoader ? UBootBinFileName : ProgBinFileName, false);
+        ShowStepText();
+    }
     SoftVersionText.clear();
     UpdateInProgress = true;
     SetImage(iiOk);
@@ -59,7 +119,59 @@ void TDrosvelMainForm::OnUpdateButtonClick() {
     WatchDogTimer->start();
 }
 
+bool TDrosvelMainForm::CheckImagesBeforeUpdate() {
+    std::string problem;
+    RunGuarded(kLabelCheckImagesBeforeUpdate, [&] {
+        struct Image {
+            const std::string& fileName;
+            bool (TDrosvelMainForm::*check)();
+            const std::string& version;
+        };
+        std::vector<Image> images{{ProgBinFileName, &TDrosvelMainForm::CheckProgBinFile, NewSoftVersionText}};
+        if (NeedProgBootLoader) {
+            images.push_back({UBootBinFileName, &TDrosvelMainForm::CheckUBootBinFile, UBootVersionText});
+            images.push_back({BootBinFileName, &TDrosvelMainForm::CheckBootBinFile, BootBinVersionText});
+        }
+        for (const Image& image : images) {
+            // Read again: the files may have changed since the start.
+            const std::string name = FileNameOf(image.fileName);
+            const std::int64_t size = GetSoftFileLength(image.fileName);
+            if (size <= 0) {
+                problem = Formatted(texts::kImageUnusableFormat, name);
+            } else if (size > Xmodem1kSender::kMaxFileBytes) {
+                char text[512];
+                std::snprintf(text, sizeof text, texts::kImageTooLargeFormat, name.c_str(), static_cast<long long>(size),
+                              static_cast<long long>(Xmodem1kSender::kMaxFileBytes));
+                problem = text;
+            } else if (!(this->*image.check)()) {
+                problem = Formatted(texts::kImageNoVersionFormat, name);
+            } else if (!IgnoreHWVersion && !HardVersionText.empty() &&
+                       !CheckHardVersion(HardVersionText, image.version)) {
+                const std::string imageHardware = GetStringField(image.version, kVersionFieldSeparator, 1) +
+                                                  kVersionFieldSeparator +
+                                                  GetStringField(image.version, kVersionFieldSeparator, 2);
+                char text[512];
+                std::snprintf(text, sizeof text, texts::kImageOtherHardwareFormat, name.c_str(),
+                              imageHardware.c_str(), HardVersionText.c_str());
+                problem = text;
+            }
+            if (!problem.empty()) return;
+        }
+        // Without the button's hardware version nothing says the images fit it.
+        if (HardVersionText.empty() && !IgnoreHWVersion &&
+            !View.AskQuestion(texts::kAskUnknownHardware, texts::kMessageBoxCaption)) {
+            problem = texts::kUnknownHardwareRefused;
+        }
+    });
+    if (problem.empty()) return true;
+    InfoText = problem + texts::kUpdateNotStarted;
+    SetImage(iiFailure);
+    ShowDeviceState();
+    return false;
+}
+
 void TDrosvelMainForm::SendImage(const std::string& fileName, bool bootSlot) {
+    SendingFileName = fileName;
     Controller->SetProtocolFileMask(fileName);
     SetProgressMaximum(GetSoftFileLength(fileName));
     SetProgressPosition(0);
@@ -75,15 +187,56 @@ void TDrosvelMainForm::ShowStepText(bool askToWait) {
     std::snprintf(step, sizeof step, texts::kStepFormat, StepNumber, StepCount);
     InfoText = step;
     if (askToWait) InfoText += texts::kWaitForEnd;
+    CurrentStepText = InfoText;
     ++StepNumber;
+}
+
+void TDrosvelMainForm::ShowWaiting(const char* format, Millis upToMs) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, WholeSeconds(upToMs));
+    InfoText = CurrentStepText + line;
+    ShowDeviceState();
+}
+
+void TDrosvelMainForm::EndUpdateWithFailure(const std::string& text) {
+    WatchDogTimer->stop();
+    ReConnectTimer->stop();
+    UpdateFinished = false;
+    UpdateInProgress = false;
+    DeviceReady = false;
+    AwaitingRestart = false;
+    ButtonAway = false;
+    ReConnectDue = false;
+    SoftVersionText.clear();
+    SetProgressPosition(0);  // the bar stays visible
+    InfoText = text;
+    SetImage(iiFailure);
+    // With DeviceReady cleared this only refreshes the controls: UpdateButton stays disabled
+    // until the button is removed and found again.
+    CheckVersions();
 }
 
 void TDrosvelMainForm::UpdateAnswerRows() {
     TAlarmButtonController& c = *Controller;
-    if (c.LastCommand == dcXmodem && c.IsAnswerOk) {
+    if (!c.IsAnswerOk) {
+        // A refusal will not turn into an answer by waiting for the watchdog.
+        const char* command = c.LastCommand == dcRun ? kRunCommand.Line.data()
+                              : c.LastCommand == dcRunB ? kBootCommand.Line.data()
+                              : c.LastCommand == dcULoader ? kULoaderCommand.Line.data()
+                                                           : nullptr;
+        if (c.LastCommand == dcXmodem) {
+            EndUpdateWithFailure(Formatted(texts::kImageRefusedFormat, FileNameOf(SendingFileName)));
+        } else if (command != nullptr) {
+            EndUpdateWithFailure(Formatted(texts::kCommandRefusedFormat, command));
+        }
+        return;
+    }
+    if (c.LastCommand == dcXmodem) {
         // An image was accepted: start it. The handler ends here, or the fresh "run" would meet
         // the rows below with the old OK.
         SetProgressPosition(ProgressBarMaximum);
+        if (SendingFileName == UBootBinFileName) ProgramSlotHoldsMain = false;
+        if (SendingFileName == ProgBinFileName) ProgramSlotHoldsMain = true;
         if (!NeedProgBootLoader) {
             c.SendRun();
         } else if (BootLoaderStep == kBeforeULoader) {
@@ -93,12 +246,14 @@ void TDrosvelMainForm::UpdateAnswerRows() {
         }
         return;
     }
-    if (c.LastCommand == dcULoader && c.IsAnswerOk) {
+    if (c.LastCommand == dcULoader) {
+        RunningImage = riUpdaterImage;
         SendImage(BootBinFileName, true);
         ShowStepText();
         ShowDeviceState();
     }
     if (c.LastCommand == dcConnect && c.IsAnswerOk && NeedProgBootLoader && BootLoaderStep == kBootLoaderProbed) {
+        RunningImage = riBootLoader;
         NeedProgBootLoader = false;
         SendImage(ProgBinFileName, false);
         ShowStepText();
@@ -113,19 +268,23 @@ void TDrosvelMainForm::UpdateAnswerRows() {
             UpdateFinished = true;
             ReConnectTimer->setInterval(kFinalReConnectIntervalMs);
         }
+        RunningImage = ProgramSlotHoldsMain ? riMainProgram : riUpdaterImage;
+        AwaitingRestart = true;
         c.SetDTR(false);
         ReConnectTimer->start();
         WatchDogTimer->start();
         ShowStepText(true);
-        ShowDeviceState();
+        ShowWaiting(texts::kWaitingForRestartFormat, ReConnectTimer->interval());
     }
     if (c.LastCommand == dcRunB && c.IsAnswerOk) {
         ReConnectTimer->stop();
+        RunningImage = riBootLoader;
+        AwaitingRestart = true;
         c.SetDTR(false);
         ReConnectTimer->setInterval(kReConnectIntervalMs);
         ReConnectTimer->start();
         ShowStepText();
-        ShowDeviceState();
+        ShowWaiting(texts::kWaitingForRestartFormat, ReConnectTimer->interval());
     }
 }
 
@@ -164,50 +323,167 @@ void TDrosvelMainForm::CheckAfterUpdateRows() {
 
 void TDrosvelMainForm::OnReConnectTimer() {
     RunGuarded(kLabelOnReConnectTimer, [&] {
-        TAlarmButtonController& c = *Controller;
         ReConnectTimer->stop();
-        WatchDogTimer->stop();
-        c.SetDTR(true);
-        if (NeedProgBootLoader) {
-            if (BootLoaderStep == kBeforeULoader) {
-                BootLoaderStep = kAfterULoader;
-                c.SendULoader();
-            } else if (BootLoaderStep == kAfterULoader) {
-                BootLoaderStep = kBootLoaderProbed;
-                c.ConnectDevice();
-            }
-        } else if (UpdateFinished && c.ControllerMode == cmBootLoader) {
-            // The controller drops its connection and probes the new main program in command mode.
-            c.SetControllerMode(cmCommand);
+        if (ButtonAway) {
+            // Still off the bus: the step runs once it answers again. The watchdog keeps counting
+            // from the restart, so a button that never comes back still ends the update.
+            ReConnectDue = true;
+            return;
         }
-        WatchDogTimer->start();
+        WatchDogTimer->stop();
+        ReConnectStep();
     });
 }
 
+void TDrosvelMainForm::ReConnectStep() {
+    TAlarmButtonController& c = *Controller;
+    AwaitingRestart = false;
+    ReConnectDue = false;
+    c.SetDTR(true);
+    if (NeedProgBootLoader) {
+        if (BootLoaderStep == kBeforeULoader) {
+            BootLoaderStep = kAfterULoader;
+            c.SendULoader();
+        } else if (BootLoaderStep == kAfterULoader) {
+            BootLoaderStep = kBootLoaderProbed;
+            c.ConnectDevice();
+        }
+    } else if (UpdateFinished && c.ControllerMode == cmBootLoader) {
+        // The controller drops its connection and probes the new main program in command mode.
+        c.SetControllerMode(cmCommand);
+    }
+    WatchDogTimer->start();
+}
+
+void TDrosvelMainForm::ButtonBack() {
+    // Its restart is evidently over: the next step need not wait for the rest of ReConnectTimer.
+    ButtonAway = false;
+    ReConnectTimer->stop();
+    WatchDogTimer->stop();
+    InfoText = CurrentStepText;
+    ShowDeviceState();
+    ReConnectStep();
+}
+
 void TDrosvelMainForm::OnWatchDogTimer() {
-    RunGuarded(kLabelOnWatchDogTimer, [&] {
-        WatchDogTimer->stop();
-        UpdateFinished = false;
-        UpdateInProgress = false;
-        DeviceReady = false;
-        SoftVersionText.clear();
-        SetProgressPosition(0);  // the bar stays visible
-        InfoText = texts::kWatchDogFailure;
-        SetImage(iiFailure);
-        // With DeviceReady cleared this only refreshes the controls: UpdateButton stays disabled
-        // until the button is removed and found again.
-        CheckVersions();
-    });
+    RunGuarded(kLabelOnWatchDogTimer, [&] { EndUpdateWithFailure(texts::kWatchDogFailure); });
 }
 
 void TDrosvelMainForm::OnXmodemStatus(std::uint16_t) {
     RunGuarded(kLabelOnXmodemStatus, [&] {
         const Xmodem1kSender* protocol = Controller ? Controller->Protocol.get() : nullptr;
-        if (protocol == nullptr || protocol->ProtocolStatus() != Xmodem1kSender::psOk) return;
+        if (protocol == nullptr) return;
+        if (CancelState == ucCancelling) {
+            // The write request was answered after the cancel: end the transfer it started.
+            Controller->CancelTransfer();
+            return;
+        }
+        if (protocol->ProtocolStatus() != Xmodem1kSender::psOk) return;
         SetProgressPosition(protocol->BytesTransferred());
         WatchDogTimer->stop();
         WatchDogTimer->start();
     });
+}
+
+void TDrosvelMainForm::OnXmodemFinish(std::int32_t ErrorCode) {
+    RunGuarded(kLabelOnXmodemFinish, [&] {
+        if (!UpdateInProgress || CancelState != ucNone || ErrorCode != Xmodem1kSender::ecNone) return;
+        ShowWaiting(texts::kWaitingForImageCheckFormat, LinePacket::ticksToMillis(kTransferTimeOutTicks));
+    });
+}
+
+// ---- Cancel ---------------------------------------------------------------------------------
+
+void TDrosvelMainForm::CancelUpdate() {
+    RunGuarded(kLabelCancelUpdate, [&] {
+        if (!UpdateInProgress || CancelState == ucCancelling) return;
+        TAlarmButtonController& c = *Controller;
+        CancelState = ucCancelling;
+        CancelRunSent = false;
+        ReConnectTimer->stop();
+        WatchDogTimer->stop();
+        InfoText = texts::kCancelling;
+        ShowDeviceState();
+        CancelLimitTimer->start(kCancelLimitMs, [this] { LeaveButtonAfterCancel(); });
+        if (c.Protocol && c.Protocol->inProgress()) {
+            // CAN CAN: the button drops the image, keeps its slot as it was and answers ERROR.
+            c.CancelTransfer();
+            return;
+        }
+        if (c.ChannelState.has(csWaiting)) return;  // its answer (or time-out) comes first
+        LeaveButtonAfterCancel();
+    });
+}
+
+void TDrosvelMainForm::CancelAnswerRows() {
+    TAlarmButtonController& c = *Controller;
+    if (c.LastCommand == dcRun && CancelRunSent) {
+        // The "run" of the cancel.
+        FinishCancel(c.IsAnswerOk ? texts::kCancelledMainProgram : texts::kCancelledInBootLoader);
+        return;
+    }
+    if (c.LastCommand == dcXmodem && c.IsAnswerOk) {
+        // The image was complete before the cancel reached the button: it holds it now.
+        if (SendingFileName == UBootBinFileName) ProgramSlotHoldsMain = false;
+        if (SendingFileName == ProgBinFileName) ProgramSlotHoldsMain = true;
+    }
+    if (c.IsAnswerOk && (c.LastCommand == dcRun || c.LastCommand == dcRunB)) {
+        // The step's restart had been asked for before the cancel: the button restarts now.
+        AwaitingRestart = true;
+        RunningImage = c.LastCommand == dcRunB ? riBootLoader
+                       : ProgramSlotHoldsMain  ? riMainProgram
+                                               : riUpdaterImage;
+    }
+    if (c.LastCommand == dcULoader && c.IsAnswerOk) RunningImage = riUpdaterImage;
+    LeaveButtonAfterCancel();
+}
+
+void TDrosvelMainForm::LeaveButtonAfterCancel() {
+    if (CancelState != ucCancelling) return;
+    TAlarmButtonController& c = *Controller;
+    const bool idle = c.IsDeviceReady() && !c.ChannelState.has(csWaiting);
+    if (AwaitingRestart || ButtonAway) {
+        FinishCancel(RunningImage == riMainProgram ? texts::kCancelledMainProgram : texts::kCancelledRestarting);
+    } else if (RunningImage == riUpdaterImage) {
+        FinishCancel(texts::kCancelledInUpdaterImage);
+    } else if (RunningImage == riBootLoader && ProgramSlotHoldsMain && idle && CancelLimitTimer->pending()) {
+        CancelRunSent = c.SendRun();  // its answer ends the cancel (CancelAnswerRows)
+        if (!CancelRunSent) FinishCancel(texts::kCancelledInBootLoader);
+    } else {
+        FinishCancel(texts::kCancelledInBootLoader);
+    }
+}
+
+void TDrosvelMainForm::FinishCancel(const char* text) {
+    CancelLimitTimer->cancel();
+    ReConnectTimer->stop();
+    WatchDogTimer->stop();
+    CancelState = ucCancelled;
+    UpdateInProgress = false;
+    UpdateFinished = false;
+    DeviceReady = false;
+    AwaitingRestart = false;
+    ButtonAway = false;
+    ReConnectDue = false;
+    InfoText = text;
+    SetImage(text == texts::kCancelledMainProgram ? iiInformation : iiWarning);
+    SetProgressPosition(0);
+    SetProgressVisible(false);
+    ShowDeviceState();
+    View.CancelEnded();
+}
+
+bool TDrosvelMainForm::ReturnToMainProgram() {
+    bool started = false;
+    RunGuarded(kLabelReturnToMainProgram, [&] {
+        TAlarmButtonController& c = *Controller;
+        if (UpdateInProgress || !SwitchedFromMainProgram || RunningImage != riBootLoader) return;
+        if (!c.IsDeviceReady() || c.ControllerMode != cmBootLoader) return;
+        if (!c.SendRun()) return;
+        ReturningToMainProgram = true;
+        started = true;
+    });
+    return started;
 }
 
 }  // namespace ostrel

@@ -42,6 +42,10 @@ void TDrosvelMainForm::CheckVersions() {
         // With no version read yet the text and icon stay as they are.
         SetProgressPosition(0);
         SetProgressVisible(false);
+    } else if (RunsUpdaterImage) {
+        // An update was cut off: finishing it is what the button needs.
+        InfoText = texts::kUpdaterImageFound;
+        SetImage(iiWarning);
     } else if (!SoftVersionText.empty()) {
         switch (CheckSoftVersion(SoftVersionText, NewSoftVersionText)) {
             case kReferenceIsNewer:

@@ -35,6 +35,11 @@ public:
     virtual void SetProgress(bool visible, std::int64_t position, std::int64_t maximum) = 0;
     // A modal message; returns when the user has dismissed it.
     virtual void ShowMessageBox(const std::string& text, const std::string& caption, int flags) = 0;
+    // A modal yes/no question; true when the user answered yes. A view that cannot ask (a terminal
+    // without a user) answers no, so nothing is done on a guess.
+    virtual bool AskQuestion(const std::string& /*text*/, const std::string& /*caption*/) { return false; }
+    // A cancelled update has ended: the button's state is in the info text.
+    virtual void CancelEnded() {}
     // The window starts hidden; shown once the start-up checks passed.
     virtual void ShowWindow() = 0;
     // Closes the window, which ends the program (the owner then destroys the logic).

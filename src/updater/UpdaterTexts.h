@@ -63,4 +63,57 @@ inline constexpr const char* kWatchDogFailure =
     "Пожалуйста, убедитесь в том, что SIM-карта не вставлена и аккумулятор отключен от устройства, "
     "после чего отключите Кнопку от компьютера и подключите ее снова.";
 
+
+// A button found running its boot-loader updater image (an update was cut off after UBoot.bin was
+// started): the update can be finished from where it stopped.
+inline constexpr const char* kUpdaterImageSoftVersion = "Обновление загрузчика";
+inline constexpr const char* kUpdaterImageFound =
+    "Кнопка находится в режиме обновления загрузчика: предыдущее обновление было прервано.\r"
+    "Нажмите \"Обновить устройство\", чтобы завершить его.";
+inline constexpr const char* kResumingUpdate = "Продолжение прерванного обновления программного обеспечения Кнопки.";
+
+// What the update waits for, and for how long at most (seconds).
+inline constexpr const char* kWaitingForRestartFormat = "\r\rКнопка перезапускается. Ожидание: до %d с.";
+inline constexpr const char* kWaitingForReturnFormat =
+    "\r\rКнопка отключилась от компьютера при перезапуске. Ожидание ее возвращения: до %d с.";
+inline constexpr const char* kWaitingForImageCheckFormat = "\r\rФайл передан, Кнопка проверяет его. Ожидание: до %d с.";
+
+// The button refused a step: the update ends at once. %s: the file or the command.
+inline constexpr const char* kImageRefusedFormat =
+    "Кнопка отвергла файл %s. Обновление остановлено.\r"
+    "Отключите Кнопку от компьютера, подключите ее снова и повторите обновление.";
+inline constexpr const char* kCommandRefusedFormat =
+    "Кнопка отказалась выполнить команду \"%s\". Обновление остановлено.\r"
+    "Отключите Кнопку от компьютера, подключите ее снова и повторите обновление.";
+
+// Checks of the images before the first command that changes the button. %s: the file name.
+inline constexpr const char* kImageUnusableFormat = "Файл %s отсутствует, пуст или не читается.";
+inline constexpr const char* kImageTooLargeFormat = "Файл %s слишком велик: %lld байт (не более %lld).";
+inline constexpr const char* kImageNoVersionFormat = "В файле %s нет версии программного обеспечения.";
+inline constexpr const char* kImageOtherHardwareFormat =
+    "Файл %s предназначен для Кнопки с аппаратной версией %s, а у подключенной Кнопки версия %s.";
+inline constexpr const char* kUpdateNotStarted = "\rОбновление не начато, Кнопка не изменена.";
+inline constexpr const char* kAskUnknownHardware =
+    "Аппаратная версия Кнопки неизвестна, поэтому нельзя проверить, подходит ли ей обновление.\r"
+    "Продолжить обновление?";
+inline constexpr const char* kUnknownHardwareRefused =
+    "Аппаратная версия Кнопки неизвестна, поэтому нельзя проверить, подходит ли ей обновление.";
+
+// Cancelling an update, and the state the button was left in.
+inline constexpr const char* kCancelling = "Обновление прерывается...";
+inline constexpr const char* kCancelledMainProgram =
+    "Обновление прервано. Кнопка запущена с основной программой.";
+inline constexpr const char* kCancelledInBootLoader =
+    "Обновление прервано. Кнопка осталась в режиме загрузчика без основной программы.\r"
+    "Чтобы завершить обновление, запустите его снова.";
+inline constexpr const char* kCancelledInUpdaterImage =
+    "Обновление прервано. Кнопка осталась в режиме обновления загрузчика.\r"
+    "Чтобы завершить обновление, запустите его снова.";
+inline constexpr const char* kCancelledRestarting =
+    "Обновление прервано во время перезапуска Кнопки.\r"
+    "Чтобы завершить обновление, подключите Кнопку и запустите обновление снова.";
+inline constexpr const char* kAskCancelOnClose =
+    "Идет обновление программного обеспечения Кнопки.\r"
+    "Прервать его и закрыть окно?";
+
 }  // namespace ostrel::updater_texts

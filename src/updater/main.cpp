@@ -52,6 +52,8 @@ int main(int argc, char* argv[]) {
 
     ostrel::TDrosvelMainForm form(std::move(environment), window);
     window.onUpdateClicked = [&form] { form.OnUpdateButtonClick(); };
+    window.isUpdating = [&form] { return form.UpdateInProgress; };
+    window.onCancelRequested = [&form] { form.CancelUpdate(); };
     form.OnFormCreate();
     const int code = QApplication::exec();
     form.OnFormDestroy();

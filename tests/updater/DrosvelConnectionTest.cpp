@@ -37,7 +37,9 @@ TEST(DrosvelConnectionTest, ButtonFoundInItsBootLoaderShowsTheBootLoaderAsItsSof
     rig.Start();
     ASSERT_TRUE(rig.RunUntilVerdict());
 
-    EXPECT_EQ(rig.LinesFrom(0), (Lines{"loader", "verhw?", "versw?"}));
+    // "uloader" tells the boot loader (it refuses) from the boot-loader updater.
+    EXPECT_EQ(rig.LinesFrom(0), (Lines{"loader", "verhw?", "versw?", "uloader"}));
+    EXPECT_FALSE(rig.f().RunsUpdaterImage);
     EXPECT_EQ(rig.f().SoftVersionText, texts::kBootLoaderSoftVersion);
     EXPECT_EQ(rig.view.currSoftVersion, texts::kBootLoaderSoftVersion);
     // "Загрузчик" has no release fields, so it sorts below any release: the update is offered.

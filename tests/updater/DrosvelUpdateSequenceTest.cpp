@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "controller/ScriptedPeer.h"
 #include "platform/Xmodem1kSender.h"
@@ -26,11 +27,19 @@ std::string StepText(int step, int count, bool askToWait = false) {
     return std::string(text) + (askToWait ? texts::kWaitForEnd : "");
 }
 
-// The step texts among the info texts shown, in order.
+// The step texts among the info texts shown, in order, without the line that says what a step
+// waits for.
 std::vector<std::string> StepTexts(const RecordingView& view) {
     std::vector<std::string> steps;
-    for (const std::string& text : view.infoHistory)
-        if (text.find("Шаг") != std::string::npos) steps.push_back(text);
+    for (std::string text : view.infoHistory) {
+        const std::size_t step = text.find("Шаг");
+        if (step == std::string::npos) continue;
+        std::size_t end = text.find("\r\r", step);
+        if (end != std::string::npos && text.compare(end, std::string(texts::kWaitForEnd).size(), texts::kWaitForEnd) == 0)
+            end = text.find("\r\r", end + 2);
+        if (end != std::string::npos) text.erase(end);
+        if (steps.empty() || steps.back() != text) steps.push_back(text);
+    }
     return steps;
 }
 
@@ -238,8 +247,8 @@ TEST(DrosvelUpdateTest, RemovalAfterRunDoesNotResetAndTheUpdateEndsOnceTheButton
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.button.button().plugged(); }, 60000));
     rig.loop().advance(100);
 
-    // Not reset: the update goes on.
-    EXPECT_EQ(rig.view.info, texts::kUpdateInProgress);
+    // Not reset: the update goes on, and says what it waits for.
+    EXPECT_NE(rig.view.info.find("Ожидание ее возвращения"), std::string::npos) << rig.view.info;
     EXPECT_EQ(rig.view.icon, iiOk);
     EXPECT_TRUE(rig.view.progressVisible);
     EXPECT_TRUE(rig.f().UpdateFinished);
@@ -288,6 +297,7 @@ TEST(DrosvelUpdateTest, EmptyVersionAfterTheUpdateEndsWithTheFailureVerdict) {
     button.answerText("loader", "OK");  // its boot loader
     button.answerText("verhw?", "VERHW=2.1");
     button.answerText("versw?", std::string("VERSW=") + kBootBinVersion);
+    button.answerText("uloader", "ERROR");  // the boot loader, not its updater image
     RecordingView view;
     TDrosvelMainForm form({&loop, link.pcPortFactory(), &source, "/proc/self/exe", folder.path().string(),
                            folder.path().string(), {}},
@@ -313,6 +323,129 @@ TEST(DrosvelUpdateTest, EmptyVersionAfterTheUpdateEndsWithTheFailureVerdict) {
     EXPECT_FALSE(form.UpdateInProgress);
     EXPECT_FALSE(form.WatchDogTimer->enabled());
     form.OnFormDestroy();
+}
+
+// ---- Checks before the first change, refusals and waits ------------------------------------
+
+struct ImageCheckCase {
+    const char* name;
+    std::function<void(UpdaterRig&)> spoil;  // after the verdict, before the click
+    const char* problemStart;                // the text begins with this
+};
+
+TEST(DrosvelUpdateTest, ImagesThatCannotBeSentStopTheUpdateBeforeTheButtonIsChanged) {
+    const ImageCheckCase cases[] = {
+        {"Base.bin over the sender's limit",
+         [](UpdaterRig& rig) {
+             WriteFile(rig.folder.file("Base.bin"),
+                       MakeImage(kBaseVersion, static_cast<std::size_t>(Xmodem1kSender::kMaxFileBytes) + 1, 1));
+         },
+         "Файл Base.bin слишком велик"},
+        {"UBoot.bin for other hardware",
+         [](UpdaterRig& rig) { WriteFile(rig.folder.file("UBoot.bin"), MakeImage("2.2.2.0", 3000, 2, kUBootMarker)); },
+         "Файл UBoot.bin предназначен для Кнопки с аппаратной версией 2.2"},
+        {"Boot.bin without a version", [](UpdaterRig& rig) { WriteFile(rig.folder.file("Boot.bin"), MakeImage("", 3000, 3)); },
+         "В файле Boot.bin нет версии"},
+        {"Boot.bin gone", [](UpdaterRig& rig) { std::remove(rig.folder.file("Boot.bin").c_str()); },
+         "Файл Boot.bin отсутствует"},
+    };
+    for (const ImageCheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdaterRig rig;  // six steps: all three images are needed
+        rig.Start();
+        ASSERT_TRUE(rig.RunUntilVerdict());
+        c.spoil(rig);
+        const std::size_t before = rig.button.button().linesReceived().size();
+        rig.f().OnUpdateButtonClick();
+        rig.loop().advance(5000);
+
+        EXPECT_EQ(rig.LinesFrom(before), std::vector<std::string>{});
+        EXPECT_EQ(rig.view.info.rfind(c.problemStart, 0), 0u) << rig.view.info;
+        EXPECT_NE(rig.view.info.find(texts::kUpdateNotStarted), std::string::npos);
+        EXPECT_EQ(rig.view.icon, iiFailure);
+        EXPECT_FALSE(rig.f().UpdateInProgress);
+        EXPECT_EQ(rig.button.button().bootVersion(), "2.1.1.0");
+    }
+}
+
+TEST(DrosvelUpdateTest, UnknownHardwareVersionAsksBeforeTheUpdateAndTheSwitchSkipsTheQuestion) {
+    sim::SimOptions options;
+    options.refuse = {"verhw?"};
+    options.bootVersion = kBootBinVersion;
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "answered yes" : "answered no");
+        UpdaterRig rig(options);
+        rig.view.answerYes = yes;
+        rig.Start();
+        ASSERT_TRUE(rig.RunUntilVerdict());
+        EXPECT_EQ(rig.view.info, texts::kHardVersionUnknown);
+        const std::size_t before = rig.button.button().linesReceived().size();
+        rig.f().OnUpdateButtonClick();
+        ASSERT_EQ(rig.view.questions, std::vector<std::string>{texts::kAskUnknownHardware});
+        if (!yes) {
+            rig.loop().advance(5000);
+            EXPECT_EQ(rig.LinesFrom(before), std::vector<std::string>{});
+            EXPECT_EQ(rig.view.info, std::string(texts::kUnknownHardwareRefused) + texts::kUpdateNotStarted);
+            continue;
+        }
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.button.button().programVersion() == kBaseVersion; }, 120000));
+    }
+    UpdaterRig rig(options);
+    rig.Start({"-IgnoreHWVersion"});
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    rig.f().OnUpdateButtonClick();
+    EXPECT_TRUE(rig.view.questions.empty());
+    EXPECT_TRUE(rig.f().UpdateInProgress);
+}
+
+// The button refuses a step: the update ends at once with its reason, not 30 s later.
+TEST(DrosvelUpdateTest, RefusedImageOrCommandEndsTheUpdateAtOnce) {
+    {
+        sim::SimOptions options;
+        options.bootVersion = kBootBinVersion;
+        UpdaterRig rig(options);
+        rig.Start();
+        ASSERT_TRUE(rig.RunUntilVerdict());
+        rig.f().OnUpdateButtonClick();
+        // The file changes after the checks: the button gets an image without a version.
+        WriteFile(rig.folder.file("Base.bin"), MakeImage("", kImageBytes, 9));
+        ASSERT_TRUE(rig.RunUntil([&] { return !rig.button.button().imagesReceived().empty(); }, 60000));
+        const Millis refusedAt = rig.loop().now();
+        ASSERT_TRUE(rig.RunUntil([&] { return !rig.f().UpdateInProgress; }, kWatchDogIntervalMs));
+        EXPECT_LT(rig.loop().now() - refusedAt, 1000);
+        EXPECT_EQ(rig.view.info.rfind("Кнопка отвергла файл Base.bin.", 0), 0u) << rig.view.info;
+        EXPECT_EQ(rig.view.icon, iiFailure);
+        EXPECT_FALSE(rig.view.updateEnabled);
+    }
+    {
+        sim::SimOptions options;
+        options.bootVersion = kBootBinVersion;
+        options.refuse = {"run"};
+        UpdaterRig rig(options);
+        rig.Start();
+        ASSERT_TRUE(rig.RunUntilVerdict());
+        rig.f().OnUpdateButtonClick();
+        ASSERT_TRUE(rig.RunUntil([&] { return !rig.f().UpdateInProgress; }, 20000));
+        EXPECT_EQ(rig.view.info.rfind("Кнопка отказалась выполнить команду \"run\".", 0), 0u) << rig.view.info;
+        EXPECT_FALSE(rig.f().WatchDogTimer->enabled());
+    }
+}
+
+// Every wait of the update says what it waits for and how long it may take.
+TEST(DrosvelUpdateTest, WaitsSayWhatIsAwaitedAndForHowLong) {
+    sim::SimOptions options;
+    options.bootVersion = kBootBinVersion;
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    ASSERT_TRUE(rig.UpdateToTheEnd());
+    const auto shown = [&](const std::string& part) {
+        return std::any_of(rig.view.infoHistory.begin(), rig.view.infoHistory.end(),
+                           [&](const std::string& text) { return text.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(shown("Файл передан, Кнопка проверяет его. Ожидание: до 28 с."));
+    EXPECT_TRUE(shown(StepText(2, 2, true) + "\r\rКнопка перезапускается. Ожидание: до 20 с."));
+    ExpectSuccessVerdict(rig);
 }
 
 TEST(DrosvelUpdateTest, BootLoaderIsRewrittenWhenBootBinIsNewerOrTheBootLoaderUnknown) {

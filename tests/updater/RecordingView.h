@@ -30,6 +30,9 @@ public:
     bool closed = false;
     std::vector<std::string> infoHistory;  // each distinct text once, in the order it appeared
     std::vector<MessageBoxCall> messageBoxes;
+    std::vector<std::string> questions;
+    bool answerYes = false;  // what the user answers to every question
+    int cancelsEnded = 0;
 
     void SetCaption(const std::string& text) override { caption = text; }
     void SetVersionTexts(const std::string& hard, const std::string& soft, const std::string& fresh) override {
@@ -51,6 +54,11 @@ public:
     void ShowMessageBox(const std::string& text, const std::string& boxCaption, int flags) override {
         messageBoxes.push_back({text, boxCaption, flags});
     }
+    bool AskQuestion(const std::string& text, const std::string&) override {
+        questions.push_back(text);
+        return answerYes;
+    }
+    void CancelEnded() override { ++cancelsEnded; }
     void ShowWindow() override { shown = true; }
     void CloseWindow() override { closed = true; }
 };

@@ -1,6 +1,7 @@
 #include "updater/qt/DrosvelWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QFontMetrics>
@@ -166,6 +167,33 @@ void TDrosvelWindow::ShowMessageBox(const std::string& text, const std::string& 
     QMessageBox box(flags == kMessageBoxIconError ? QMessageBox::Critical : QMessageBox::Information, Q(caption),
                     DisplayText(text), QMessageBox::Ok, isVisible() ? this : nullptr);
     box.exec();
+}
+
+bool TDrosvelWindow::AskQuestion(const std::string& text, const std::string& caption) {
+    if (questionHook) return questionHook(DisplayText(text), Q(caption));
+    return QMessageBox::question(isVisible() ? this : nullptr, Q(caption), DisplayText(text),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TDrosvelWindow::closeEvent(QCloseEvent* event) {
+    if (!isUpdating || !isUpdating() || !onCancelRequested) {
+        event->accept();
+        return;
+    }
+    // Closing in the middle of an update could strand the button: ask, then cancel it cleanly and
+    // close once the button's state is known.
+    event->ignore();
+    if (closeAfterCancel_) return;  // the cancel runs already
+    if (!AskQuestion(updater_texts::kAskCancelOnClose, updater_texts::kMessageBoxCaption)) return;
+    closeAfterCancel_ = true;
+    UpdateButton->setEnabled(false);
+    onCancelRequested();
+}
+
+void TDrosvelWindow::CancelEnded() {
+    if (!closeAfterCancel_) return;
+    closeAfterCancel_ = false;
+    close();
 }
 
 void TDrosvelWindow::ShowWindow() {

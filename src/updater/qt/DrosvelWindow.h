@@ -29,6 +29,12 @@ public:
     std::function<void()> onUpdateClicked;
     // Replaces the modal message box (tests); by default a QMessageBox is shown.
     std::function<void(const QString& text, const QString& caption, int flags)> messageBoxHook;
+    // Replaces the modal yes/no question (tests); by default a QMessageBox asks.
+    std::function<bool(const QString& text, const QString& caption)> questionHook;
+    // The owner tells whether an update runs, and cancels it: closing the window during an update
+    // asks first, cancels it, and closes once the cancel has ended (CancelEnded).
+    std::function<bool()> isUpdating;
+    std::function<void()> onCancelRequested;
 
     // DrosvelView
     void SetCaption(const std::string& caption) override;
@@ -38,6 +44,8 @@ public:
     void SetUpdateEnabled(bool enabled) override;
     void SetProgress(bool visible, std::int64_t position, std::int64_t maximum) override;
     void ShowMessageBox(const std::string& text, const std::string& caption, int flags) override;
+    bool AskQuestion(const std::string& text, const std::string& caption) override;
+    void CancelEnded() override;
     void ShowWindow() override;
     void CloseWindow() override;
 
@@ -60,8 +68,12 @@ signals:
     // The logic closed the window: the program ends.
     void windowClosed();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QLineEdit* MakeVersionEdit(int top);
+    bool closeAfterCancel_ = false;
     int imageIndex_ = iiInformation;
 };
 

@@ -176,5 +176,53 @@ TEST(DrosvelWindowTest, WindowFollowsTheLogicThroughAnUpdate) {
     SaveScreenshot(window, "drosvel-success.png");
 }
 
+// Closing the window in the middle of a transfer asks first; "no" keeps the update going, "yes"
+// cancels it cleanly (the button goes back to its main program) and then closes the window.
+TEST(DrosvelWindowTest, ClosingDuringAnUpdateAsksAndCancelsBeforeClosing) {
+    sim::SimOptions options;
+    options.bootVersion = kBootBinVersion;
+    options.baud = 9600;
+    UpdaterRig rig(options);
+    TDrosvelWindow window;
+    WriteImages(rig.folder.path(), {});
+    WriteFile(rig.folder.file("Base.bin"), MakeImage(kBaseVersion, 12 * 1024, 1));
+    TDrosvelEnvironment env;
+    env.Loop = &rig.loop();
+    env.PortFactory = rig.button.portFactory();
+    env.Source = &rig.button.deviceSource();
+    env.ProgramPath = "/proc/self/exe";
+    env.ImagesDir = rig.folder.path().string();
+    env.LogDir = rig.folder.path().string();
+    TDrosvelMainForm form(env, window);
+    window.onUpdateClicked = [&] { form.OnUpdateButtonClick(); };
+    window.isUpdating = [&] { return form.UpdateInProgress; };
+    window.onCancelRequested = [&] { form.CancelUpdate(); };
+    std::vector<QString> questions;
+    bool answer = false;
+    window.questionHook = [&](const QString& text, const QString&) {
+        questions.push_back(text);
+        return answer;
+    };
+    form.OnFormCreate();
+    ASSERT_TRUE(rig.RunUntil([&] { return form.DeviceReady && form.WindowShown; }, 60000));
+    QTest::mouseClick(window.UpdateButton, Qt::LeftButton);
+    ASSERT_TRUE(rig.RunUntil([&] { return form.ProgressBarPosition > 0; }, 60000));
+
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], DisplayText(texts::kAskCancelOnClose));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(form.UpdateInProgress);
+
+    answer = true;
+    EXPECT_FALSE(window.close());  // not yet: the cancel runs
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(rig.RunUntil([&] { return !window.isVisible(); }, 20000));
+    EXPECT_EQ(form.InfoText, texts::kCancelledMainProgram);
+    rig.loop().advance(2000);
+    EXPECT_EQ(rig.button.button().running(), sim::RunningImage::MainProgram);
+    form.OnFormDestroy();
+}
+
 }  // namespace
 }  // namespace ostrel::testing

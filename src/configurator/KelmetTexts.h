@@ -10,6 +10,10 @@ inline constexpr const char* kDisconnected = "Отключена";
 
 // Status panel.
 inline constexpr const char* kConnectRequest = "Пожалуйста, подключите Кнопку к компьютеру!";
+// The button runs its boot-loader updater image: an update was cut off and only the updater can
+// finish it.
+inline constexpr const char* kUpdaterImageRunning =
+    "Обновление Кнопки было прервано. Завершите его программой обновления.";
 inline constexpr const char* kReadComplete = "Чтение завершено";
 inline constexpr const char* kWriteComplete = "Запись завершена";
 inline constexpr const char* kWrongAnswer = "Неправильный ответ от Кнопки. Переподключите Кнопку.";

@@ -153,6 +153,8 @@ void TKelmetMainForm::OnDeviceStateChange()
             // Only what came from the connection goes: the settings in the form (read, opened or
             // typed) stay as they are, so that a Save after a pulled cable stores them.
             ForgetDeviceIdentity();
+        } else if (c.DeviceState.has(dsUpdater)) {
+            StatusText = Utf8(texts::kUpdaterImageRunning);
         }
         ShowCurrentState();
     });

@@ -176,7 +176,16 @@ void TAlarmButtonController::InCommandAnswer() {
             }
             return;
         }
-        // Whatever the button says to "run", it restarts: rediscover it shortly.
+        if (CurrentCommand == dcRun && ChecReadyErrorAnswer()) {
+            // The boot loader always starts its program image; the boot-loader updater, left
+            // running by an update that was cut off, refuses "run" and stays. Probing again would
+            // only repeat this: the owner is told, and the updater finishes the update.
+            CurrentCommand = dcNone;
+            DeviceState.add(dsUpdater);
+            RaiseDeviceStateChange();
+            return;
+        }
+        // After "OK" to "run" the button restarts: rediscover it shortly.
         if (CurrentCommand == dcRun) ReLoaderTimer.start();
     });
 }

@@ -28,13 +28,14 @@ std::string DeviceCommandName(TDeviceCommand command) {
 }
 
 std::string DeviceStateText(TDeviceState state) {
-    static constexpr std::array<std::pair<TDeviceStateFlag, const char*>, 6> kNames{{
+    static constexpr std::array<std::pair<TDeviceStateFlag, const char*>, 7> kNames{{
         {dsNoDevice, "dsNoDevice"},
         {dsNotFound, "dsNotFound"},
         {dsFound, "dsFound"},
         {dsConnected, "dsConnected"},
         {dsBootLoader, "dsBootLoader"},
         {dsProgram, "dsProgram"},
+        {dsUpdater, "dsUpdater"},
     }};
     std::string text = "{";
     for (const auto& [flag, name] : kNames) {

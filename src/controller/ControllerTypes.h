@@ -16,6 +16,7 @@ enum TDeviceStateFlag : std::uint8_t {
     dsConnected,   // the connection probe was answered as the current mode expects
     dsBootLoader,  // the button's boot loader is answering
     dsProgram,     // the button's main program is answering
+    dsUpdater,     // the boot-loader updater image answers (it refuses "run"): an update was cut off
 };
 using TDeviceState = FlagSet<TDeviceStateFlag>;
 

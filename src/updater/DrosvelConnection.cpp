@@ -82,17 +82,10 @@ void TDrosvelMainForm::ResetToWaiting() {
     HardVersionText.clear();
     SoftVersionText.clear();
     BootVersionText.clear();
-    DeviceReady = false;
-    UpdateFinished = false;
-    UpdateInProgress = false;
-    ReConnectTimer->stop();
-    WatchDogTimer->stop();
+    StopUpdate();
     RunsUpdaterImage = false;
     SwitchedFromMainProgram = false;
     RunningImage = riUnknown;
-    AwaitingRestart = false;
-    ButtonAway = false;
-    ReConnectDue = false;
     ReturningToMainProgram = false;
     Controller->SetControllerMode(cmBootLoader);
     if (CancelState == ucCancelling) {

@@ -190,6 +190,8 @@ private:
     void ShowStepText(bool askToWait = false);
     // InfoText := the current step text and a line saying what is awaited and for how long at most.
     void ShowWaiting(const char* format, Millis upToMs);
+    // Clears the update's flags and stops its timers (an update that ends, or the reset).
+    void StopUpdate();
     // Ends the update at once with a failure text (the watchdog, a refused step).
     void EndUpdateWithFailure(const std::string& text);
     // Checks every image the update will send (size, version, hardware) before the first command

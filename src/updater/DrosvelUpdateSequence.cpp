@@ -198,7 +198,7 @@ void TDrosvelMainForm::ShowWaiting(const char* format, Millis upToMs) {
     ShowDeviceState();
 }
 
-void TDrosvelMainForm::EndUpdateWithFailure(const std::string& text) {
+void TDrosvelMainForm::StopUpdate() {
     WatchDogTimer->stop();
     ReConnectTimer->stop();
     UpdateFinished = false;
@@ -207,6 +207,10 @@ void TDrosvelMainForm::EndUpdateWithFailure(const std::string& text) {
     AwaitingRestart = false;
     ButtonAway = false;
     ReConnectDue = false;
+}
+
+void TDrosvelMainForm::EndUpdateWithFailure(const std::string& text) {
+    StopUpdate();
     SoftVersionText.clear();
     SetProgressPosition(0);  // the bar stays visible
     InfoText = text;
@@ -456,15 +460,8 @@ void TDrosvelMainForm::LeaveButtonAfterCancel() {
 
 void TDrosvelMainForm::FinishCancel(const char* text) {
     CancelLimitTimer->cancel();
-    ReConnectTimer->stop();
-    WatchDogTimer->stop();
+    StopUpdate();
     CancelState = ucCancelled;
-    UpdateInProgress = false;
-    UpdateFinished = false;
-    DeviceReady = false;
-    AwaitingRestart = false;
-    ButtonAway = false;
-    ReConnectDue = false;
     InfoText = text;
     SetImage(text == texts::kCancelledMainProgram ? iiInformation : iiWarning);
     SetProgressPosition(0);

@@ -102,10 +102,10 @@ TEST_F(CommandChannelTest, ABootLoaderIsToldToRunAndTheButtonIsRediscoveredASeco
     EXPECT_EQ(peer.lines(), (std::vector<std::string>{"loader", "run", "loader"}));
 }
 
-// Whatever the boot loader says to "run", it restarts: the line is not tested, the channel stays
-// waiting and the button is rediscovered a second later.
-TEST(CommandChannelRun, AnyAnswerToRunStartsTheRediscoveryAndKeepsTheChannelWaiting) {
-    for (const char* answer : {"OK", "ERROR", "READY"}) {
+// Whatever else the boot loader says to "run", it restarts: the channel stays waiting and the
+// button is rediscovered a second later.
+TEST(CommandChannelRun, AnyOtherAnswerToRunStartsTheRediscoveryAndKeepsTheChannelWaiting) {
+    for (const char* answer : {"OK", "READY"}) {
         SCOPED_TRACE(answer);
         ControllerRig rig;
         ScriptedPeer peer{rig.link};
@@ -120,6 +120,26 @@ TEST(CommandChannelRun, AnyAnswerToRunStartsTheRediscoveryAndKeepsTheChannelWait
         EXPECT_EQ(rig.c().CurrentCommand, dcRun);
         EXPECT_EQ(rig.events.packets, 0);
     }
+}
+
+// The boot-loader updater image (an update was cut off after it was started) answers "loader" like
+// the boot loader but refuses "run": the owner is told once, instead of a probe, "run" and a
+// rediscovery every second for ever.
+TEST(CommandChannelRun, RefusedRunMarksTheUpdaterImageAndStopsProbing) {
+    ControllerRig rig;
+    ScriptedPeer peer{rig.link};
+    peer.answerText("loader", "OK");
+    peer.answerText("run", "ERROR");
+    rig.c().SetControllerMode(cmCommand);
+    rig.c().SetActive(true);
+    rig.settle();
+    rig.loop.advance(5 * kReLoaderDelayMs);
+    EXPECT_EQ(peer.lines(), (std::vector<std::string>{"loader", "run"}));
+    EXPECT_TRUE(rig.c().DeviceState.has(dsUpdater)) << DeviceStateText(rig.c().DeviceState);
+    EXPECT_FALSE(rig.c().IsDeviceReady());
+    EXPECT_FALSE(rig.c().ReLoaderTimer.enabled());
+    EXPECT_FALSE(rig.c().ChannelState.has(csWaiting));
+    EXPECT_GE(rig.events.stateChanges, 1);
 }
 
 TEST_F(CommandChannelTest, ChangingModeProbesAgain) {

@@ -23,6 +23,18 @@ namespace texts = updater_texts;
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
+// The window's environment on the rig's button, with images and logs in the rig's folder.
+TDrosvelEnvironment EnvironmentOf(UpdaterRig& rig) {
+    TDrosvelEnvironment env;
+    env.Loop = &rig.loop();
+    env.PortFactory = rig.button.portFactory();
+    env.Source = &rig.button.deviceSource();
+    env.ProgramPath = "/proc/self/exe";
+    env.ImagesDir = rig.folder.path().string();
+    env.LogDir = rig.folder.path().string();
+    return env;
+}
+
 TEST(DrosvelWindowTest, StartsAsAFixedDialogWithItsControlsInPlace) {
     TDrosvelWindow w;
     EXPECT_EQ(w.size(), QSize(410, 223));
@@ -140,13 +152,7 @@ TEST(DrosvelWindowTest, WindowFollowsTheLogicThroughAnUpdate) {
     UpdaterRig rig;
     TDrosvelWindow window;
     WriteImages(rig.folder.path(), {});
-    TDrosvelEnvironment env;
-    env.Loop = &rig.loop();
-    env.PortFactory = rig.button.portFactory();
-    env.Source = &rig.button.deviceSource();
-    env.ProgramPath = "/proc/self/exe";
-    env.ImagesDir = rig.folder.path().string();
-    env.LogDir = rig.folder.path().string();
+    const TDrosvelEnvironment env = EnvironmentOf(rig);
     TDrosvelMainForm form(env, window);
     window.onUpdateClicked = [&] { form.OnUpdateButtonClick(); };
     form.OnFormCreate();
@@ -186,13 +192,7 @@ TEST(DrosvelWindowTest, ClosingDuringAnUpdateAsksAndCancelsBeforeClosing) {
     TDrosvelWindow window;
     WriteImages(rig.folder.path(), {});
     WriteFile(rig.folder.file("Base.bin"), MakeImage(kBaseVersion, 12 * 1024, 1));
-    TDrosvelEnvironment env;
-    env.Loop = &rig.loop();
-    env.PortFactory = rig.button.portFactory();
-    env.Source = &rig.button.deviceSource();
-    env.ProgramPath = "/proc/self/exe";
-    env.ImagesDir = rig.folder.path().string();
-    env.LogDir = rig.folder.path().string();
+    const TDrosvelEnvironment env = EnvironmentOf(rig);
     TDrosvelMainForm form(env, window);
     window.onUpdateClicked = [&] { form.OnUpdateButtonClick(); };
     window.isUpdating = [&] { return form.UpdateInProgress; };

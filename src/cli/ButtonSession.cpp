@@ -116,9 +116,16 @@ Outcome ButtonSession::connect() {
             c.SetRTS(true);
             return true;
         },
-        [&] { return c.IsDeviceReady() || openFailed; }, kConnectDeadlineMs, "the connection probe");
+        [&] { return c.IsDeviceReady() || openFailed || c.DeviceState.has(dsUpdater); }, kConnectDeadlineMs,
+        "the connection probe");
     c.OnDeviceStateChange = [this] { onStateChange(); };
     if (outcome != Outcome::Done) return outcome;
+    if (c.DeviceState.has(dsUpdater)) {
+        // Sending it on would only be refused: only the update can take it further.
+        problem_ = "the button on " + button_.portName +
+                   " runs its boot-loader updater: an update was cut off; run `ostrel update` to finish it";
+        return Outcome::Refused;
+    }
     if (openFailed) {
         const std::string reason = c.ComPort ? c.ComPort->errorString() : std::string{};
         // The port's own text may already name the port.

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/Interrupt.h"
 #include "cli/Waiter.h"
 #include "platform/DeviceSource.h"
 #include "platform/EventLoop.h"
@@ -25,6 +26,7 @@ struct CliEnvironment {
     bool inIsTerminal = false;   // a confirmation may be asked
     std::string logDir;          // ends with '/'; the error log and the traffic log go here
     std::string imagesDir;       // default folder of the firmware images, ends with '/'
+    Interrupt* interrupt = nullptr;  // Ctrl-C for the commands that end cleanly on it
 };
 
 }  // namespace ostrel::cli

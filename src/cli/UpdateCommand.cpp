@@ -55,6 +55,18 @@ void PrintVerdict(CliEnvironment& env, const TDrosvelMainForm& form, const Termi
             << std::flush;
 }
 
+// A button this command switched from its main program to its boot loader is given its main
+// program back when the update does not happen (declined, refused, interrupted before it began).
+// Returns whether it was.
+bool GiveBackMainProgram(CliEnvironment& env, TDrosvelMainForm& form) {
+    if (!form.ReturnToMainProgram()) return false;
+    OneShot limit(env.loop);
+    bool timedOut = false;
+    limit.start(kCommandDeadlineMs, [&] { timedOut = true; });
+    env.waiter.waitUntil([&] { return !form.ReturningToMainProgram || timedOut; });
+    return form.RunningImage == TDrosvelMainForm::riMainProgram;
+}
+
 bool Confirmed(CliEnvironment& env) {
     env.err << "Update the button now? [y/N] " << std::flush;
     std::string answer;
@@ -92,6 +104,7 @@ int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
     const bool updaterLogExisted = std::filesystem::exists(updaterLog, ec);
 
     TDrosvelMainForm form(environment, view);
+    CatchingInterrupts interrupts(env.interrupt);
     form.OnFormCreate();
     UseOwnTrafficLog(form, env.logDir, updaterLogExisted);
     view.onActivity();
@@ -99,8 +112,15 @@ int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
     // Start-up checks and the handshake, up to the verdict.
     env.waiter.waitUntil([&] {
         return form.WindowClosed || (form.WindowShown && form.DeviceReady) || form.InfoText == texts::kNoAnswer ||
-               (form.WindowShown && form.InfoText == texts::kBootLoaderRefused) || stalled;
+               (form.WindowShown && form.InfoText == texts::kBootLoaderRefused) || stalled || interrupts.requested();
     });
+    if (interrupts.requested()) {
+        stallTimer.cancel();
+        const bool given = GiveBackMainProgram(env, form);
+        PrintError(env, std::string("interrupted before the update; nothing was written") +
+                            (given ? ", and the button runs its main program again" : ""));
+        return kExitInterrupted;
+    }
     if (form.WindowClosed) {
         for (const std::string& message : view.messages()) PrintError(env, message);
         PrintError(env, "images folder: " + environment.ImagesDir);
@@ -117,35 +137,70 @@ int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
         return found ? kExitNoAnswer : kExitNoButton;
     }
     PrintVerdict(env, form, view);
-    if (!form.UpdateButtonEnabled) return kExitRefused;  // the verdict says it cannot be updated
+    stallTimer.cancel();
+    if (!form.UpdateButtonEnabled) {  // the verdict says it cannot be updated
+        GiveBackMainProgram(env, form);
+        return kExitRefused;
+    }
     if (!request.yes) {
-        if (!env.inIsTerminal) {
-            PrintNote(request, env, "nothing was changed; add --yes to update");
+        bool confirmed = false;
+        if (env.inIsTerminal) {
+            if (env.interrupt) env.interrupt->catching = false;  // Ctrl-C at the question ends the program
+            confirmed = Confirmed(env);
+            if (env.interrupt) env.interrupt->catching = true;
+        }
+        if (!confirmed) {
+            const bool given = GiveBackMainProgram(env, form);
+            PrintNote(request, env,
+                      std::string("nothing was changed") + (given ? "; the button runs its main program again" : "") +
+                          (env.inIsTerminal ? "" : "; add --yes to update"));
             return kExitDone;
         }
-        if (!Confirmed(env)) return kExitDone;
     }
 
     view.setReporting(true);
     stallLimit = kUpdateStallMs;
     view.onActivity();
     form.OnUpdateButtonClick();
+    if (!form.UpdateInProgress) {
+        // The checks before the first change refused: the button was not touched.
+        view.setReporting(false);
+        stallTimer.cancel();
+        PrintError(env, TerminalUpdaterView::Lines(form.InfoText));
+        if (form.HardVersionText.empty() && !request.ignoreHwVersion)
+            PrintError(env, "add --ignore-hw-version to update a button whose hardware version is unknown");
+        GiveBackMainProgram(env, form);
+        return kExitBadInput;
+    }
+    bool cancelling = false;
     env.waiter.waitUntil([&] {
+        if (interrupts.requested() && !cancelling && form.UpdateInProgress) {
+            // Ctrl-C: the transfer is cancelled the XMODEM way and the button is left in a state
+            // the next run can finish from; the waiting goes on until the cancel has ended.
+            cancelling = true;
+            form.CancelUpdate();
+        }
         const bool ended = !form.UpdateInProgress && !form.ProgressBarVisible;
         const bool failed = !form.UpdateInProgress && form.ImageIndex == iiFailure;
-        const bool lost = !form.DeviceReady && form.ImageIndex == iiInformation;
-        return ended || failed || lost || stalled;
+        const bool lost = !form.DeviceReady && form.ImageIndex == iiInformation &&
+                          form.CancelState != TDrosvelMainForm::ucCancelled;
+        const bool cancelled = form.CancelState == TDrosvelMainForm::ucCancelled;
+        return ended || failed || lost || cancelled || stalled;
     });
     stallTimer.cancel();
     progress.finish();
     view.setReporting(false);
 
+    if (form.CancelState == TDrosvelMainForm::ucCancelled) {
+        PrintError(env, TerminalUpdaterView::Lines(form.InfoText));
+        return kExitInterrupted;
+    }
     if (stalled) {
         PrintError(env, "the update made no progress; no answer from the button");
         return kExitNoAnswer;
     }
     if (!form.DeviceReady && form.ImageIndex == iiInformation) {
-        PrintError(env, "the button went away during the update");
+        PrintError(env, "the button went away during the update; plug it in again and run the update again to finish it");
         return kExitNoButton;
     }
     env.out << TerminalUpdaterView::Lines(form.InfoText) << "\n";

@@ -19,7 +19,10 @@ void TDrosvelMainForm::CheckVersions() {
         ShowDeviceState();
         return;
     }
-    if (HardVersionText.empty() || NewSoftVersionText.empty()) {
+    // An update that went ahead without the hardware version (the user was asked) ends with its own
+    // verdict, not with the one that was shown before it.
+    const bool updateRan = UpdateInProgress || UpdateFinished;
+    if ((HardVersionText.empty() && !updateRan) || NewSoftVersionText.empty()) {
         InfoText = texts::kHardVersionUnknown;
         SetImage(iiFailure);
     } else if (!CheckHardVersion(HardVersionText, NewSoftVersionText) && !IgnoreHWVersion) {

@@ -5,6 +5,7 @@
 
 #include "cli/CliRig.h"
 #include "cli/ExitCodes.h"
+#include "cli/TerminalUpdaterView.h"
 #include "simulator/ImageMaker.h"
 #include "updater/UpdaterTexts.h"
 
@@ -73,10 +74,17 @@ TEST_F(UpdateCommand, WithoutYesOnlyTheVerdictUnlessConfirmedOnATerminal) {
         << cli.out();
     EXPECT_TRUE(Has(cli.err(), "--yes"));
 
+    // Declined: the button is not left in the boot loader the verdict needed.
+    EXPECT_TRUE(Has(cli.err(), "the button runs its main program again")) << cli.err();
+    cli.rig().loop().advance(1000);
+    EXPECT_EQ(cli.button().running(), sim::RunningImage::MainProgram);
+
     cli.typeIn("n\n", true);
     ASSERT_EQ(cli.run({"update"}), kExitDone) << cli.err();
     EXPECT_TRUE(Has(cli.err(), "[y/N]"));
     EXPECT_EQ(Count(cli.button().linesReceived(), "wr_prog"), 0);
+    cli.rig().loop().advance(1000);
+    EXPECT_EQ(cli.button().running(), sim::RunningImage::MainProgram);
 
     cli.typeIn("y\n", true);
     ASSERT_EQ(cli.run({"update"}), kExitDone) << cli.err();
@@ -140,6 +148,66 @@ TEST_F(UpdateCommand, ARefusedSwitchToTheBootLoaderEndsWithItsMessage) {
     EXPECT_FALSE(Has(cli.err(), "no answer")) << cli.err();
     EXPECT_EQ(Count(cli.button().linesReceived(), "wr_prog"), 0);
     EXPECT_EQ(cli.button().running(), sim::RunningImage::MainProgram);
+}
+
+// Without the button's hardware version nothing says the images fit: the update refuses before
+// the first change unless told to go on.
+TEST_F(UpdateCommand, UnknownHardwareVersionIsRefusedUnlessIgnored) {
+    sim::SimOptions options;
+    options.refuse = {"verhw?"};
+    CliRig cli(options);
+    WriteImages(cli);
+    EXPECT_EQ(cli.run({"update", "--yes"}), kExitBadInput);
+    EXPECT_TRUE(Has(cli.err(), texts::kUnknownHardwareRefused)) << cli.err();
+    EXPECT_TRUE(Has(cli.err(), "--ignore-hw-version")) << cli.err();
+    EXPECT_EQ(Count(cli.button().linesReceived(), "wr_prog"), 0);
+    cli.rig().loop().advance(1000);
+    EXPECT_EQ(cli.button().running(), sim::RunningImage::MainProgram);
+    EXPECT_EQ(cli.run({"update", "--yes", "--ignore-hw-version"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.button().programVersion(), sim::kDefaultImageVersion);
+}
+
+// Ctrl-C during a transfer: the transfer is cancelled the XMODEM way, the button goes back to its
+// main program (its program slot still holds it), and the command says so with exit code 130.
+TEST_F(UpdateCommand, InterruptDuringATransferCancelsItAndSaysWhereTheButtonIsLeft) {
+    sim::SimOptions options;
+    options.baud = 9600;  // the transfer takes long enough to be interrupted
+    CliRig cli(options);
+    WriteImages(cli);
+    Interrupt interrupt;
+    cli.env().interrupt = &interrupt;
+    Timer watch(cli.rig().loop(), 100, [&] {
+        if (interrupt.catching && cli.button().transferActive()) interrupt.requested = true;
+    });
+    watch.start();
+    EXPECT_EQ(cli.run({"update", "--yes"}), kExitInterrupted);
+    watch.stop();
+    EXPECT_TRUE(Has(cli.err(), TerminalUpdaterView::Lines(texts::kCancelledMainProgram))) << cli.err();
+    cli.rig().loop().advance(2000);
+    EXPECT_FALSE(cli.button().transferActive());
+    EXPECT_EQ(cli.button().running(), sim::RunningImage::MainProgram);
+    EXPECT_EQ(cli.button().programVersion(), "2.1.5.7");
+    EXPECT_FALSE(interrupt.catching);
+}
+
+// An update cut off after the boot-loader updater image was started: `ostrel info` says so instead
+// of telling it "run" for ever, and `ostrel update` finishes the update from there.
+TEST_F(UpdateCommand, InfoNamesACutOffUpdateAndTheNextUpdateFinishesIt) {
+    sim::SimOptions options;
+    options.unplugAfter = {"uloader"};  // step 3: the updater image runs
+    CliRig cli(options);
+    WriteImages(cli);
+    EXPECT_EQ(cli.run({"update", "--yes"}), kExitNoButton);
+    EXPECT_TRUE(Has(cli.err(), "run the update again")) << cli.err();
+    cli.rig().plug();
+    cli.rig().loop().advance(5000);
+    ASSERT_EQ(cli.button().running(), sim::RunningImage::Updater);
+
+    EXPECT_EQ(cli.run({"info"}), kExitRefused);
+    EXPECT_TRUE(Has(cli.err(), "an update was cut off; run `ostrel update` to finish it")) << cli.err();
+    ASSERT_EQ(cli.run({"update", "--yes"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.button().programVersion(), sim::kDefaultImageVersion);
+    EXPECT_EQ(cli.button().bootVersion(), sim::kDefaultBootImageVersion);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The ostrel program: the command line on Qt's loop with the real serial port and both device
 // sources (plugged-in buttons through udev, simulated ones through the registry folder).
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include "common/CommonUtils.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtSerialPort.h"
+#include "platform/qt/SignalPipe.h"
 #include "platform/qt/SystemDeviceSource.h"
 
 int main(int argc, char* argv[]) {
@@ -29,6 +31,18 @@ int main(int argc, char* argv[]) {
     std::string programDir = std::filesystem::path(programPath).parent_path().string();
     if (programDir.empty() || programDir.back() != '/') programDir += '/';
 
+    // Ctrl-C and SIGTERM: a command that ends cleanly on them (the update) catches them; at any
+    // other moment the program dies of them as before.
+    ostrel::cli::Interrupt interrupt;
+    ostrel::SignalPipe signalPipe({SIGINT, SIGTERM}, [&interrupt](int number) {
+        if (interrupt.catching) {
+            interrupt.requested = true;
+            return;
+        }
+        ::signal(number, SIG_DFL);
+        ::raise(number);
+    });
+
     ostrel::cli::CliEnvironment env{
         .loop = loop,
         .waiter = waiter,
@@ -41,6 +55,7 @@ int main(int argc, char* argv[]) {
         .inIsTerminal = ::isatty(STDIN_FILENO) == 1,
         .logDir = ostrel::ProgramLogDir(programPath),
         .imagesDir = programDir,
+        .interrupt = &interrupt,
     };
     return ostrel::cli::RunCli(args, env);
 }

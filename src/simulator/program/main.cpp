@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SignalPipe.h"
+#include "platform/qt/SignalPipe.h"
 #include "platform/DeviceRegistry.h"
 #include "platform/qt/PseudoTerminalPort.h"
 #include "platform/qt/QtEventLoop.h"

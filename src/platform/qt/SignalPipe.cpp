@@ -1,4 +1,4 @@
-#include "SignalPipe.h"
+#include "platform/qt/SignalPipe.h"
 
 #include <QSocketNotifier>
 
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace ostrel::sim {
+namespace ostrel {
 
 namespace {
 
@@ -48,4 +48,4 @@ void SignalPipe::drain() {
     while (::read(gPipe[0], &byte, 1) == 1) onSignal_(byte);
 }
 
-}  // namespace ostrel::sim
+}  // namespace ostrel

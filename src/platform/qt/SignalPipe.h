@@ -8,7 +8,7 @@
 
 class QSocketNotifier;
 
-namespace ostrel::sim {
+namespace ostrel {
 
 class SignalPipe {
 public:
@@ -25,4 +25,4 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-}  // namespace ostrel::sim
+}  // namespace ostrel

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -27,12 +28,17 @@ TAutoTestsFrame::TAutoTestsFrame(QWidget* parent) : QFrame(parent)
     grid->setVerticalSpacing(kFrameMargin);
     for (int column = 0; column < kPeriodColumns; ++column)
         grid->setColumnStretch(column, 1);
-    MainAutoTestCB = new QCheckBox(QStringLiteral("Автотесты, основной канал"), this);
+    MainAutoTestCB = new QCheckBox(tr("Автотесты, основной канал"), this);
     MainAutoTestCB->setObjectName(QStringLiteral("MainAutoTestCB"));
-    grid->addWidget(MainAutoTestCB, kBoxRow, 0, 1, kPeriodColumns / 2);
-    ReserveAutoTestCB = new QCheckBox(QStringLiteral("Автотесты, резервный канал"), this);
+    // Each box as wide as its text: the two halves of the row are too narrow for the longer one.
+    auto* boxes = new QHBoxLayout;
+    boxes->setSpacing(0);
+    grid->addLayout(boxes, kBoxRow, 0, 1, kPeriodColumns);
+    boxes->addWidget(MainAutoTestCB);
+    boxes->addStretch(1);
+    ReserveAutoTestCB = new QCheckBox(tr("Автотесты, резервный канал"), this);
     ReserveAutoTestCB->setObjectName(QStringLiteral("ReserveAutoTestCB"));
-    grid->addWidget(ReserveAutoTestCB, kBoxRow, kPeriodColumns / 2, 1, kPeriodColumns / 2);
+    boxes->addWidget(ReserveAutoTestCB);
 
     // A box changed by code runs its rule at once, before the code goes on; setting a box to the
     // state it has runs nothing.

@@ -15,7 +15,7 @@ constexpr int kDaysEditWidth = 129;
 TColdAutoTestProfileFrame::TColdAutoTestProfileFrame(QWidget* parent) : TAutoTestsFrame(parent)
 {
     TimeDaysSEdit =
-        AddPeriodEdit("DaysLabel", QStringLiteral("Дни"), "TimeDaysSEdit", 1, 2, kDaysEditWidth, kColdDays);
+        AddPeriodEdit("DaysLabel", tr("Дни"), "TimeDaysSEdit", 1, 2, kDaysEditWidth, kColdDays);
     TimeDaysSEdit->setAlignment(Qt::AlignCenter);
     TimeDaysSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
         OnTimeDaysSEditPropertiesValidate(display, error);

@@ -14,13 +14,13 @@ constexpr int kPeriodEditWidth = 54;
 
 THotAutoTestProfileFrame::THotAutoTestProfileFrame(QWidget* parent) : TAutoTestsFrame(parent)
 {
-    MainMinutesSEdit = AddPeriodEdit("MainMinutesLabel", QStringLiteral("Минуты"), "MainMinutesSEdit",
+    MainMinutesSEdit = AddPeriodEdit("MainMinutesLabel", tr("Минуты"), "MainMinutesSEdit",
                                      0, 1, kPeriodEditWidth, kHotMainMinutes);
-    MainSecondsSEdit = AddPeriodEdit("MainSecondsLabel", QStringLiteral("Секунды"), "MainSecondsSEdit",
+    MainSecondsSEdit = AddPeriodEdit("MainSecondsLabel", tr("Секунды"), "MainSecondsSEdit",
                                      1, 1, kPeriodEditWidth, kHotMainSeconds);
-    ReserveHoursSEdit = AddPeriodEdit("ReserveHoursLabel", QStringLiteral("Часы"), "ReserveHoursSEdit",
+    ReserveHoursSEdit = AddPeriodEdit("ReserveHoursLabel", tr("Часы"), "ReserveHoursSEdit",
                                       2, 1, kPeriodEditWidth, kHotReserveHours);
-    ReserveMinutesSEdit = AddPeriodEdit("ReserveMinutesLabel", QStringLiteral("Минуты"),
+    ReserveMinutesSEdit = AddPeriodEdit("ReserveMinutesLabel", tr("Минуты"),
                                         "ReserveMinutesSEdit", 3, 1, kPeriodEditWidth, kHotReserveMinutes);
 
     // The main auto-test of the hot profile cannot be switched off.

@@ -89,14 +89,11 @@ void TKelmetMainForm::OnMainChannelComboBoxPropertiesChange()
 void TKelmetMainForm::UpdateReserveChannelList()
 {
     RunGuarded("TKelmetMainForm.UpdateReserveChannelList", [&] {
-        const QString remembered = ReserveChannelComboBox->currentText();
-        const char mainChannel = ChannelCodeNamed(MainChannelComboBox->currentText().toStdString());
-        QStringList offered;
-        for (const TDeviceMode& mode : ReserveChannelChoices(mainChannel))
-            offered.append(QString::fromUtf8(mode.Name));
-        ReplaceComboItems(*ReserveChannelComboBox, offered);
+        const bool hadReserve = ReserveChannelComboBox->currentIndex() >= 0;
+        const int remembered = ChannelCodeShown(*ReserveChannelComboBox);
+        FillChannelList(*ReserveChannelComboBox, ReserveChannelChoices(ChannelCodeShown(*MainChannelComboBox)));
         // The remembered reserve, unless it just became the main channel; else "Нет".
-        const int kept = ReserveChannelComboBox->findText(remembered, Qt::MatchFixedString);
+        const int kept = hadReserve ? ReserveChannelComboBox->findData(remembered) : -1;
         ReserveChannelComboBox->setCurrentIndex(kept >= 0 ? kept : kNoChannelMode);
     });
 }

@@ -34,7 +34,7 @@ constexpr int kImageSize = 32;
 TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("KelmetMainForm"));
-    setWindowTitle(QString::fromUtf8(kKelmetCaption));
+    setWindowTitle(tr(kKelmetCaption));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), kFontPointSize));
@@ -148,7 +148,7 @@ void TKelmetMainForm::OnStatusBarPanels2Click()
 void TKelmetMainForm::ShowMessageBox(const QString& Text, int Flags)
 {
     if (MessageBoxHandler)
-        MessageBoxHandler(QString::fromUtf8(kKelmetCaption), Text, Flags);
+        MessageBoxHandler(tr(kKelmetCaption), Text, Flags);
 }
 
 void TKelmetMainForm::OnOptionGroupClick()

@@ -56,7 +56,8 @@ class SpinEdit;
 class TAutoTestsFrame;
 
 // The window's caption and the caption of its message boxes.
-inline constexpr const char* kKelmetCaption = "Конфигуратор Кнопки";
+inline constexpr const char* kKelmetCaption =
+    QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Конфигуратор Кнопки");
 
 // Status bar colours: the connection panel (yellow text) on green or red; errors on red.
 inline constexpr QRgb kConnectionTextColor = qRgb(255, 255, 0);
@@ -208,6 +209,10 @@ public:
     // Refills the main-channel list with the channels of DeviceModes a button can transmit on
     // ("Голос", "GPRS", "CSD"), leaving it without a selection.
     void FillMainChannelList();
+    // A channel list's items: each channel's name as the user reads it, its code as the item's data.
+    static void FillChannelList(QComboBox& list, const std::vector<TDeviceMode>& modes);
+    // The code of the channel a list shows; an empty choice is none.
+    static char ChannelCodeShown(const QComboBox& list);
 
     void OnOptionGroupClick();
     void OnOptionGroupSelectedLinkChanged();

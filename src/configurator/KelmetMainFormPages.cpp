@@ -3,6 +3,7 @@
 
 #include "configurator/KelmetImageList.h"
 #include "configurator/KelmetMainForm.h"
+#include "configurator/KelmetTexts.h"
 #include "configurator/widgets/ComboBoxItems.h"
 #include "configurator/widgets/MaskedEdit.h"
 #include "configurator/widgets/NavBarGroup.h"
@@ -14,7 +15,11 @@
 #include "settings/SettingLimits.h"
 #include "settings/SettingTexts.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,14 +33,19 @@
 namespace ostrel {
 
 namespace {
+// The settings model's channel names are translated in this context.
+const char* const kChannelNameContext = "ChannelModes";
 constexpr int kNavBarWidth = 150;
 constexpr int kConnectionPanelWidth = 70;
+// Room beside a panel's text, both sides together.
+constexpr int kPanelTextPadding = 6;
 constexpr int kSpinEditWidth = 70;
 constexpr int kFixedListMinWidth = 100;
 constexpr int kChannelListMinWidth = 70;
 constexpr int kPageMargin = 4;
 constexpr int kRowSpacing = 2;
 constexpr int kGroupMargin = 6;
+constexpr int kTransmitSideMargin = 3;
 // Room between a label and the control it names.
 constexpr int kLabelGap = 6;
 // The padding and frame of a line edit, both sides together, beyond its text.
@@ -103,10 +113,10 @@ SpinEdit* NewSpin(QWidget* parent, const char* name, const char* setting)
 }
 
 // A text edit that holds as many characters as the setting's field.
-// Wide enough to show count characters like sample without scrolling, in the font really used.
-void FitWidth(QLineEdit* edit, int count, QChar sample)
+// Wide enough to show count characters of the given width without scrolling.
+void FitWidth(QLineEdit* edit, int count, int characterWidth)
 {
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(count, sample)) + kEditFramePadding);
+    edit->setMinimumWidth(count * characterWidth + kEditFramePadding);
 }
 
 QLineEdit* NewText(QWidget* parent, const char* name, const char* setting)
@@ -114,8 +124,8 @@ QLineEdit* NewText(QWidget* parent, const char* name, const char* setting)
     auto* edit = Named(new QLineEdit(parent), name);
     const int longest = static_cast<int>(LongestText(*FindParam(setting)));
     edit->setMaxLength(longest);
-    // Names and addresses: the width of a typical lower-case letter per character.
-    FitWidth(edit, longest, QLatin1Char('n'));
+    // Names and addresses: the font's average character per character.
+    FitWidth(edit, longest, edit->fontMetrics().averageCharWidth());
     return edit;
 }
 
@@ -130,7 +140,8 @@ MaskedEdit* NewMasked(QWidget* parent, const char* name, const char* mask)
 MaskedEdit* NewPhone(QWidget* parent, const char* name, const char* setting)
 {
     MaskedEdit* edit = NewMasked(parent, name, kPhoneNumberMask);
-    FitWidth(edit, static_cast<int>(LongestText(*FindParam(setting))), QLatin1Char('0'));
+    FitWidth(edit, static_cast<int>(LongestText(*FindParam(setting))),
+             edit->fontMetrics().horizontalAdvance(QLatin1Char('0')));
     return edit;
 }
 
@@ -165,30 +176,30 @@ void TKelmetMainForm::CreateNavigation()
     ImageList = CreateKelmetImageList();
     NavBar->setImages(ImageList);
 
-    OptionGroup = NavBar->addGroup(QStringLiteral("Настройки"), kImageSettingsGroup);
+    OptionGroup = NavBar->addGroup(tr("Настройки"), kImageSettingsGroup);
     OptionGroup->setObjectName(QStringLiteral("OptionGroup"));
-    InfoOptionItem = Named(NavBar->addItem(OptionGroup, QStringLiteral("Информация"), kImageInfo),
+    InfoOptionItem = Named(NavBar->addItem(OptionGroup, tr("Информация"), kImageInfo),
                            "InfoOptionItem");
-    CommonOptionItem = Named(NavBar->addItem(OptionGroup, QStringLiteral("Общие"), kImageCommon),
+    CommonOptionItem = Named(NavBar->addItem(OptionGroup, tr("Общие"), kImageCommon),
                              "CommonOptionItem");
-    VoiceOptionItem = Named(NavBar->addItem(OptionGroup, QStringLiteral("Голос"), kImageVoice),
+    VoiceOptionItem = Named(NavBar->addItem(OptionGroup, tr("Голос"), kImageVoice),
                             "VoiceOptionItem");
     GPRSOptionItem = Named(NavBar->addItem(OptionGroup, QStringLiteral("GPRS"), kImageGprs),
                            "GPRSOptionItem");
     CSDOptionItem = Named(NavBar->addItem(OptionGroup, QStringLiteral("CSD"), kImageCsd),
                           "CSDOptionItem");
 
-    ToolGroup = NavBar->addGroup(QStringLiteral("Операции"), kImageOperationsGroup);
+    ToolGroup = NavBar->addGroup(tr("Операции"), kImageOperationsGroup);
     ToolGroup->setObjectName(QStringLiteral("ToolGroup"));
-    ReadButtonToolItem = Named(NavBar->addItem(ToolGroup, QStringLiteral("Считать"), kImageRead),
+    ReadButtonToolItem = Named(NavBar->addItem(ToolGroup, tr("Считать"), kImageRead),
                                "ReadButtonToolItem");
-    WriteButtonToolItem = Named(NavBar->addItem(ToolGroup, QStringLiteral("Записать"), kImageWrite),
+    WriteButtonToolItem = Named(NavBar->addItem(ToolGroup, tr("Записать"), kImageWrite),
                                 "WriteButtonToolItem");
-    OpenFileToolItem = Named(NavBar->addItem(ToolGroup, QStringLiteral("Открыть"), kImageOpenFile),
+    OpenFileToolItem = Named(NavBar->addItem(ToolGroup, tr("Открыть"), kImageOpenFile),
                              "OpenFileToolItem");
-    SaveFileToolItem = Named(NavBar->addItem(ToolGroup, QStringLiteral("Сохранить"), kImageSaveFile),
+    SaveFileToolItem = Named(NavBar->addItem(ToolGroup, tr("Сохранить"), kImageSaveFile),
                              "SaveFileToolItem");
-    CancelToolItem = Named(NavBar->addItem(ToolGroup, QStringLiteral("Отмена"), kImageCancel),
+    CancelToolItem = Named(NavBar->addItem(ToolGroup, tr("Отмена"), kImageCancel),
                            "CancelToolItem");
     CancelToolItem->setVisible(false);
 }
@@ -213,9 +224,9 @@ void TKelmetMainForm::CreateInfoPage()
         column->addWidget(edit);
         return edit;
     };
-    ModelInfoEdit = addInfo(QStringLiteral("Модель"), "ModelInfoEdit");
-    HardVersionInfoEdit = addInfo(QStringLiteral("Аппаратная версия"), "HardVersionInfoEdit");
-    SoftVersionInfoEdit = addInfo(QStringLiteral("Программная версия"), "SoftVersionInfoEdit");
+    ModelInfoEdit = addInfo(tr("Модель"), "ModelInfoEdit");
+    HardVersionInfoEdit = addInfo(tr("Аппаратная версия"), "HardVersionInfoEdit");
+    SoftVersionInfoEdit = addInfo(tr("Программная версия"), "SoftVersionInfoEdit");
     column->addStretch(1);
 }
 
@@ -223,32 +234,33 @@ void TKelmetMainForm::CreateCommonPage()
 {
     CommonTabSheet = NewPage(PageContol, "CommonTabSheet", kImageCommon);
 
-    CommonPropertyGB = NewGroup(CommonTabSheet, "CommonPropertyGB", QStringLiteral("Общие"));
+    CommonPropertyGB = NewGroup(CommonTabSheet, "CommonPropertyGB", tr("Общие"));
     WorkProfileComboBox = NewFixedList(CommonPropertyGB, "WorkProfileComboBox");
-    AddRow(CommonPropertyGB, QStringLiteral("Профиль работы"), WorkProfileComboBox);
+    AddRow(CommonPropertyGB, tr("Профиль работы"), WorkProfileComboBox);
     SubscriberNumberEdit = NewMasked(CommonPropertyGB, "SubscriberNumberEdit", kSubscriberNumberMask);
     SubscriberNumberEdit->setFixedWidth(kSpinEditWidth);
-    AddRow(CommonPropertyGB, QStringLiteral("Абонентский номер"), SubscriberNumberEdit);
+    AddRow(CommonPropertyGB, tr("Абонентский номер"), SubscriberNumberEdit);
     ResponseTimeSEdit = NewSpin(CommonPropertyGB, "ResponseTimeSEdit", "KEYTM");
-    AddRow(CommonPropertyGB, QStringLiteral("Время срабатывания кнопки, с"), ResponseTimeSEdit);
-    SoundProofCB = Named(new QCheckBox(QStringLiteral("Звуковое подтверждение нажатия тревожной кнопки"),
+    AddRow(CommonPropertyGB, tr("Время срабатывания кнопки, с"), ResponseTimeSEdit);
+    SoundProofCB = Named(new QCheckBox(tr("Звуковое подтверждение нажатия тревожной кнопки"),
                                        CommonPropertyGB),
                          "SoundProofCB");
     GridOf(CommonPropertyGB)->addWidget(SoundProofCB, GridOf(CommonPropertyGB)->rowCount(), 0, 1, 2);
     LBeepTimeSE = NewSpin(CommonPropertyGB, "LBeepTimeSE", "LBEEP_T");
     AddRow(CommonPropertyGB,
-           QStringLiteral("Интервал подачи звуковых сигналов при уровне заряда от 10% до 30 %, минуты"),
+           tr("Интервал подачи звуковых сигналов при уровне заряда от 10% до 30 %, минуты"),
            LBeepTimeSE);
     MBeepTimeSE = NewSpin(CommonPropertyGB, "MBeepTimeSE", "MBEEP_T");
     AddRow(CommonPropertyGB,
-           QStringLiteral("Интервал подачи звуковых сигналов при уровне заряда меньше 10%, минуты"),
+           tr("Интервал подачи звуковых сигналов при уровне заряда меньше 10%, минуты"),
            MBeepTimeSE);
 
     // The auto-test frame of the work profile docks under the two lists (see the input rules).
-    TransmitChannelGB = Named(new QGroupBox(QStringLiteral("Каналы передачи"), CommonTabSheet),
+    TransmitChannelGB = Named(new QGroupBox(tr("Каналы передачи"), CommonTabSheet),
                               "TransmitChannelGB");
     auto* transmit = new QVBoxLayout(TransmitChannelGB);
-    transmit->setContentsMargins(kGroupMargin, kGroupMargin, kGroupMargin, 0);
+    // Narrower sides than the other groups: the auto-test boxes need every pixel of the row.
+    transmit->setContentsMargins(kTransmitSideMargin, kGroupMargin, kTransmitSideMargin, 0);
     transmit->setSpacing(0);
     auto* lists = new QHBoxLayout;
     lists->setSpacing(kLabelGap);
@@ -257,10 +269,10 @@ void TKelmetMainForm::CreateCommonPage()
     ReserveChannelComboBox = NewFixedList(TransmitChannelGB, "ReserveChannelComboBox");
     MainChannelComboBox->setMinimumWidth(kChannelListMinWidth);
     ReserveChannelComboBox->setMinimumWidth(kChannelListMinWidth);
-    lists->addWidget(new QLabel(QStringLiteral("Основной канал"), TransmitChannelGB));
+    lists->addWidget(new QLabel(tr("Основной канал"), TransmitChannelGB));
     lists->addWidget(MainChannelComboBox, 1);
     lists->addSpacing(kPageMargin);
-    lists->addWidget(new QLabel(QStringLiteral("Резервный канал"), TransmitChannelGB));
+    lists->addWidget(new QLabel(tr("Резервный канал"), TransmitChannelGB));
     lists->addWidget(ReserveChannelComboBox, 1);
     transmit->addStretch(1);
     CommonTabSheet->layout()->addWidget(TransmitChannelGB);
@@ -270,23 +282,23 @@ void TKelmetMainForm::CreateVoicePage()
 {
     CIDTabSheet = NewPage(PageContol, "CIDTabSheet", kImageVoice);
 
-    CIDDialOptionGB = NewGroup(CIDTabSheet, "CIDDialOptionGB", QStringLiteral("Параметры дозвона"));
+    CIDDialOptionGB = NewGroup(CIDTabSheet, "CIDDialOptionGB", tr("Параметры дозвона"));
     CIDPhone1Edit = NewPhone(CIDDialOptionGB, "CIDPhone1Edit", "TNUM1");
-    AddRow(CIDDialOptionGB, QStringLiteral("Телефонный номер 1"), CIDPhone1Edit);
+    AddRow(CIDDialOptionGB, tr("Телефонный номер 1"), CIDPhone1Edit);
     CIDPhone2Edit = NewPhone(CIDDialOptionGB, "CIDPhone2Edit", "TNUM2");
-    AddRow(CIDDialOptionGB, QStringLiteral("Телефонный номер 2"), CIDPhone2Edit);
+    AddRow(CIDDialOptionGB, tr("Телефонный номер 2"), CIDPhone2Edit);
     CIDRingCountSEdit = NewSpin(CIDDialOptionGB, "CIDRingCountSEdit", "DIALN");
-    AddRow(CIDDialOptionGB, QStringLiteral("Количество наборов номера"), CIDRingCountSEdit);
+    AddRow(CIDDialOptionGB, tr("Количество наборов номера"), CIDRingCountSEdit);
     CIDPauseSEdit = NewSpin(CIDDialOptionGB, "CIDPauseSEdit", "DIALP");
-    AddRow(CIDDialOptionGB, QStringLiteral("Пауза между наборами номера, мин"), CIDPauseSEdit);
+    AddRow(CIDDialOptionGB, tr("Пауза между наборами номера, мин"), CIDPauseSEdit);
 
-    CIDTransmitOptionGB = NewGroup(CIDTabSheet, "CIDTransmitOptionGB", QStringLiteral("Параметры передачи"));
+    CIDTransmitOptionGB = NewGroup(CIDTabSheet, "CIDTransmitOptionGB", tr("Параметры передачи"));
     CIDHandshakeWaitSEdit = NewSpin(CIDTransmitOptionGB, "CIDHandshakeWaitSEdit", "HANDT");
-    AddRow(CIDTransmitOptionGB, QStringLiteral("Интервал ожидания HandShake, с"), CIDHandshakeWaitSEdit);
+    AddRow(CIDTransmitOptionGB, tr("Интервал ожидания HandShake, с"), CIDHandshakeWaitSEdit);
     CIDKissOffWaitSEdit = NewSpin(CIDTransmitOptionGB, "CIDKissOffWaitSEdit", "KISST");
-    AddRow(CIDTransmitOptionGB, QStringLiteral("Интервал ожидания KissOff, с"), CIDKissOffWaitSEdit);
+    AddRow(CIDTransmitOptionGB, tr("Интервал ожидания KissOff, с"), CIDKissOffWaitSEdit);
     CIDRepeatCountSEdit = NewSpin(CIDTransmitOptionGB, "CIDRepeatCountSEdit", "NKISS");
-    AddRow(CIDTransmitOptionGB, QStringLiteral("Количество повторов передачи"), CIDRepeatCountSEdit);
+    AddRow(CIDTransmitOptionGB, tr("Количество повторов передачи"), CIDRepeatCountSEdit);
     static_cast<QVBoxLayout*>(CIDTabSheet->layout())->addStretch(1);
 }
 
@@ -294,31 +306,31 @@ void TKelmetMainForm::CreateGprsPage()
 {
     GPRSTabSheet = NewPage(PageContol, "GPRSTabSheet", kImageGprs);
 
-    GPRSNetworkParamGB = NewGroup(GPRSTabSheet, "GPRSNetworkParamGB", QStringLiteral("Параметры сети"));
+    GPRSNetworkParamGB = NewGroup(GPRSTabSheet, "GPRSNetworkParamGB", tr("Параметры сети"));
     GPRSAccessPointEdit = NewText(GPRSNetworkParamGB, "GPRSAccessPointEdit", "APNN1");
-    AddRow(GPRSNetworkParamGB, QStringLiteral("Название точки доступа (APN)"), GPRSAccessPointEdit);
+    AddRow(GPRSNetworkParamGB, tr("Название точки доступа (APN)"), GPRSAccessPointEdit);
     GPRSUserNameEdit = NewText(GPRSNetworkParamGB, "GPRSUserNameEdit", "GPRSU");
-    AddRow(GPRSNetworkParamGB, QStringLiteral("Имя пользователя"), GPRSUserNameEdit);
+    AddRow(GPRSNetworkParamGB, tr("Имя пользователя"), GPRSUserNameEdit);
     GPRSPasswordEdit = NewText(GPRSNetworkParamGB, "GPRSPasswordEdit", "GPRSP");
-    AddRow(GPRSNetworkParamGB, QStringLiteral("Пароль"), GPRSPasswordEdit);
+    AddRow(GPRSNetworkParamGB, tr("Пароль"), GPRSPasswordEdit);
     GRRS_DNS1Edit = NewText(GPRSNetworkParamGB, "GRRS_DNS1Edit", "DNSN1");
-    AddRow(GPRSNetworkParamGB, QStringLiteral("Основной DNS"), GRRS_DNS1Edit);
+    AddRow(GPRSNetworkParamGB, tr("Основной DNS"), GRRS_DNS1Edit);
     GPRS_DNS2Edit = NewText(GPRSNetworkParamGB, "GPRS_DNS2Edit", "DNSN2");
-    AddRow(GPRSNetworkParamGB, QStringLiteral("Запасной DNS"), GPRS_DNS2Edit);
+    AddRow(GPRSNetworkParamGB, tr("Запасной DNS"), GPRS_DNS2Edit);
     GPRSRecoveryTimeSEdit = NewSpin(GPRSNetworkParamGB, "GPRSRecoveryTimeSEdit", "RCONT");
-    AddRow(GPRSNetworkParamGB, QStringLiteral("Период восстановления, мин"), GPRSRecoveryTimeSEdit);
+    AddRow(GPRSNetworkParamGB, tr("Период восстановления, мин"), GPRSRecoveryTimeSEdit);
 
-    GPRSConnectParamGB = NewGroup(GPRSTabSheet, "GPRSConnectParamGB", QStringLiteral("Параметры соединения"));
+    GPRSConnectParamGB = NewGroup(GPRSTabSheet, "GPRSConnectParamGB", tr("Параметры соединения"));
     GPRSAddressEdit = NewText(GPRSConnectParamGB, "GPRSAddressEdit", "ADRN1");
-    AddRow(GPRSConnectParamGB, QStringLiteral("Адрес сервера"), GPRSAddressEdit);
+    AddRow(GPRSConnectParamGB, tr("Адрес сервера"), GPRSAddressEdit);
     GPRSPortSEdit = NewSpin(GPRSConnectParamGB, "GPRSPortSEdit", "PORT1");
-    AddRow(GPRSConnectParamGB, QStringLiteral("Порт сервера"), GPRSPortSEdit);
+    AddRow(GPRSConnectParamGB, tr("Порт сервера"), GPRSPortSEdit);
     GPRSNetworkTimeOutSEdit = NewSpin(GPRSConnectParamGB, "GPRSNetworkTimeOutSEdit", "ACKTM");
-    AddRow(GPRSConnectParamGB, QStringLiteral("Интервал ожидания квитанции, с"), GPRSNetworkTimeOutSEdit);
+    AddRow(GPRSConnectParamGB, tr("Интервал ожидания квитанции, с"), GPRSNetworkTimeOutSEdit);
     AttemptsCountSEdit = NewSpin(GPRSConnectParamGB, "AttemptsCountSEdit", "GPRSN");
-    AddRow(GPRSConnectParamGB, QStringLiteral("Количество повторов передачи"), AttemptsCountSEdit);
+    AddRow(GPRSConnectParamGB, tr("Количество повторов передачи"), AttemptsCountSEdit);
     GPRSAutotestTimeSEdit = NewSpin(GPRSConnectParamGB, "GPRSAutotestTimeSEdit", "PINGT");
-    GPRSAutotestTimeLabel = Named(AddRow(GPRSConnectParamGB, QStringLiteral("Интервал автотеста, с"),
+    GPRSAutotestTimeLabel = Named(AddRow(GPRSConnectParamGB, tr("Интервал автотеста, с"),
                                          GPRSAutotestTimeSEdit),
                                   "GPRSAutotestTimeLabel");
     GPRSAutotestTimeSEdit->hide();
@@ -330,21 +342,21 @@ void TKelmetMainForm::CreateCsdPage()
 {
     CSDTabSheet = NewPage(PageContol, "CSDTabSheet", kImageCsd);
 
-    CSDDialOptionGB = NewGroup(CSDTabSheet, "CSDDialOptionGB", QStringLiteral("Параметры дозвона"));
+    CSDDialOptionGB = NewGroup(CSDTabSheet, "CSDDialOptionGB", tr("Параметры дозвона"));
     CSDPhone1Edit = NewPhone(CSDDialOptionGB, "CSDPhone1Edit", "TNCSD1");
-    AddRow(CSDDialOptionGB, QStringLiteral("Телефонный номер 1"), CSDPhone1Edit);
+    AddRow(CSDDialOptionGB, tr("Телефонный номер 1"), CSDPhone1Edit);
     CSDPhone2Edit = NewPhone(CSDDialOptionGB, "CSDPhone2Edit", "TNCSD2");
-    AddRow(CSDDialOptionGB, QStringLiteral("Телефонный номер 2"), CSDPhone2Edit);
+    AddRow(CSDDialOptionGB, tr("Телефонный номер 2"), CSDPhone2Edit);
     CSDRingCountSEdit = NewSpin(CSDDialOptionGB, "CSDRingCountSEdit", "DCSDN");
-    AddRow(CSDDialOptionGB, QStringLiteral("Количество наборов номера"), CSDRingCountSEdit);
+    AddRow(CSDDialOptionGB, tr("Количество наборов номера"), CSDRingCountSEdit);
     CSDPauseSEdit = NewSpin(CSDDialOptionGB, "CSDPauseSEdit", "DCSDP");
-    AddRow(CSDDialOptionGB, QStringLiteral("Пауза между наборами номера, мин"), CSDPauseSEdit);
+    AddRow(CSDDialOptionGB, tr("Пауза между наборами номера, мин"), CSDPauseSEdit);
 
-    CSDTransmtOptionGB = NewGroup(CSDTabSheet, "CSDTransmtOptionGB", QStringLiteral("Параметры передачи"));
+    CSDTransmtOptionGB = NewGroup(CSDTabSheet, "CSDTransmtOptionGB", tr("Параметры передачи"));
     CSDNetworkTimeOutSEdit = NewSpin(CSDTransmtOptionGB, "CSDNetworkTimeOutSEdit", "ACSDTM");
-    AddRow(CSDTransmtOptionGB, QStringLiteral("Интервал ожидания квитанции, с"), CSDNetworkTimeOutSEdit);
+    AddRow(CSDTransmtOptionGB, tr("Интервал ожидания квитанции, с"), CSDNetworkTimeOutSEdit);
     CSDRepeatCountSEdit = NewSpin(CSDTransmtOptionGB, "CSDRepeatCountSEdit", "CSDN");
-    AddRow(CSDTransmtOptionGB, QStringLiteral("Количество повторов передачи"), CSDRepeatCountSEdit);
+    AddRow(CSDTransmtOptionGB, tr("Количество повторов передачи"), CSDRepeatCountSEdit);
     static_cast<QVBoxLayout*>(CSDTabSheet->layout())->addStretch(1);
 }
 
@@ -358,7 +370,12 @@ void TKelmetMainForm::CreateStatusBar()
     StatusBar->Panels(0)->setPanelWidth(kNavBarWidth);
 
     StatusPanel* connection = StatusBar->Panels(1);
-    connection->setPanelWidth(kConnectionPanelWidth);
+    // As wide as the longer of its two texts in the font really used, so that neither is cut.
+    const QFontMetrics metrics = connection->fontMetrics();
+    const int widest = std::max(metrics.horizontalAdvance(tr(kelmet_texts::kConnected)),
+                                metrics.horizontalAdvance(tr(kelmet_texts::kDisconnected)));
+    connection->setPanelWidth(std::max(kConnectionPanelWidth, widest + kPanelTextPadding
+                                                                  + 2 * (connection->frameWidth() + connection->margin())));
     connection->setAlignment(Qt::AlignCenter);
     connection->setFontColor(QColor(kConnectionTextColor));
     connection->setColor(QColor(kDisconnectedColor));
@@ -366,17 +383,30 @@ void TKelmetMainForm::CreateStatusBar()
 
 void TKelmetMainForm::FillMainChannelList()
 {
-    QStringList channels;
-    for (std::size_t i = kFirstMainChannelMode; i < DeviceModes.size(); ++i)
-        channels.append(QString::fromUtf8(DeviceModes[i].Name));
-    ReplaceComboItems(*MainChannelComboBox, channels);
+    FillChannelList(*MainChannelComboBox, {DeviceModes.begin() + kFirstMainChannelMode, DeviceModes.end()});
+}
+
+void TKelmetMainForm::FillChannelList(QComboBox& list, const std::vector<TDeviceMode>& modes)
+{
+    QStringList names;
+    QVariantList codes;
+    for (const TDeviceMode& mode : modes) {
+        names.append(QCoreApplication::translate(kChannelNameContext, mode.Name));
+        codes.append(static_cast<int>(mode.Code));
+    }
+    ReplaceComboItems(list, names, codes);
+}
+
+char TKelmetMainForm::ChannelCodeShown(const QComboBox& list)
+{
+    return list.currentIndex() < 0 ? kNoChannel : static_cast<char>(list.currentData().toInt());
 }
 
 void TKelmetMainForm::FillFixedLists()
 {
     // Both lists start without a selection; the settings binding picks the work profile.
     ReplaceComboItems(*WorkProfileComboBox,
-                      {QStringLiteral("Горячий"), QStringLiteral("Теплый"), QStringLiteral("Холодный")});
+                      {tr("Горячий"), tr("Теплый"), tr("Холодный")});
 }
 
 }  // namespace ostrel

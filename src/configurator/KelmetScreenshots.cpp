@@ -15,7 +15,7 @@
 
 namespace ostrel {
 
-QStringList WritePageScreenshots(TKelmetMainForm& form, const QString& dir, QString& error)
+QStringList WritePageScreenshots(TKelmetMainForm& form, const QString& dir, QString& error, const QString& suffix)
 {
     QStringList written;
     if (!QDir().mkpath(dir)) {
@@ -36,7 +36,7 @@ QStringList WritePageScreenshots(TKelmetMainForm& form, const QString& dir, QStr
     for (const auto& [item, name] : pages) {
         item->click();
         QApplication::processEvents();
-        const QString path = QDir(dir).filePath(QStringLiteral("kelmet-%1.png").arg(QLatin1String(name)));
+        const QString path = QDir(dir).filePath(QStringLiteral("kelmet-%1%2.png").arg(QLatin1String(name), suffix));
         if (!form.grab().save(path, "PNG")) {
             error = QStringLiteral("cannot write %1").arg(path);
             return written;

@@ -9,8 +9,10 @@ namespace ostrel {
 
 class TKelmetMainForm;
 
-// Shows each of the five pages in turn and saves the window as DIR/kelmet-<page>.png. Returns the
-// files written; on failure stops and puts the reason into error.
-QStringList WritePageScreenshots(TKelmetMainForm& form, const QString& dir, QString& error);
+// Shows each of the five pages in turn and saves the window as DIR/kelmet-<page><suffix>.png (the
+// suffix tells the languages apart). Returns the files written; on failure stops and puts the
+// reason into error.
+QStringList WritePageScreenshots(TKelmetMainForm& form, const QString& dir, QString& error,
+                                 const QString& suffix = {});
 
 }  // namespace ostrel

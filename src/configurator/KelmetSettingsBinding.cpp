@@ -17,6 +17,7 @@
 #include "settings/SettingTexts.h"
 #include "settings/SettingsChecks.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -60,8 +61,6 @@ void CutToFieldInEdit(const char* name, QLineEdit* edit)
         edit->setText(kept);
 }
 
-// The code of the channel whose name the list shows; an empty choice is none.
-char ChannelCodeShown(const QComboBox* list) { return ChannelCodeNamed(list->currentText().toStdString()); }
 }  // namespace
 
 void TKelmetMainForm::WriteDataToForm()
@@ -101,7 +100,7 @@ void TKelmetMainForm::WriteDataToForm()
         }
         // 4. Reserve channel: its name in the rebuilt list, else the list's first item ("Нет").
         if (const TDeviceMode* reserve = FindDeviceMode(s.Channels.Reserve)) {
-            const int at = ReserveChannelComboBox->findText(QString::fromUtf8(reserve->Name));
+            const int at = ReserveChannelComboBox->findData(static_cast<int>(reserve->Code));
             ReserveChannelComboBox->setCurrentIndex(at >= 0 ? at : 0);
         }
 
@@ -151,7 +150,7 @@ TShownSettings TKelmetMainForm::ShownTextsAndChannels()
     TakeText(shown, "ACCTN", SubscriberNumberEdit);
     TakeText(shown, "TNCSD1", CSDPhone1Edit);
     TakeText(shown, "TNCSD2", CSDPhone2Edit);
-    shown.Channels = {ChannelCodeShown(MainChannelComboBox), ChannelCodeShown(ReserveChannelComboBox)};
+    shown.Channels = {ChannelCodeShown(*MainChannelComboBox), ChannelCodeShown(*ReserveChannelComboBox)};
     return shown;
 }
 
@@ -178,7 +177,8 @@ bool TKelmetMainForm::ShowFailedFormCheck(const TShownSettings& shown)
     for (const Place& place : places)
         if (place.setting == failure.Setting)
             FocusControl(place.page, place.control);
-    QString message = QString::fromStdString(failure.Message);
+    // The settings model's messages are translated in their own context.
+    QString message = QCoreApplication::translate("CheckMessages", failure.Message.c_str());
     if (failure.Check == scControlCharacter)
         message += QStringLiteral(": ") + SettingLabel(failure.Setting);
     ShowMessageBox(message, kMessageBoxIconError | kMessageBoxOk);

@@ -44,10 +44,10 @@ QString ShowFileDialog(QWidget* parent, const TFileDialogSettings& settings)
 
 void TKelmetMainForm::CreateFileDialogs()
 {
-    const QString filter = QString::fromUtf8(texts::kSettingsFileFilter);
+    const QString filter = tr(texts::kSettingsFileFilter);
     const QString suffix = QString::fromLatin1(texts::kSettingsFileSuffix);
-    OpenDialog = {QString::fromUtf8(texts::kOpenDialogTitle), filter, suffix, QString::fromLatin1(kStartFolder), true};
-    SaveDialog = {QString::fromUtf8(texts::kSaveDialogTitle), filter, suffix, QString::fromLatin1(kStartFolder), false};
+    OpenDialog = {tr(texts::kOpenDialogTitle), filter, suffix, QString::fromLatin1(kStartFolder), true};
+    SaveDialog = {tr(texts::kSaveDialogTitle), filter, suffix, QString::fromLatin1(kStartFolder), false};
     FileChooserHandler = [this](const TFileDialogSettings& settings) { return ShowFileDialog(this, settings); };
 }
 
@@ -56,13 +56,13 @@ void TKelmetMainForm::OnOpenFileToolClick()
     RunGuarded("TKelmetMainForm.OnOpenFileToolClick", [&] {
         ShowStatus(QString());
         if (ParameterChainGoesOn())  // a file taken in now would mix with it
-            return ErrorMessage(QString::fromUtf8(texts::kSettingsExchangeRunning));
+            return ErrorMessage(tr(texts::kSettingsExchangeRunning));
         const QString path = FileChooserHandler ? FileChooserHandler(OpenDialog) : QString();
         if (path.isEmpty())
             return;
         std::ifstream in(path.toStdString(), std::ios::binary);
         if (!in) {
-            ErrorMessage(QString::fromUtf8(texts::kFileOpenFailed));
+            ErrorMessage(tr(texts::kFileOpenFailed));
             throw Exception(kInOutErrorClass, "cannot open " + path.toStdString() + ": " + std::strerror(errno));
         }
         // Bytes after the first 308 are ignored; a shorter file is not a settings file, and the
@@ -70,7 +70,7 @@ void TKelmetMainForm::OnOpenFileToolClick()
         TDeviceSettings read;
         in.read(reinterpret_cast<char*>(read.bytes.data()), static_cast<std::streamsize>(read.bytes.size()));
         if (static_cast<std::size_t>(in.gcount()) < read.bytes.size()) {
-            ErrorMessage(QString::fromUtf8(texts::kNotASettingsFile));
+            ErrorMessage(tr(texts::kNotASettingsFile));
             return;
         }
         DeviceSettings = read;
@@ -83,7 +83,7 @@ void TKelmetMainForm::OnSaveFileToolClick()
     RunGuarded("TKelmetMainForm.OnSaveFileToolClick", [&] {
         ShowStatus(QString());
         if (ParameterChainGoesOn())  // a file taken in now would mix with it
-            return ErrorMessage(QString::fromUtf8(texts::kSettingsExchangeRunning));
+            return ErrorMessage(tr(texts::kSettingsExchangeRunning));
         if (!ReadDataFromForm())
             return;  // its message box has been shown
         const QString path = FileChooserHandler ? FileChooserHandler(SaveDialog) : QString();
@@ -92,10 +92,10 @@ void TKelmetMainForm::OnSaveFileToolClick()
         const std::string content(DeviceSettings.bytes.begin(), DeviceSettings.bytes.end());
         const std::string error = ReplaceFileContents(path.toStdString(), content);
         if (!error.empty()) {
-            ErrorMessage(QString::fromUtf8(texts::kFileSaveFailed));
+            ErrorMessage(tr(texts::kFileSaveFailed));
             throw Exception(kInOutErrorClass, error);
         }
-        ShowStatus(QString::fromUtf8(texts::kSaveComplete));
+        ShowStatus(tr(texts::kSaveComplete));
     });
 }
 

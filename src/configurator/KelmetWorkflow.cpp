@@ -33,8 +33,6 @@ constexpr const char* kTrafficLogSuffix = ".log";
 constexpr const char* kCaptionVersionPrefix = " v";
 constexpr int kProgressMaximum = static_cast<int>(kParamCount);
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
-
 // The button's texts are code page 1251, its identity as much as its settings.
 QString FromButton(const std::string& text) { return QString::fromStdString(Cp1251ToUtf8(text)); }
 }  // namespace
@@ -147,14 +145,14 @@ void TKelmetMainForm::OnDeviceStateChange()
             if (c.ControllerMode == cmCommand && c.HardVersion.empty())
                 c.GetDeviceModel();  // the identity chain: model, hardware, software version
         } else if (c.DeviceState.has(dsNoDevice) || c.DeviceState.has(dsNotFound)) {
-            StatusText = Utf8(texts::kConnectRequest);
+            StatusText = tr(texts::kConnectRequest);
             DeviceConnected = false;
             c.SetControllerMode(cmCommand);
             // Only what came from the connection goes: the settings in the form (read, opened or
             // typed) stay as they are, so that a Save after a pulled cable stores them.
             ForgetDeviceIdentity();
         } else if (c.DeviceState.has(dsUpdater)) {
-            StatusText = Utf8(texts::kUpdaterImageRunning);
+            StatusText = tr(texts::kUpdaterImageRunning);
         }
         ShowCurrentState();
     });
@@ -218,7 +216,7 @@ void TKelmetMainForm::EndParameterChain(const char* completionText, const char* 
     ProgressBar->setValue(0);
     ShowProgress(false);
     const std::vector<std::string>& refused = Controller->RefusedParams;
-    StatusText = refused.empty() ? Utf8(completionText) : Utf8(refusedPrefix) + SettingLabels(refused);
+    StatusText = refused.empty() ? tr(completionText) : tr(refusedPrefix) + SettingLabels(refused);
     SetOperationRunning(false);
     WriteDataToForm();  // after a write: what was sent
     // The outcome brings its own colour: a completion never stays on an earlier error's red.
@@ -227,7 +225,7 @@ void TKelmetMainForm::EndParameterChain(const char* completionText, const char* 
     } else {
         ErrorMessage(StatusText);
         // A click on the panel lists them one a line.
-        StatusDetail = Utf8(refusedPrefix).trimmed() + QLatin1Char('\n')
+        StatusDetail = tr(refusedPrefix).trimmed() + QLatin1Char('\n')
                        + SettingLabels(refused, QStringLiteral("\n"));
     }
     ShowCurrentState();
@@ -236,7 +234,7 @@ void TKelmetMainForm::EndParameterChain(const char* completionText, const char* 
 void TKelmetMainForm::ErrorEndCommand()
 {
     RunGuarded("TKelmetMainForm.ErrorEndCommand", [&] {
-        ErrorMessage(Utf8(texts::kWrongAnswer));
+        ErrorMessage(tr(texts::kWrongAnswer));
         SetOperationRunning(false);
     });
 }
@@ -244,7 +242,7 @@ void TKelmetMainForm::ErrorEndCommand()
 void TKelmetMainForm::OnPortPacketTimeout()
 {
     RunGuarded("TKelmetMainForm.OnPortPacketTimeout", [&] {
-        ErrorMessage(Utf8(texts::kNoAnswer));
+        ErrorMessage(tr(texts::kNoAnswer));
         SetOperationRunning(false);
     });
 }
@@ -255,7 +253,7 @@ void TKelmetMainForm::ShowCurrentState()
         StatusPanel* connection = StatusBar->Panels(1);
         StatusPanel* status = StatusBar->Panels(2);
         if (DeviceConnected) {
-            connection->setText(Utf8(texts::kConnected));
+            connection->setText(tr(texts::kConnected));
             connection->setColor(QColor(kConnectedColor));
             ModelInfoEdit->setText(ModelText);
             HardVersionInfoEdit->setText(HardVersionText);
@@ -263,7 +261,7 @@ void TKelmetMainForm::ShowCurrentState()
             ReadButtonToolItem->setEnabled(true);
             WriteButtonToolItem->setEnabled(true);
         } else {
-            connection->setText(Utf8(texts::kDisconnected));
+            connection->setText(tr(texts::kDisconnected));
             connection->setColor(QColor(kDisconnectedColor));
             status->setColor(QColor());
             status->setText(QString());
@@ -303,7 +301,7 @@ void TKelmetMainForm::EndNotStarted()
     ShowProgress(false);
     SetOperationRunning(false);
     ShowCurrentState();  // Read and Write stay off while no button is connected
-    ErrorMessage(Utf8(texts::kButtonNotReady));
+    ErrorMessage(tr(texts::kButtonNotReady));
 }
 
 bool TKelmetMainForm::ParameterChainGoesOn() const
@@ -348,7 +346,7 @@ void TKelmetMainForm::OnCancelToolItemClick()
 {
     RunGuarded("TKelmetMainForm.OnCancelToolItemClick", [&] {
         // The controller is not told: a running chain goes on, and its answers arrive as usual.
-        ShowStatus(Utf8(texts::kOperationCancelled));
+        ShowStatus(tr(texts::kOperationCancelled));
         ProgressBar->setValue(0);
         ShowProgress(false);
         SetOperationRunning(false);

@@ -14,8 +14,8 @@ constexpr int kPeriodEditWidth = 54;
 
 TWarmAutoTestProfileFrame::TWarmAutoTestProfileFrame(QWidget* parent) : TAutoTestsFrame(parent)
 {
-    TimeDaysSEdit = AddPeriodEdit("DaysLabel", QStringLiteral("Дни"), "TimeDaysSEdit", 1, 1, kPeriodEditWidth, kWarmDays);
-    TimeHoursSEdit = AddPeriodEdit("HoursLabel", QStringLiteral("Часы"), "TimeHoursSEdit", 2, 1, kPeriodEditWidth,
+    TimeDaysSEdit = AddPeriodEdit("DaysLabel", tr("Дни"), "TimeDaysSEdit", 1, 1, kPeriodEditWidth, kWarmDays);
+    TimeHoursSEdit = AddPeriodEdit("HoursLabel", tr("Часы"), "TimeHoursSEdit", 2, 1, kPeriodEditWidth,
                                    kWarmHours);
 
     TimeDaysSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {

@@ -3,6 +3,7 @@
 
 #include "configurator/KelmetMainForm.h"
 #include "configurator/KelmetScreenshots.h"
+#include "i18n/UiLanguage.h"
 #include "platform/CombinedDeviceSource.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtSerialPort.h"
@@ -30,6 +31,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kelmet"));
+    QStringList arguments = QCoreApplication::arguments();
+    ostrel::InstallUiLanguage(ostrel::ChooseUiLanguage(arguments));  // takes --lang out
 
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Ostrel alarm button configurator"));
@@ -38,7 +41,10 @@ int main(int argc, char* argv[])
                                          QStringLiteral("Write a PNG of each settings page into DIR and exit."),
                                          QStringLiteral("DIR"));
     options.addOption(screenshots);
-    options.process(app);
+    options.addOption(QCommandLineOption(QString::fromLatin1(ostrel::kLanguageOptionName),
+                                         QStringLiteral("The window's language: ru or en (else LANGUAGE, then the locale)."),
+                                         QStringLiteral("LANG")));
+    options.process(arguments);
 
     ostrel::TKelmetMainForm form;
     CentreOnScreen(form);

@@ -8,18 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "common/TextId.h"
 #include "controller/ParameterTable.h"
 
 namespace ostrel {
 
 struct TDeviceMode {
-    const char* Name;  // UTF-8
+    const char* Name;  // UTF-8; translated in the context "ChannelModes"
     char Code;         // '\0' for "none"
 };
 
 inline constexpr std::array<TDeviceMode, 4> DeviceModes = {{
-    {"Нет", '\0'},
-    {"Голос", 'V'},
+    {OSTREL_TEXT("ChannelModes", "Нет"), '\0'},
+    {OSTREL_TEXT("ChannelModes", "Голос"), 'V'},
     {"GPRS", 'G'},
     {"CSD", 'C'},
 }};

@@ -10,6 +10,7 @@
 #include "common/TempFolder.h"
 #include "configurator/KelmetScreenshots.h"
 #include "configurator/KelmetTexts.h"
+#include "configurator/TextFit.h"
 #include "configurator/UserInput.h"
 #include "configurator/widgets/MaskedEdit.h"
 #include "configurator/widgets/NavBarItem.h"
@@ -22,6 +23,7 @@
 #include "platform/qt/RegistryDeviceSource.h"
 #include "platform/qt/UdevDeviceSource.h"
 #include "simulator/ChildProcess.h"
+#include "i18n/SpokenLanguage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,6 +52,12 @@ struct KelmetOnSimulator : ::testing::Test {
     KelmetOnSimulator()
     {
         ::setenv("OSTREL_DEVICE_DIR", devices.c_str(), 1);
+        NewForm();
+    }
+    // A window made anew (in the language the application speaks now).
+    void NewForm()
+    {
+        form = std::make_unique<TKelmetMainForm>();
         form->MessageBoxHandler = [&](const QString&, const QString& text, int) { messages.push_back(text); };
         form->Env.Loop = &loop;
         form->Env.PortFactory = QtSerialPort::factory();
@@ -98,9 +106,36 @@ struct KelmetOnSimulator : ::testing::Test {
     std::unique_ptr<ChildProcess> sim;
     QtEventLoop loop;
     CombinedDeviceSource source;
-    std::unique_ptr<TKelmetMainForm> form = std::make_unique<TKelmetMainForm>();
+    std::unique_ptr<TKelmetMainForm> form;
     std::vector<QString> messages;
 };
+
+// In English (as on a machine with another locale): connected, read, every page with its texts
+// whole; the English pictures in docs/screenshots.
+TEST_F(KelmetOnSimulator, InEnglishTheWindowReadsTheButtonWithEveryTextWhole)
+{
+    SpokenLanguage english(UiLanguage::English);
+    ASSERT_TRUE(english.loaded());
+    NewForm();
+    StartSimulator();
+    CreateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Identified(); }, kConnectLimitMs)) << Status().toStdString();
+    EXPECT_EQ(Connection(), QStringLiteral("Online"));
+    form->ReadButtonToolItem->click();
+    ASSERT_TRUE(PumpUntil([&] { return Status() == QStringLiteral("Reading finished"); }, kChainLimitMs))
+        << Status().toStdString();
+    for (NavBarItem* page : {form->InfoOptionItem, form->CommonOptionItem, form->VoiceOptionItem,
+                             form->GPRSOptionItem, form->CSDOptionItem}) {
+        page->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(CutTexts(*form).join(QStringLiteral(" | ")).toStdString(), "") << page->caption().toStdString();
+    }
+    if (const char* dir = std::getenv("OSTREL_SCREENSHOT_DIR"); dir && *dir) {
+        QString error;
+        WritePageScreenshots(*form, QString::fromLocal8Bit(dir), error, QStringLiteral("-en"));
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+}
 
 TEST_F(KelmetOnSimulator, ReadChangeAndWriteReachTheSimulatorsStoredSettings)
 {

@@ -199,7 +199,7 @@ TEST(KelmetMainForm, StatusBarShowsProgressConnectionAndErrorsInItsPanels)
     EXPECT_EQ(form.ProgressBar->parentWidget(), form.StatusBar->Panels(0));
     EXPECT_TRUE(form.ProgressBar->isHidden());
     StatusPanel* connection = form.StatusBar->Panels(1);
-    EXPECT_EQ(connection->width(), 70);
+    EXPECT_GE(connection->width(), 70);
     EXPECT_EQ(connection->alignment(), Qt::AlignCenter);
     EXPECT_EQ(connection->fontColor(), QColor(Qt::yellow));
 

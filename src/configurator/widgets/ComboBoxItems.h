@@ -4,11 +4,13 @@
 // select its first item), so the caller's following pick is always a change the handlers see.
 
 #include <QStringList>
+#include <QVariantList>
 
 class QComboBox;
 
 namespace ostrel {
 
-void ReplaceComboItems(QComboBox& comboBox, const QStringList& items);
+// data: each item's data, by position (none where it is shorter).
+void ReplaceComboItems(QComboBox& comboBox, const QStringList& items, const QVariantList& data = {});
 
 }  // namespace ostrel

@@ -1,0 +1,421 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru">
+<context>
+    <name>ChannelModes</name>
+    <message>
+        <source>Нет</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Голос</source>
+        <translation>Voice</translation>
+    </message>
+</context>
+<context>
+    <name>CheckMessages</name>
+    <message>
+        <source>Ошибка: Введите абонентский номер</source>
+        <translation>Error: Enter the subscriber number</translation>
+    </message>
+    <message>
+        <source>Ошибка: Введите телефонный номер Голос</source>
+        <translation>Error: Enter the Voice phone number</translation>
+    </message>
+    <message>
+        <source>Ошибка: Введите телефонный номер CSD</source>
+        <translation>Error: Enter the CSD phone number</translation>
+    </message>
+    <message>
+        <source>Ошибка: Введите адрес GPRS</source>
+        <translation>Error: Enter the GPRS server address</translation>
+    </message>
+    <message>
+        <source>Ошибка: Недопустимые символы в настройке</source>
+        <translation>Error: Characters not allowed in the setting</translation>
+    </message>
+    <message>
+        <source>Ошибка: Неизвестные каналы передачи</source>
+        <translation>Error: Unknown transmission channels</translation>
+    </message>
+    <message>
+        <source>Ошибка: Неизвестный профиль работы</source>
+        <translation>Error: Unknown work profile</translation>
+    </message>
+</context>
+<context>
+    <name>ostrel::TAutoTestsFrame</name>
+    <message>
+        <source>Автотесты, основной канал</source>
+        <translation>Auto-tests, main channel</translation>
+    </message>
+    <message>
+        <source>Автотесты, резервный канал</source>
+        <translation>Auto-tests, reserve channel</translation>
+    </message>
+</context>
+<context>
+    <name>ostrel::TColdAutoTestProfileFrame</name>
+    <message>
+        <source>Дни</source>
+        <translation>Days</translation>
+    </message>
+</context>
+<context>
+    <name>ostrel::THotAutoTestProfileFrame</name>
+    <message>
+        <source>Минуты</source>
+        <translation>Minutes</translation>
+    </message>
+    <message>
+        <source>Секунды</source>
+        <translation>Seconds</translation>
+    </message>
+    <message>
+        <source>Часы</source>
+        <translation>Hours</translation>
+    </message>
+</context>
+<context>
+    <name>ostrel::TKelmetMainForm</name>
+    <message>
+        <source>Конфигуратор Кнопки</source>
+        <translation>Button Configurator</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Информация</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Общие</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Голос</source>
+        <translation>Voice</translation>
+    </message>
+    <message>
+        <source>Операции</source>
+        <translation>Operations</translation>
+    </message>
+    <message>
+        <source>Считать</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Записать</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Модель</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Аппаратная версия</source>
+        <translation>Hardware version</translation>
+    </message>
+    <message>
+        <source>Программная версия</source>
+        <translation>Software version</translation>
+    </message>
+    <message>
+        <source>Профиль работы</source>
+        <translation>Work profile</translation>
+    </message>
+    <message>
+        <source>Абонентский номер</source>
+        <translation>Subscriber number</translation>
+    </message>
+    <message>
+        <source>Время срабатывания кнопки, с</source>
+        <translation>Button response time, s</translation>
+    </message>
+    <message>
+        <source>Звуковое подтверждение нажатия тревожной кнопки</source>
+        <translation>Beep to confirm an alarm button press</translation>
+    </message>
+    <message>
+        <source>Интервал подачи звуковых сигналов при уровне заряда от 10% до 30 %, минуты</source>
+        <translation>Beep interval at a battery charge of 10% to 30%, minutes</translation>
+    </message>
+    <message>
+        <source>Интервал подачи звуковых сигналов при уровне заряда меньше 10%, минуты</source>
+        <translation>Beep interval at a battery charge below 10%, minutes</translation>
+    </message>
+    <message>
+        <source>Каналы передачи</source>
+        <translation>Transmission channels</translation>
+    </message>
+    <message>
+        <source>Основной канал</source>
+        <translation>Main channel</translation>
+    </message>
+    <message>
+        <source>Резервный канал</source>
+        <translation>Reserve channel</translation>
+    </message>
+    <message>
+        <source>Параметры дозвона</source>
+        <translation>Dialling</translation>
+    </message>
+    <message>
+        <source>Телефонный номер 1</source>
+        <translation>Phone number 1</translation>
+    </message>
+    <message>
+        <source>Телефонный номер 2</source>
+        <translation>Phone number 2</translation>
+    </message>
+    <message>
+        <source>Количество наборов номера</source>
+        <translation>Number of dial attempts</translation>
+    </message>
+    <message>
+        <source>Пауза между наборами номера, мин</source>
+        <translation>Pause between dial attempts, min</translation>
+    </message>
+    <message>
+        <source>Параметры передачи</source>
+        <translation>Transmission</translation>
+    </message>
+    <message>
+        <source>Интервал ожидания HandShake, с</source>
+        <translation>HandShake wait, s</translation>
+    </message>
+    <message>
+        <source>Интервал ожидания KissOff, с</source>
+        <translation>KissOff wait, s</translation>
+    </message>
+    <message>
+        <source>Количество повторов передачи</source>
+        <translation>Transmission retries</translation>
+    </message>
+    <message>
+        <source>Параметры сети</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>Название точки доступа (APN)</source>
+        <translation>Access point name (APN)</translation>
+    </message>
+    <message>
+        <source>Имя пользователя</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>Пароль</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Основной DNS</source>
+        <translation>Primary DNS</translation>
+    </message>
+    <message>
+        <source>Запасной DNS</source>
+        <translation>Secondary DNS</translation>
+    </message>
+    <message>
+        <source>Период восстановления, мин</source>
+        <translation>Recovery period, min</translation>
+    </message>
+    <message>
+        <source>Параметры соединения</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>Адрес сервера</source>
+        <translation>Server address</translation>
+    </message>
+    <message>
+        <source>Порт сервера</source>
+        <translation>Server port</translation>
+    </message>
+    <message>
+        <source>Интервал ожидания квитанции, с</source>
+        <translation>Acknowledgement wait, s</translation>
+    </message>
+    <message>
+        <source>Интервал автотеста, с</source>
+        <translation>Auto-test interval, s</translation>
+    </message>
+    <message>
+        <source>Горячий</source>
+        <translation>Hot</translation>
+    </message>
+    <message>
+        <source>Теплый</source>
+        <translation>Warm</translation>
+    </message>
+    <message>
+        <source>Холодный</source>
+        <translation>Cold</translation>
+    </message>
+    <message>
+        <source>Интервал ожидания квитанции, с (GPRS)</source>
+        <translation>Acknowledgement wait, s (GPRS)</translation>
+    </message>
+    <message>
+        <source>Количество повторов передачи (GPRS)</source>
+        <translation>Transmission retries (GPRS)</translation>
+    </message>
+    <message>
+        <source>Телефонный номер 1 (Голос)</source>
+        <translation>Phone number 1 (Voice)</translation>
+    </message>
+    <message>
+        <source>Телефонный номер 2 (Голос)</source>
+        <translation>Phone number 2 (Voice)</translation>
+    </message>
+    <message>
+        <source>Количество повторов передачи (Голос)</source>
+        <translation>Transmission retries (Voice)</translation>
+    </message>
+    <message>
+        <source>Количество наборов номера (Голос)</source>
+        <translation>Number of dial attempts (Voice)</translation>
+    </message>
+    <message>
+        <source>Пауза между наборами номера, мин (Голос)</source>
+        <translation>Pause between dial attempts, min (Voice)</translation>
+    </message>
+    <message>
+        <source>Телефонный номер 1 (CSD)</source>
+        <translation>Phone number 1 (CSD)</translation>
+    </message>
+    <message>
+        <source>Телефонный номер 2 (CSD)</source>
+        <translation>Phone number 2 (CSD)</translation>
+    </message>
+    <message>
+        <source>Интервал ожидания квитанции, с (CSD)</source>
+        <translation>Acknowledgement wait, s (CSD)</translation>
+    </message>
+    <message>
+        <source>Количество повторов передачи (CSD)</source>
+        <translation>Transmission retries (CSD)</translation>
+    </message>
+    <message>
+        <source>Количество наборов номера (CSD)</source>
+        <translation>Number of dial attempts (CSD)</translation>
+    </message>
+    <message>
+        <source>Пауза между наборами номера, мин (CSD)</source>
+        <translation>Pause between dial attempts, min (CSD)</translation>
+    </message>
+    <message>
+        <source>Автотесты, основной канал</source>
+        <translation>Auto-tests, main channel</translation>
+    </message>
+    <message>
+        <source>Автотесты, резервный канал</source>
+        <translation>Auto-tests, reserve channel</translation>
+    </message>
+    <message>
+        <source>Подключена</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>Отключена</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>Пожалуйста, подключите Кнопку к компьютеру!</source>
+        <translation>Please connect the Button to the computer!</translation>
+    </message>
+    <message>
+        <source>Чтение завершено</source>
+        <translation>Reading finished</translation>
+    </message>
+    <message>
+        <source>Запись завершена</source>
+        <translation>Writing finished</translation>
+    </message>
+    <message>
+        <source>Неправильный ответ от Кнопки. Переподключите Кнопку.</source>
+        <translation>Wrong answer from the Button. Reconnect the Button.</translation>
+    </message>
+    <message>
+        <source>Не получен ответ от Кнопки. Переподключите Кнопку.</source>
+        <translation>No answer from the Button. Reconnect the Button.</translation>
+    </message>
+    <message>
+        <source>Операция прервана</source>
+        <translation>Operation cancelled</translation>
+    </message>
+    <message>
+        <source>Сохранение завершено</source>
+        <translation>Saving finished</translation>
+    </message>
+    <message>
+        <source>Не считаны настройки: </source>
+        <translation>Settings not read: </translation>
+    </message>
+    <message>
+        <source>Не записаны настройки: </source>
+        <translation>Settings not written: </translation>
+    </message>
+    <message>
+        <source>Кнопка не готова. Повторите операцию.</source>
+        <translation>The Button is not ready. Try again.</translation>
+    </message>
+    <message>
+        <source>Кнопка ещё не закончила обмен настройками. Повторите операцию.</source>
+        <translation>The Button is still exchanging settings. Try again.</translation>
+    </message>
+    <message>
+        <source>Файл не является файлом конфигурации Кнопки</source>
+        <translation>The file is not a Button configuration file</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл конфигурации</source>
+        <translation>Could not open the configuration file</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл конфигурации</source>
+        <translation>Could not save the configuration file</translation>
+    </message>
+    <message>
+        <source>Открыть настройки из файла конфигурации</source>
+        <translation>Open settings from a configuration file</translation>
+    </message>
+    <message>
+        <source>Сохранить настройки в файл конфигурации</source>
+        <translation>Save settings to a configuration file</translation>
+    </message>
+    <message>
+        <source>Файл конфигурации Кнопки (*.tkconf)</source>
+        <translation>Button configuration file (*.tkconf)</translation>
+    </message>
+    <message>
+        <source>Обновление Кнопки было прервано. Завершите его программой обновления.</source>
+        <translation>The Button&apos;s update was cut off. Finish it with the updater.</translation>
+    </message>
+</context>
+<context>
+    <name>ostrel::TWarmAutoTestProfileFrame</name>
+    <message>
+        <source>Дни</source>
+        <translation>Days</translation>
+    </message>
+    <message>
+        <source>Часы</source>
+        <translation>Hours</translation>
+    </message>
+</context>
+</TS>

@@ -33,6 +33,7 @@ void TDrosvelMainForm::OnDeviceStateChange() {
             } else if (c.ControllerMode == cmBootLoader) {
                 if (c.HardVersion.empty() && c.BootVersion.empty()) {
                     c.GetDeviceHardVersion();
+                    ShowReadingVersions();
                     return;
                 }
                 if (!c.HardVersion.empty() && c.BootVersion.empty()) {
@@ -62,6 +63,7 @@ void TDrosvelMainForm::OnDeviceStateChange() {
         } else if (c.ControllerMode == cmBootLoader && c.DeviceState.has(dsProgram) && c.SoftVersion.empty()) {
             // The main program answered the probe: its version first, then the switch to the boot loader.
             c.GetDeviceSoftVersion();
+            ShowReadingVersions();
         }
         // During an update the step text (and what it waits for) stays in view.
         if (UpdateInProgress) {
@@ -94,6 +96,15 @@ void TDrosvelMainForm::ResetToWaiting() {
         CancelState = ucCancelled;
         View.CancelEnded();
     }
+}
+
+void TDrosvelMainForm::ShowReadingVersions() {
+    // The request to connect the button no longer fits once it is found; an update's step text,
+    // or a failure already shown, stays.
+    if (UpdateInProgress || CancelState == ucCancelling || InfoText == texts::kBootLoaderRefused) return;
+    InfoText = texts::kReadingVersions;
+    SetImage(iiInformation);
+    ShowDeviceState();
 }
 
 void TDrosvelMainForm::OnPortOpen() {
@@ -196,7 +207,9 @@ void TDrosvelMainForm::OnPortPacketTimeout() {
             LeaveButtonAfterCancel();
             return;
         }
+        // A failure, shown as one until a verdict replaces it.
         InfoText = texts::kNoAnswer;
+        SetImage(iiFailure);
         CheckVersions();
     });
 }

@@ -128,9 +128,10 @@ void TDrosvelMainForm::OnStartProgramTimer() {
         }
         WindowShown = true;
         View.ShowWindow();
-        // A button that has already refused to switch to its boot loader keeps that text: nothing
-        // else would bring it back before the button is plugged in again.
-        if (InfoText != texts::kBootLoaderRefused) InfoText = texts::kConnectRequest;
+        // A button found before the window shows keeps what is said of it (versions being read, a
+        // refused switch to its boot loader, no answer): the request to connect it only when none
+        // is found yet.
+        if (InfoText.empty()) InfoText = texts::kConnectRequest;
         CheckVersions();
     });
 }

@@ -180,6 +180,8 @@ private:
     void ResetToWaiting();
     // The main program refused "boot": the failure text, and no update.
     void ShowBootLoaderRefused();
+    // The handshake has begun: the info text says the versions are being read.
+    void ShowReadingVersions();
     // The rows of OnPortStringPacket while ready.
     void BootLoaderAnswerRows();
     void UpdateAnswerRows();

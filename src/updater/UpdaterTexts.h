@@ -25,6 +25,8 @@ inline constexpr const char* kMissingBootBin = "Не обнаружен файл
 inline constexpr const char* kBootLoaderSoftVersion = "Загрузчик";
 
 inline constexpr const char* kConnectRequest = "Пожалуйста, подключите Кнопку к компьютеру!";
+// The button is found and its versions are being read (the handshake).
+inline constexpr const char* kReadingVersions = "Кнопка подключена. Чтение версий...";
 inline constexpr const char* kNoAnswer =
     "Не удается получить ответ от устройства. Пожалуйста, отключите его от компьютера и подключите снова.";
 // The main program answered "boot" with ERROR: the button stays out of its boot loader.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "updater/UpdaterRig.h"
 #include "updater/UpdaterTexts.h"
 
@@ -105,7 +107,34 @@ TEST(DrosvelConnectionTest, UnansweredQueryDuringTheHandshakeLeavesTheNoAnswerTe
     ASSERT_TRUE(rig.RunUntil([&] { return rig.view.info == texts::kNoAnswer; }, 60000));
     rig.loop().advance(1000);
     EXPECT_EQ(rig.view.info, texts::kNoAnswer);
+    EXPECT_EQ(rig.view.icon, iiFailure) << "a time-out is a failure, not an information";
     EXPECT_FALSE(rig.view.updateEnabled);
+}
+
+// While the versions are being read the window says so: it never asks to plug in a button whose
+// versions it already shows, whether the button came before or after the window.
+TEST(DrosvelConnectionTest, DuringTheHandshakeTheWindowSaysItReadsTheVersions) {
+    for (const bool pluggedAtStart : {true, false}) {
+        SCOPED_TRACE(pluggedAtStart ? "plugged at start" : "plugged in later");
+        UpdaterRig rig({}, pluggedAtStart);
+        std::vector<std::pair<std::string, std::string>> seen;  // (software version, info) as shown
+        rig.Start();
+        rig.loop().advance(1000);
+        if (!pluggedAtStart)
+            rig.button.plug();
+        ASSERT_TRUE(rig.RunUntil(
+            [&] {
+                seen.emplace_back(rig.view.currSoftVersion, rig.view.info);
+                return rig.f().DeviceReady && rig.f().WindowShown;
+            },
+            10000));
+        for (const auto& [version, info] : seen)
+            if (version != texts::kVersionMissing)
+                EXPECT_NE(info, texts::kConnectRequest) << version;
+        const auto& history = rig.view.infoHistory;
+        EXPECT_NE(std::find(history.begin(), history.end(), texts::kReadingVersions), history.end());
+        EXPECT_EQ(rig.view.info, texts::kCanUpdate);
+    }
 }
 
 // A refused version query is taken as an empty answer, so the verdict says what could not be read

@@ -258,6 +258,31 @@ TEST(DrosvelUpdateTest, RemovalAfterRunDoesNotResetAndTheUpdateEndsOnceTheButton
     ExpectSuccessVerdict(rig);
 }
 
+// The button left the bus at its last restart and stayed away past the watchdog: the update ended
+// with the failure text. Plugged in again later, it is a new connection: the checks start afresh
+// and the verdict follows the versions now read (the new release, the same as Base.bin's), with
+// Update usable, instead of the old failure beside the new version.
+TEST(DrosvelUpdateTest, ReplugAfterTheWatchdogStartsTheChecksAfresh) {
+    sim::SimOptions options;
+    options.bootVersion = kBootBinVersion;
+    options.unplugAfter = {"run"};
+    UpdaterRig rig(options);
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    rig.f().OnUpdateButtonClick();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.button.button().plugged(); }, 60000));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.view.info == texts::kWatchDogFailure; }, 3 * kWatchDogIntervalMs));
+    EXPECT_EQ(rig.view.icon, iiFailure);
+
+    rig.button.plug();
+    ASSERT_TRUE(rig.RunUntilVerdict(60000));
+    rig.loop().advance(1000);
+    EXPECT_EQ(rig.view.currSoftVersion, kBaseVersion);
+    EXPECT_EQ(rig.view.info, texts::kSameRelease);
+    EXPECT_EQ(rig.view.icon, iiWarning);
+    EXPECT_TRUE(rig.view.updateEnabled);
+}
+
 // The new main program refuses "versw?": the check ends as a failed update instead of asking the
 // same question again and again.
 TEST(DrosvelUpdateTest, RefusedVersionQueryAfterTheUpdateEndsWithTheFailureVerdict) {

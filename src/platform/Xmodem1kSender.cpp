@@ -18,6 +18,8 @@ constexpr char kNak = 0x15;
 constexpr char kCan = 0x18;
 constexpr char kCrcRequest = 'C';
 constexpr std::string_view kCancelSequence = "\x18\x18";
+constexpr std::size_t kFrameHeaderSize = 3;  // STX, block number, its complement
+constexpr std::size_t kFrameSize = kFrameHeaderSize + Xmodem1kSender::kBlockSize + 2;  // and CRC-16
 
 struct FileRead {
     std::string bytes;
@@ -96,20 +98,21 @@ void Xmodem1kSender::sendCurrentBlock() {
     // Block numbers start at 1 and wrap modulo 256 (255 is followed by 0).
     const auto number = static_cast<unsigned char>((blockIndex_ + 1) & 0xFF);
 
-    std::string block;
-    block.reserve(3 + kBlockSize + 2);
-    block.push_back(kStx);
-    block.push_back(static_cast<char>(number));
-    block.push_back(static_cast<char>(0xFF - number));
-    block.append(file_, offset, length);
-    block.append(kBlockSize - length, kPadByte);
-    const std::uint16_t crc = crc16Xmodem(std::string_view(block).substr(3, kBlockSize));
-    block.push_back(static_cast<char>(crc >> 8));
-    block.push_back(static_cast<char>(crc & 0xFF));
+    // One frame buffer for the whole transfer: a block costs one copy of its data and one write.
+    frame_.resize(kFrameSize);
+    char* frame = frame_.data();
+    frame[0] = kStx;
+    frame[1] = static_cast<char>(number);
+    frame[2] = static_cast<char>(0xFF - number);
+    std::copy_n(file_.data() + offset, length, frame + kFrameHeaderSize);
+    std::fill_n(frame + kFrameHeaderSize + length, kBlockSize - length, kPadByte);
+    const std::uint16_t crc = crc16Xmodem(std::string_view(frame + kFrameHeaderSize, kBlockSize));
+    frame[kFrameHeaderSize + kBlockSize] = static_cast<char>(crc >> 8);
+    frame[kFrameHeaderSize + kBlockSize + 1] = static_cast<char>(crc & 0xFF);
 
     ++triesOfCurrent_;
     blockSentAt_ = loop_.now();
-    port_->write(block);
+    port_->write(frame_);
     armAnswerTimer();
 }
 

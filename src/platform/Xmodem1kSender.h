@@ -125,6 +125,7 @@ private:
     SerialPort* port_ = nullptr;
     std::string fileMask_;
     std::string file_;
+    std::string frame_;  // the block on its way, reused from block to block
     State state_ = State::Idle;
     std::size_t blockIndex_ = 0;   // 0-based index of the block awaiting its answer
     int triesOfCurrent_ = 0;       // sends of the current block or EOT so far

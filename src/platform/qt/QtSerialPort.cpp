@@ -5,6 +5,12 @@
 #include <QString>
 #include <filesystem>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 namespace ostrel {
 
 namespace {
@@ -99,6 +105,22 @@ void QtSerialPort::applyModemLines() {
 
 void QtSerialPort::write(std::string_view bytes) {
     if (!port_->isOpen() || bytes.empty()) return;
+#ifdef Q_OS_UNIX
+    // With nothing queued in Qt, the bytes go straight to the driver. QSerialPort's own write
+    // switches its write notifier on and off again for every call, and on Qt's default loop each
+    // switch wakes the loop for another pass: three passes per transfer block instead of one.
+    if (port_->bytesToWrite() == 0) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(static_cast<int>(port_->handle()), bytes.data() + done, bytes.size() - done);
+            if (n > 0) done += static_cast<std::size_t>(n);
+            else if (n < 0 && errno == EINTR) continue;
+            else break;  // the driver's buffer is full (or the line failed): Qt takes the rest
+        }
+        bytes.remove_prefix(done);
+        if (bytes.empty()) return;
+    }
+#endif
     port_->write(bytes.data(), static_cast<qint64>(bytes.size()));
     // Hand the bytes to the driver now rather than on the loop's next pass: a transfer block goes
     // out as soon as the previous one is acknowledged.

@@ -8,6 +8,7 @@
 namespace ostrel {
 
 using Millis = std::int64_t;
+using Micros = std::int64_t;
 
 class EventLoop {
 public:
@@ -23,6 +24,13 @@ public:
     virtual void post(std::function<void()> fn) { startTimer(0, std::move(fn)); }
     // Monotonic milliseconds.
     virtual Millis now() const = 0;
+    // The same clock in microseconds, and a timer on it, for what must happen between two
+    // millisecond ticks (a byte on a 9600-baud line takes 1.04 ms). A loop without a finer clock
+    // rounds the delay up to whole milliseconds.
+    virtual Micros nowMicros() const { return now() * 1000; }
+    virtual TimerId startTimerMicros(Micros delayUs, std::function<void()> fn) {
+        return startTimer(delayUs <= 0 ? 0 : (delayUs + 999) / 1000, std::move(fn));
+    }
     // A plain blocking wait: no events are delivered meanwhile.
     virtual void sleep(Millis ms) = 0;
 };

@@ -1,7 +1,6 @@
 #include "simulator/LinePacer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "simulator/SimTiming.h"
 
@@ -15,21 +14,31 @@ LinePacer::~LinePacer() {
     if (pumpTimer_ != 0) loop_.cancelTimer(pumpTimer_);
 }
 
-double LinePacer::byteMs() const { return 1000.0 * kBitsPerByte / baud_; }
+// Counted from the burst's start rather than added byte by byte, so rounding never accumulates.
+Micros LinePacer::departure(Micros start, std::size_t n) const {
+    const auto bits = static_cast<Micros>(n + 1) * kBitsPerByte;
+    return start + (bits * kMicrosPerSecond + baud_ - 1) / baud_;
+}
 
 void LinePacer::received(std::size_t byteCount) {
-    if (baud_ <= 0) return;
-    const double now = static_cast<double>(loop_.now());
-    inputFreeAt_ = std::max(now, inputFreeAt_) + static_cast<double>(byteCount) * byteMs();
+    if (baud_ <= 0 || byteCount == 0) return;
+    const Micros now = loop_.nowMicros();
+    if (now >= inputFreeAt_) {
+        // The line was idle: these bytes start a new burst now.
+        inputStart_ = now;
+        inputBytes_ = 0;
+    }
+    inputBytes_ += byteCount;
+    inputFreeAt_ = departure(inputStart_, inputBytes_ - 1);
 }
 
 void LinePacer::afterInput(std::function<void()> fn) {
-    const double wait = inputFreeAt_ - static_cast<double>(loop_.now());
+    const Micros wait = inputFreeAt_ - loop_.nowMicros();
     if (baud_ <= 0 || wait <= 0) {
         fn();
         return;
     }
-    loop_.startTimer(static_cast<Millis>(std::ceil(wait)), [alive = alive_, fn = std::move(fn)] {
+    loop_.startTimerMicros(wait, [alive = alive_, fn = std::move(fn)] {
         if (*alive) fn();
     });
 }
@@ -41,7 +50,7 @@ void LinePacer::send(std::string_view bytes) {
         return;
     }
     if (queue_.empty()) {
-        outputStart_ = static_cast<double>(loop_.now());
+        outputStart_ = loop_.nowMicros();
         outputSent_ = 0;
     }
     queue_.append(bytes);
@@ -65,10 +74,11 @@ void LinePacer::discard() {
 
 void LinePacer::pump() {
     pumpTimer_ = 0;
-    // A byte is handed over once its ten bit times on the line have passed.
-    const double elapsed = static_cast<double>(loop_.now()) - outputStart_;
-    const auto done = static_cast<std::size_t>(elapsed / byteMs());
-    const std::size_t due = std::min(queue_.size(), done > outputSent_ ? done - outputSent_ : 0);
+    // Every byte whose time on the line has passed is handed over; a late wake-up (a loaded
+    // machine) hands over all that fell due meanwhile in one piece.
+    const Micros now = loop_.nowMicros();
+    std::size_t due = 0;
+    while (due < queue_.size() && departure(outputStart_, outputSent_ + due) <= now) ++due;
     if (due > 0) {
         const std::string chunk = queue_.substr(0, due);
         queue_.erase(0, due);
@@ -76,18 +86,13 @@ void LinePacer::pump() {
         sink_(chunk);
     }
     if (!queue_.empty()) {
-        const double nextDone = outputStart_ + static_cast<double>(outputSent_ + 1) * byteMs();
-        const auto wait = static_cast<Millis>(std::ceil(nextDone - static_cast<double>(loop_.now())));
-        schedulePump(std::max(wait, kPaceTickMs));
+        const Micros next = departure(outputStart_, outputSent_);
+        pumpTimer_ = loop_.startTimerMicros(next - loop_.nowMicros(), [this] { pump(); });
         return;
     }
     auto drained = std::move(drained_);
     drained_.clear();
     for (auto& fn : drained) fn();
-}
-
-void LinePacer::schedulePump(Millis delay) {
-    pumpTimer_ = loop_.startTimer(delay, [this] { pump(); });
 }
 
 }  // namespace ostrel::sim

@@ -1,7 +1,10 @@
 #pragma once
 // Makes a pseudo-terminal (which has no line rate) behave like a serial line at a given baud rate:
-// output leaves at ten bit times per byte, and the button learns when the bytes it received would
-// really have finished arriving, so it answers no earlier. At baud 0 everything passes at once.
+// each byte of output leaves at the moment its ten bit times on the line have passed, and the
+// button learns when the bytes it received would really have finished arriving, so it answers no
+// earlier and no later. Both are deadlines in microseconds of the loop's clock, each met by a
+// timer of its own: a 9600-baud byte takes 1.04 ms, so whole milliseconds would make every answer
+// late. At baud 0 everything passes at once.
 
 #include <functional>
 #include <memory>
@@ -33,16 +36,18 @@ public:
     bool idle() const { return queue_.empty(); }
 
 private:
-    double byteMs() const;
+    // When byte number n (0-based) of a burst that started at `start` has finished leaving.
+    Micros departure(Micros start, std::size_t n) const;
     void pump();
-    void schedulePump(Millis delay);
 
     EventLoop& loop_;
     int baud_;
     std::function<void(std::string_view)> sink_;
-    double inputFreeAt_ = 0;      // when the last received byte has finished arriving
+    Micros inputFreeAt_ = 0;      // when the last received byte has finished arriving
+    std::size_t inputBytes_ = 0;  // bytes of the current input burst, which began at inputStart_
+    Micros inputStart_ = 0;
     std::string queue_;
-    double outputStart_ = 0;      // when the current burst started leaving
+    Micros outputStart_ = 0;      // when the current burst started leaving
     std::size_t outputSent_ = 0;  // bytes of the current burst already sent
     EventLoop::TimerId pumpTimer_ = 0;
     std::vector<std::function<void()>> drained_;  // waiting for the output to leave

@@ -32,6 +32,6 @@ inline constexpr std::size_t kImagesKept = 8;
 
 // Line-rate pacing: 8N1 costs ten bit times per byte.
 inline constexpr int kBitsPerByte = 10;
-inline constexpr Millis kPaceTickMs = 5;              // how often the paced output is topped up
+inline constexpr Micros kMicrosPerSecond = 1000000;
 
 }  // namespace ostrel::sim

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/testing/ManualEventLoop.h"
 
 namespace ostrel::sim {
@@ -59,6 +63,28 @@ TEST(LinePacerTest, WaitsForInputToArriveAndForOutputToLeave) {
     pacer.discard();
     loop.advance(200);
     EXPECT_EQ(out, "");
+}
+
+// Each byte leaves when its ten bit times have passed, to the microsecond: an answer's last byte
+// is not held back to a millisecond tick, and an answer starts as soon as the command is in.
+TEST(LinePacerTest, EveryByteLeavesAtItsOwnTimeOnTheLine) {
+    ManualEventLoop loop;
+    std::vector<std::pair<Micros, std::string>> out;
+    LinePacer pacer(loop, 9600, [&](std::string_view b) { out.emplace_back(loop.nowMicros(), std::string(b)); });
+    pacer.received(7);  // "verhw?\r" takes 7292 us at 9600 baud
+    Micros answeredAt = -1;
+    pacer.afterInput([&] {
+        answeredAt = loop.nowMicros();
+        pacer.send("OK\r\n");
+    });
+    loop.advance(100);
+    EXPECT_EQ(answeredAt, 7292);
+    ASSERT_EQ(out.size(), 4u);
+    const Micros byteUs[] = {1042, 2084, 3125, 4167};  // 1041.67 us a byte, rounded up
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        EXPECT_EQ(out[i].first - answeredAt, byteUs[i]) << i;
+        EXPECT_EQ(out[i].second, std::string(1, "OK\r\n"[i]));
+    }
 }
 
 }  // namespace

@@ -160,6 +160,7 @@ void TAlarmButtonController::CheckDevice() {
             ConnectDevice();
             CheckDeviceTimer.start();
         }
+        if (DeviceState.has(dsNotFound)) CheckDeviceTimer.wake();
     });
 }
 
@@ -260,7 +261,10 @@ void TAlarmButtonController::OnComPortLost() {
 
 void TAlarmButtonController::OnCheckDeviceTimer() {
     RunGuarded(kLabelOnCheckDeviceTimer, [&] {
+        // Once the button is there the poll has nothing to do: it rests (an idle program then
+        // sleeps) until a pass finds the button missing again.
         if (DeviceState.has(dsNotFound)) CheckDevice();
+        else CheckDeviceTimer.rest();
     });
 }
 

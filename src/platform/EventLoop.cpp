@@ -10,17 +10,31 @@ Timer::~Timer() { disarm(); }
 void Timer::setInterval(Millis ms) {
     if (ms == interval_) return;
     interval_ = ms;
-    if (enabled_) {
+    if (enabled_ && !resting_) {
         disarm();
         arm();
     }
 }
 
 void Timer::setEnabled(bool enabled) {
+    if (enabled && resting_) return wake();
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    resting_ = false;
     if (enabled_) arm();
     else disarm();
+}
+
+void Timer::rest() {
+    if (!enabled_ || resting_) return;
+    resting_ = true;
+    disarm();
+}
+
+void Timer::wake() {
+    if (!resting_) return;
+    resting_ = false;
+    arm();
 }
 
 void Timer::arm() {

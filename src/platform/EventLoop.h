@@ -51,6 +51,11 @@ public:
     bool enabled() const { return enabled_; }
     void start() { setEnabled(true); }
     void stop() { setEnabled(false); }
+    // An enabled timer whose ticks would have nothing to do stops waking the loop; it stays
+    // enabled, and wake() (or start()) lets it tick again from then on. stop() ends the rest too.
+    void rest();
+    void wake();
+    bool resting() const { return resting_; }
 
     std::function<void()> OnTimer;
 
@@ -62,6 +67,7 @@ private:
     EventLoop& loop_;
     Millis interval_;
     bool enabled_ = false;
+    bool resting_ = false;
     EventLoop::TimerId pending_ = 0;
 };
 

@@ -48,9 +48,37 @@ TEST_F(DiscoveryTest, ActivatingFindsOpensAndProbesTheButton) {
     EXPECT_EQ(rig.link.bytesFromPc(), "loader\r\n");
     EXPECT_TRUE(rig.link.dtr());
     EXPECT_TRUE(rig.link.rts());
-    // Found: the poll keeps ticking but does nothing.
+    // Found: the poll has nothing to do and rests, so an idle program is not woken by it.
     rig.loop.advance(3 * kCheckDevicePollMs);
     EXPECT_EQ(rig.source.enumerateCalls(), 1u);
+    EXPECT_TRUE(rig.c().CheckDeviceTimer.enabled());
+    EXPECT_TRUE(rig.c().CheckDeviceTimer.resting());
+}
+
+TEST_F(DiscoveryTest, ARestingPollPollsAgainOnceAPassMissesTheButton) {
+    rig.c().SetActive(true);
+    rig.settle();
+    rig.loop.advance(2 * kCheckDevicePollMs);
+    ASSERT_TRUE(rig.c().CheckDeviceTimer.resting());
+
+    // Pulled out, then an arrival whose pass does not list it yet: as before the poll rested,
+    // discovery repeats every two seconds until the button is there.
+    rig.source.remove(kButtonPort);
+    rig.link.unplug();
+    rig.settle();
+    rig.source.raise(DeviceChangeMessage{DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE,
+                                         ScriptedDeviceSource::interfaceNameFor(kButtonPort)});
+    rig.loop.advance(kArrivalDelayMs);
+    EXPECT_EQ(rig.c().DeviceState, TDeviceState{dsNotFound});
+    const std::size_t calls = rig.source.enumerateCalls();
+    rig.loop.advance(3 * kCheckDevicePollMs);
+    EXPECT_EQ(rig.source.enumerateCalls(), calls + 3);
+
+    rig.link.plug();
+    rig.source.add(ScriptedDeviceSource::deviceOn(kButtonPort), false);
+    rig.loop.advance(kCheckDevicePollMs);
+    rig.settle();
+    EXPECT_EQ(rig.c().DeviceState, kReadyInProgram);
 }
 
 TEST_F(DiscoveryTest, NoButtonAtStartWaitsForItsArrival) {

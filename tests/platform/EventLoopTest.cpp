@@ -73,6 +73,29 @@ TEST(Timer, RepeatsWhileEnabledAndRestartsOnNewInterval) {
     EXPECT_EQ(ticks.size(), 3u);
 }
 
+TEST(Timer, ARestingTimerWakesNothingUntilWokenOrStarted) {
+    ManualEventLoop loop;
+    std::vector<Millis> ticks;
+    Timer timer(loop, 1000, [&] { ticks.push_back(loop.now()); });
+    timer.start();
+    loop.advance(1000);
+    timer.rest();
+    EXPECT_TRUE(timer.enabled());
+    EXPECT_EQ(loop.pendingCount(), 0u);  // nothing left to wake the loop
+    loop.advance(5000);
+    timer.wake();
+    loop.advance(2000);
+    timer.rest();
+    timer.start();  // starting a resting timer wakes it as well
+    loop.advance(1000);
+    EXPECT_EQ(ticks, (std::vector<Millis>{1000, 7000, 8000, 9000}));
+    timer.rest();
+    timer.stop();
+    timer.wake();  // a stopped timer does not wake
+    loop.advance(5000);
+    EXPECT_EQ(ticks.size(), 4u);
+}
+
 TEST(Timer, HandlerMayStopItsOwnTimer) {
     ManualEventLoop loop;
     int ticks = 0;

@@ -1,8 +1,14 @@
 #include "platform/qt/RegistryDeviceSource.h"
 
+#include <QSocketNotifier>
 #include <filesystem>
 #include <iostream>
 #include <set>
+
+#ifdef __linux__
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "platform/qt/UsbInstancePath.h"
 
@@ -27,6 +33,38 @@ std::map<std::string, RegistryEntry> liveEntries(const std::string& dir) {
 
 }  // namespace
 
+// A pidfd of a registered simulator: readable once the process has ended.
+class RegistryDeviceSource::ProcessWatch {
+public:
+    ProcessWatch(long pid, const std::function<void()>& onEnd) {
+#if defined(__linux__) && defined(SYS_pidfd_open)
+        fd_ = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+        if (fd_ < 0) return;
+        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, onEnd] {
+            notifier_->setEnabled(false);  // stays readable: one notice is enough
+            onEnd();
+        });
+#else
+        (void)pid;
+        (void)onEnd;
+#endif
+    }
+    ~ProcessWatch() {
+        notifier_.reset();
+#ifdef __linux__
+        if (fd_ >= 0) ::close(fd_);
+#endif
+    }
+    ProcessWatch(const ProcessWatch&) = delete;
+    ProcessWatch& operator=(const ProcessWatch&) = delete;
+    bool watching() const { return notifier_ != nullptr; }
+
+private:
+    int fd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
 RegistryDeviceSource::RegistryDeviceSource(std::string dir, std::string instancePath)
     : dir_(std::move(dir)), instancePath_(std::move(instancePath)) {
     try {
@@ -40,9 +78,35 @@ RegistryDeviceSource::RegistryDeviceSource(std::string dir, std::string instance
     QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [this] { rescan(); });
     watcher_.addPath(QString::fromStdString(dir_));
     live_ = liveEntries(dir_);  // present from the start: listed, not announced
-    livenessCheck_.setInterval(kLivenessCheckMs);
+    livenessCheck_.setInterval(kUnwatchedLivenessCheckMs);
     QObject::connect(&livenessCheck_, &QTimer::timeout, [this] { rescan(); });
-    livenessCheck_.start();
+    watchProcesses();
+}
+
+RegistryDeviceSource::~RegistryDeviceSource() = default;
+
+void RegistryDeviceSource::watchProcesses() {
+    std::map<long, std::unique_ptr<ProcessWatch>> watches;
+    bool unwatched = false;
+    for (const auto& [file, entry] : live_) {
+        if (entry.pid == 0) {
+            unwatched = true;
+            continue;
+        }
+        auto it = processWatches_.find(entry.pid);
+        auto watch = it != processWatches_.end() && it->second->watching()
+                         ? std::move(it->second)
+                         // The end is looked at from the loop: the notice may come while a
+                         // handler of this source runs.
+                         : std::make_unique<ProcessWatch>(entry.pid, [this] {
+                               QMetaObject::invokeMethod(&watcher_, [this] { rescan(); }, Qt::QueuedConnection);
+                           });
+        unwatched = unwatched || !watch->watching();
+        watches.emplace(entry.pid, std::move(watch));
+    }
+    processWatches_ = std::move(watches);
+    if (unwatched && !livenessCheck_.isActive()) livenessCheck_.start();
+    if (!unwatched) livenessCheck_.stop();
 }
 
 std::optional<std::vector<PresentDevice>> RegistryDeviceSource::enumerate(const std::string& instancePath) {
@@ -75,6 +139,7 @@ void RegistryDeviceSource::rescan() {
         if (it == live_.end() || it->second.port != entry.port) changes.emplace_back(DBT_DEVICEARRIVAL, entry);
     }
     live_ = std::move(now);
+    watchProcesses();
     for (const auto& [event, entry] : changes) raise(event, entry);
 }
 

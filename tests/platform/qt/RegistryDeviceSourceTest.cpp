@@ -81,10 +81,12 @@ TEST(RegistryDeviceSource, KilledSimulatorIsNotListedAndCountsAsRemoved) {
     ASSERT_TRUE(simulator.waitForFinished());
     pty.reset();
     EXPECT_TRUE(source.enumerate(kOstrelInstancePath)->empty());
-    ASSERT_TRUE(recorder.waitFor(1));
+    // The kernel tells of the death: it is seen well before a periodic check would have run.
+    ASSERT_TRUE(processEventsUntil([&] { return !recorder.messages.empty(); },
+                                   RegistryDeviceSource::kUnwatchedLivenessCheckMs / 2));
     EXPECT_EQ(recorder.messages[0].event, DBT_DEVICEREMOVECOMPLETE);
     EXPECT_TRUE(contains(recorder.messages[0].interfaceName, port));
-    processEventsFor(RegistryDeviceSource::kLivenessCheckMs + 200);
+    processEventsFor(RegistryDeviceSource::kUnwatchedLivenessCheckMs + 200);
     EXPECT_EQ(recorder.messages.size(), 1u);
 }
 

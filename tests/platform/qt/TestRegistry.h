@@ -38,7 +38,7 @@ struct Recorder {
     }
     bool waitFor(std::size_t count) {
         return processEventsUntil([&] { return messages.size() >= count; },
-                                  2 * RegistryDeviceSource::kLivenessCheckMs + kQtWaitLimitMs);
+                                  2 * RegistryDeviceSource::kUnwatchedLivenessCheckMs + kQtWaitLimitMs);
     }
 };
 

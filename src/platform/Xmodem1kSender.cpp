@@ -70,6 +70,8 @@ bool Xmodem1kSender::portUsable() const { return port_ != nullptr && port_->isOp
 void Xmodem1kSender::StartTransmit() {
     if (inProgress()) return;
     file_.clear();
+    frameIndex_ = kNoFrame;
+    nextFrameIndex_ = kNoFrame;
     blockIndex_ = 0;
     triesOfCurrent_ = 0;
     firstBlockTimedOut_ = false;
@@ -92,28 +94,46 @@ void Xmodem1kSender::StartTransmit() {
     sendCurrentBlock();
 }
 
-void Xmodem1kSender::sendCurrentBlock() {
-    const std::size_t offset = blockIndex_ * kBlockSize;
+void Xmodem1kSender::buildFrame(std::size_t index, std::string& frame) const {
+    const std::size_t offset = index * kBlockSize;
     const std::size_t length = std::min(kBlockSize, file_.size() - offset);
     // Block numbers start at 1 and wrap modulo 256 (255 is followed by 0).
-    const auto number = static_cast<unsigned char>((blockIndex_ + 1) & 0xFF);
+    const auto number = static_cast<unsigned char>((index + 1) & 0xFF);
+    frame.resize(kFrameSize);
+    char* out = frame.data();
+    out[0] = kStx;
+    out[1] = static_cast<char>(number);
+    out[2] = static_cast<char>(0xFF - number);
+    std::copy_n(file_.data() + offset, length, out + kFrameHeaderSize);
+    std::fill_n(out + kFrameHeaderSize + length, kBlockSize - length, kPadByte);
+    const std::uint16_t crc = crc16Xmodem(std::string_view(out + kFrameHeaderSize, kBlockSize));
+    out[kFrameHeaderSize + kBlockSize] = static_cast<char>(crc >> 8);
+    out[kFrameHeaderSize + kBlockSize + 1] = static_cast<char>(crc & 0xFF);
+}
 
-    // One frame buffer for the whole transfer: a block costs one copy of its data and one write.
-    frame_.resize(kFrameSize);
-    char* frame = frame_.data();
-    frame[0] = kStx;
-    frame[1] = static_cast<char>(number);
-    frame[2] = static_cast<char>(0xFF - number);
-    std::copy_n(file_.data() + offset, length, frame + kFrameHeaderSize);
-    std::fill_n(frame + kFrameHeaderSize + length, kBlockSize - length, kPadByte);
-    const std::uint16_t crc = crc16Xmodem(std::string_view(frame + kFrameHeaderSize, kBlockSize));
-    frame[kFrameHeaderSize + kBlockSize] = static_cast<char>(crc >> 8);
-    frame[kFrameHeaderSize + kBlockSize + 1] = static_cast<char>(crc & 0xFF);
+void Xmodem1kSender::sendCurrentBlock() {
+    // The frame was built while the receiver checked the previous block, unless this is the first
+    // block or a resend after a time-out.
+    if (nextFrameIndex_ == blockIndex_) {
+        std::swap(frame_, nextFrame_);
+        nextFrameIndex_ = kNoFrame;
+    } else if (frameIndex_ != blockIndex_) {
+        buildFrame(blockIndex_, frame_);
+    }
+    frameIndex_ = blockIndex_;
 
     ++triesOfCurrent_;
     blockSentAt_ = loop_.now();
     port_->write(frame_);
     armAnswerTimer();
+
+    // Two buffers for the whole transfer: the next block is ready by the time this one is
+    // acknowledged, so the acknowledgement is answered with a single write.
+    const std::size_t next = blockIndex_ + 1;
+    if (next * kBlockSize < file_.size() && nextFrameIndex_ != next) {
+        buildFrame(next, nextFrame_);
+        nextFrameIndex_ = next;
+    }
 }
 
 void Xmodem1kSender::sendEot() {
@@ -171,6 +191,9 @@ void Xmodem1kSender::onAck() {
     triesOfCurrent_ = 0;
     bytesTransferred_ = std::min<std::int64_t>(static_cast<std::int64_t>(blockIndex_ * kBlockSize), FileSize());
     const bool lastBlock = bytesTransferred_ >= FileSize();
+    // Reported before the next block leaves: an owner that cancels here sends CAN CAN while the
+    // receiver waits for a block header, where every receiver takes it (after a block, lrzsz's rx
+    // purges its input and misses it).
     if (!reportStatus(psOk, kStatusOptionNone)) return;
     if (!inProgress()) return;
     if (!portUsable()) {

@@ -108,6 +108,7 @@ public:
 private:
     enum class State { Idle, AwaitBlockAck, AwaitEotAck };
 
+    void buildFrame(std::size_t index, std::string& frame) const;
     void sendCurrentBlock();
     void sendEot();
     void armAnswerTimer();
@@ -125,7 +126,11 @@ private:
     SerialPort* port_ = nullptr;
     std::string fileMask_;
     std::string file_;
-    std::string frame_;  // the block on its way, reused from block to block
+    static constexpr std::size_t kNoFrame = static_cast<std::size_t>(-1);
+    std::string frame_;      // the block on its way (frameIndex_), for a resend
+    std::string nextFrame_;  // the block after it (nextFrameIndex_), built ahead
+    std::size_t frameIndex_ = kNoFrame;
+    std::size_t nextFrameIndex_ = kNoFrame;
     State state_ = State::Idle;
     std::size_t blockIndex_ = 0;   // 0-based index of the block awaiting its answer
     int triesOfCurrent_ = 0;       // sends of the current block or EOT so far

@@ -33,13 +33,19 @@ void LinePacer::received(std::size_t byteCount) {
 }
 
 void LinePacer::afterInput(std::function<void()> fn) {
-    const Micros wait = inputFreeAt_ - loop_.nowMicros();
+    const Micros due = inputFreeAt_;
+    const Micros wait = due - loop_.nowMicros();
     if (baud_ <= 0 || wait <= 0) {
         fn();
         return;
     }
-    loop_.startTimerMicros(wait, [alive = alive_, fn = std::move(fn)] {
-        if (*alive) fn();
+    loop_.startTimerMicros(wait, [this, due, alive = alive_, fn = std::move(fn)] {
+        if (!*alive) return;
+        // What fn sends starts on the line at `due`, even when this call runs late (a busy
+        // machine): the bytes already due then leave at once, and the last one on its time.
+        answerAt_ = due;
+        fn();
+        if (*alive) answerAt_ = 0;
     });
 }
 
@@ -50,7 +56,7 @@ void LinePacer::send(std::string_view bytes) {
         return;
     }
     if (queue_.empty()) {
-        outputStart_ = loop_.nowMicros();
+        outputStart_ = std::max(answerAt_ != 0 ? answerAt_ : loop_.nowMicros(), outputFreeAt_);
         outputSent_ = 0;
     }
     queue_.append(bytes);
@@ -83,6 +89,7 @@ void LinePacer::pump() {
         const std::string chunk = queue_.substr(0, due);
         queue_.erase(0, due);
         outputSent_ += due;
+        outputFreeAt_ = departure(outputStart_, outputSent_ - 1);
         sink_(chunk);
     }
     if (!queue_.empty()) {

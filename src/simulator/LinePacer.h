@@ -46,8 +46,10 @@ private:
     Micros inputFreeAt_ = 0;      // when the last received byte has finished arriving
     std::size_t inputBytes_ = 0;  // bytes of the current input burst, which began at inputStart_
     Micros inputStart_ = 0;
+    Micros answerAt_ = 0;         // while an afterInput call runs: the line time it was due at
     std::string queue_;
     Micros outputStart_ = 0;      // when the current burst started leaving
+    Micros outputFreeAt_ = 0;     // when the last byte handed over had finished leaving
     std::size_t outputSent_ = 0;  // bytes of the current burst already sent
     EventLoop::TimerId pumpTimer_ = 0;
     std::vector<std::function<void()>> drained_;  // waiting for the output to leave

@@ -87,5 +87,22 @@ TEST(LinePacerTest, EveryByteLeavesAtItsOwnTimeOnTheLine) {
     }
 }
 
+// The program answering a command may run late (another process had the processor): the answer
+// still starts on the line when the command had arrived, so what is due goes out at once and the
+// rest on its own time, and nothing ever leaves before its time.
+TEST(LinePacerTest, AnAnswerKeepsItsLineTimeWhenTheProgramRunsLate) {
+    ManualEventLoop loop;
+    std::vector<std::pair<Micros, std::string>> out;
+    LinePacer pacer(loop, 9600, [&](std::string_view b) { out.emplace_back(loop.nowMicros(), std::string(b)); });
+    pacer.received(7);                                  // in at 7292 us
+    loop.startTimer(7, [&] { loop.sleep(2); });         // busy from 7000 to 9000 us
+    pacer.afterInput([&] { pacer.send("OK\r\n"); });
+    loop.advance(100);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0], (std::pair<Micros, std::string>{9000, "O"}));   // due at 8334: at once
+    EXPECT_EQ(out[1], (std::pair<Micros, std::string>{9376, "K"}));   // 7292 + 2084
+    EXPECT_EQ(out[3].first, 7292 + 4167);
+}
+
 }  // namespace
 }  // namespace ostrel::sim

@@ -68,6 +68,10 @@ std::string GetFileVersion(const std::string& path);
 // This program's full four-field version ("1.0.0.1").
 std::string ProgramVersion();
 
+// The version every program's --version prints and the window captions show: the short form of
+// ProgramVersion() ("1.0.1"). Both come from the project version in CMakeLists.txt.
+std::string ProgramShortVersion();
+
 // The folder both logs go to, with a trailing '/': the program's own folder when it is writable
 // (a portable install), else the per-user state folder $XDG_STATE_HOME/ostrel (default
 // ~/.local/state/ostrel), created on demand.

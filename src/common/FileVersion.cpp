@@ -17,6 +17,8 @@ std::string_view FileVersionMarkerPrefix() {
 
 std::string ProgramVersion() { return std::string(kFileVersionMarker + kFileVersionMarkerPrefixLength); }
 
+std::string ProgramShortVersion() { return GetShortVersion(ProgramVersion()); }
+
 std::string GetFileVersion(const std::string& path) {
     std::string result;
     RunGuarded("CommonUtils.GetFileVersion", [&] {

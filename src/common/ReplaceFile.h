@@ -1,14 +1,24 @@
 #pragma once
-// Replacing a file whole or not at all: the content goes to a temporary file beside the target,
-// which is then renamed over it, so a failed write never destroys the previous file.
+// Writing a file whole or not at all. A regular file (or the regular file a link leads to) is
+// replaced: the content goes to a temporary file beside it, is synced, and is renamed over it, so
+// a failed write or a power loss leaves either the old file or the new one. The replacement keeps
+// the old file's permissions (a settings file holds the GPRS password). Anything else that can be
+// written - a pipe, a terminal, /dev/null - is written in place and never replaced.
 
 #include <string>
 #include <string_view>
 
 namespace ostrel {
 
+// Who may read a file that does not exist yet; an existing file keeps its own permissions.
+enum class NewFileAccess {
+    OwnerOnly,  // settings files: they hold passwords and phone numbers
+    AsUmask,    // what the user's umask allows, as for any other file
+};
+
 // Returns an error text ("cannot create ...", "cannot write ...", "cannot replace ..."), or empty
 // when path now holds exactly content. The temporary file is removed when anything fails.
-std::string ReplaceFileContents(const std::string& path, std::string_view content);
+std::string ReplaceFileContents(const std::string& path, std::string_view content,
+                                NewFileAccess access = NewFileAccess::OwnerOnly);
 
 }  // namespace ostrel

@@ -31,6 +31,8 @@ protected:
 TEST_F(FileVersion, ThisProgramCarriesTheProjectVersion) {
     EXPECT_EQ(ProgramVersion(), OSTREL_EXPECTED_VERSION);
     EXPECT_EQ(GetFileVersion("/proc/self/exe"), GetShortVersion(OSTREL_EXPECTED_VERSION));
+    // --version prints what the caption shows.
+    EXPECT_EQ(ProgramShortVersion(), GetFileVersion("/proc/self/exe"));
     EXPECT_FALSE(Logged());
 }
 

@@ -1,0 +1,145 @@
+// Replacing a file: regular files whole (through links to them, keeping their permissions, new
+// ones readable by their owner only), pipes written in place, and nothing left behind on failure.
+
+#include "common/ReplaceFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <future>
+#include <set>
+#include <string>
+
+#include "TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace ostrel::testing {
+namespace {
+
+// The umask decides what a file made "as the umask allows" gets; pin it for the test.
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : previous_(::umask(mask)) {}
+    ~UmaskScope() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+mode_t PermissionsOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(ReplaceFileTest, NewFilesAreTheOwnersOnlyUnlessAskedOtherwise) {
+    TempFolder folder;
+    UmaskScope umask(022);
+    const std::string settings = folder.file("base.tkconf");
+    const std::string other = folder.file("notes.txt");
+    EXPECT_EQ(ReplaceFileContents(settings, "KEYTM=9\n"), "");
+    EXPECT_EQ(ReplaceFileContents(other, "x", NewFileAccess::AsUmask), "");
+    EXPECT_EQ(ReadFile(settings), "KEYTM=9\n");
+    EXPECT_EQ(PermissionsOf(settings), 0600u);
+    EXPECT_EQ(PermissionsOf(other), 0644u);
+    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"base.tkconf", "notes.txt"})) << "no temporary file stays";
+}
+
+TEST(ReplaceFileTest, AReplacedFileKeepsItsPermissions) {
+    TempFolder folder;
+    UmaskScope umask(022);
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {
+        const std::string path = folder.file("kept.tkconf");
+        WriteFile(path, "old");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        EXPECT_EQ(ReplaceFileContents(path, "new", NewFileAccess::AsUmask), "");
+        EXPECT_EQ(ReadFile(path), "new");
+        EXPECT_EQ(PermissionsOf(path), mode) << std::oct << mode;
+    }
+}
+
+TEST(ReplaceFileTest, ALinkStaysALinkAndItsTargetIsReplaced) {
+    TempFolder folder;
+    fs::create_directories(folder.path() / "real");
+    const std::string target = folder.file("real/base.tkconf");
+    WriteFile(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    // A relative link, resolved from the link's folder rather than the current one, and a link to it.
+    fs::create_symlink("real/base.tkconf", folder.path() / "link.tkconf");
+    fs::create_symlink(folder.path() / "link.tkconf", folder.path() / "link2.tkconf");
+    EXPECT_EQ(ReplaceFileContents(folder.file("link2.tkconf"), "new"), "");
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "link.tkconf"));
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "link2.tkconf"));
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(PermissionsOf(target), 0600u);
+    EXPECT_EQ(Names(folder.path() / "real"), std::set<std::string>{"base.tkconf"});
+
+    // A link to a file not written yet makes that file.
+    fs::create_symlink("real/later.tkconf", folder.path() / "later-link.tkconf");
+    EXPECT_EQ(ReplaceFileContents(folder.file("later-link.tkconf"), "first"), "");
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "later-link.tkconf"));
+    EXPECT_EQ(ReadFile(folder.file("real/later.tkconf")), "first");
+}
+
+TEST(ReplaceFileTest, APipeIsWrittenInPlaceAndStaysAPipe) {
+    TempFolder folder;
+    const std::string fifo = folder.file("settings.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("settings.fifo", folder.path() / "fifo-link");
+    for (const std::string& path : {fifo, folder.file("fifo-link")}) {
+        // Opening a pipe for writing waits for its reader, as a shell's redirection does.
+        auto reader = std::async(std::launch::async, [&] { return ReadFile(fifo); });
+        EXPECT_EQ(ReplaceFileContents(path, "KEYTM=9\n"), "");
+        EXPECT_EQ(reader.get(), "KEYTM=9\n");
+        EXPECT_TRUE(fs::is_fifo(fifo));
+    }
+    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"settings.fifo", "fifo-link"}));
+}
+
+TEST(ReplaceFileTest, WhatCannotBeReplacedIsReportedAndLeftAsItWas) {
+    TempFolder folder;
+    fs::create_directories(folder.path() / "a-folder");
+    fs::create_symlink("loop-b", folder.path() / "loop-a");
+    fs::create_symlink("loop-a", folder.path() / "loop-b");
+    const struct {
+        std::string path;
+        std::string errorStart;
+    } cases[] = {
+        {folder.file("a-folder"), "cannot replace "},
+        {folder.file("missing-folder/base.tkconf"), "cannot create "},
+        {folder.file("loop-a"), "cannot replace "},
+    };
+    const std::set<std::string> before = Names(folder.path());
+    for (const auto& c : cases) {
+        const std::string error = ReplaceFileContents(c.path, "content");
+        EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << c.path << ": " << error;
+    }
+    EXPECT_TRUE(fs::is_directory(folder.path() / "a-folder"));
+    EXPECT_TRUE(fs::is_empty(folder.path() / "a-folder"));
+    EXPECT_EQ(Names(folder.path()), before);
+}
+
+TEST(ReplaceFileTest, AFolderThatCannotBeWrittenKeepsTheOldFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder";
+    TempFolder folder;
+    const std::string path = folder.file("base.tkconf");
+    WriteFile(path, "old");
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0500), 0);
+    const std::string error = ReplaceFileContents(path, "new");
+    ::chmod(folder.path().c_str(), 0700);
+    EXPECT_EQ(error.rfind("cannot create ", 0), 0u) << error;
+    EXPECT_EQ(ReadFile(path), "old");
+}
+
+}  // namespace
+}  // namespace ostrel::testing

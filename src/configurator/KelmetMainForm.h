@@ -279,6 +279,9 @@ public:
     // Shows a modal file dialog; tests replace it to choose a path without one.
     FileChooser FileChooserHandler;
     void OnOpenFileToolClick();
+    // Opens the settings file at path as "Открыть" does after its dialog (kelmet FILE, the file
+    // manager's "open with").
+    void OpenSettingsFile(const QString& path);
     void OnSaveFileToolClick();
 
 protected:
@@ -302,6 +305,10 @@ private:
     void ConnectInputRules();
     static void LimitPhoneKeyPress(const MaskedEdit& edit, QChar& key);
     static void CutPastedPhone(MaskedEdit& edit);
+
+    // Settings files (KelmetSettingsFiles.cpp): the file into the record and the form; throws
+    // when it cannot be read, for the calling handler to log.
+    void ReadSettingsFileIntoForm(const QString& path);
 
     // Settings binding (KelmetSettingsBinding.cpp).
     // The form's texts and channels as the settings model takes them; the settings without a

@@ -58,24 +58,38 @@ void TKelmetMainForm::OnOpenFileToolClick()
         if (ParameterChainGoesOn())  // a file taken in now would mix with it
             return ErrorMessage(tr(texts::kSettingsExchangeRunning));
         const QString path = FileChooserHandler ? FileChooserHandler(OpenDialog) : QString();
-        if (path.isEmpty())
-            return;
-        std::ifstream in(path.toStdString(), std::ios::binary);
-        if (!in) {
-            ErrorMessage(tr(texts::kFileOpenFailed));
-            throw Exception(kInOutErrorClass, "cannot open " + path.toStdString() + ": " + std::strerror(errno));
-        }
-        // Bytes after the first 308 are ignored; a shorter file is not a settings file, and the
-        // record and the controls stay as they were.
-        TDeviceSettings read;
-        in.read(reinterpret_cast<char*>(read.bytes.data()), static_cast<std::streamsize>(read.bytes.size()));
-        if (static_cast<std::size_t>(in.gcount()) < read.bytes.size()) {
-            ErrorMessage(tr(texts::kNotASettingsFile));
-            return;
-        }
-        DeviceSettings = read;
-        WriteDataToForm();
+        if (!path.isEmpty())
+            ReadSettingsFileIntoForm(path);
     });
+}
+
+void TKelmetMainForm::OpenSettingsFile(const QString& path)
+{
+    RunGuarded("TKelmetMainForm.OpenSettingsFile", [&] {
+        ShowStatus(QString());
+        if (ParameterChainGoesOn())
+            return ErrorMessage(tr(texts::kSettingsExchangeRunning));
+        ReadSettingsFileIntoForm(path);
+    });
+}
+
+void TKelmetMainForm::ReadSettingsFileIntoForm(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    if (!in) {
+        ErrorMessage(tr(texts::kFileOpenFailed));
+        throw Exception(kInOutErrorClass, "cannot open " + path.toStdString() + ": " + std::strerror(errno));
+    }
+    // Bytes after the first 308 are ignored; a shorter file is not a settings file, and the
+    // record and the controls stay as they were.
+    TDeviceSettings read;
+    in.read(reinterpret_cast<char*>(read.bytes.data()), static_cast<std::streamsize>(read.bytes.size()));
+    if (static_cast<std::size_t>(in.gcount()) < read.bytes.size()) {
+        ErrorMessage(tr(texts::kNotASettingsFile));
+        return;
+    }
+    DeviceSettings = read;
+    WriteDataToForm();
 }
 
 void TKelmetMainForm::OnSaveFileToolClick()

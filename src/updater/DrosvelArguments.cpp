@@ -7,7 +7,11 @@ TDrosvelArguments ParseDrosvelArguments(const std::vector<std::string>& argument
     const std::string withValue = std::string(kImagesOption) + "=";
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == kImagesOption) {
+        if (argument == "-h" || argument == "--help") {
+            parsed.Help = true;
+        } else if (argument == "-V" || argument == "--version") {
+            parsed.Version = true;
+        } else if (argument == kImagesOption) {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
                 parsed.Error = std::string(kImagesOption) + " needs a folder";
                 return parsed;

@@ -1,7 +1,8 @@
 #pragma once
 // The updater's command line: "--images DIR" (or "--images=DIR") names the folder of the firmware
 // images and is taken out wherever it stands; what remains goes to the window, which looks for
-// "-IgnoreHWVersion" as its first argument.
+// "-IgnoreHWVersion" as its first argument. "-h"/"--help" and "-V"/"--version" are answered
+// without a window.
 
 #include <string>
 #include <vector>
@@ -10,10 +11,23 @@ namespace ostrel {
 
 inline constexpr const char* kImagesOption = "--images";
 
+inline constexpr const char* kDrosvelUsage =
+    "usage: drosvel [-IgnoreHWVersion] [--images DIR]\n"
+    "Updates the firmware of the Ostrel alarm button.\n"
+    "\n"
+    "  -IgnoreHWVersion  update even when the images are built for other hardware\n"
+    "                    (only as the first argument)\n"
+    "  --images DIR      take Base.bin, UBoot.bin and Boot.bin from DIR instead of the\n"
+    "                    program's folder\n"
+    "  -h, --help        show this help and exit\n"
+    "  -V, --version     show the version and exit\n";
+
 struct TDrosvelArguments {
     std::vector<std::string> FormArguments;
     std::string ImagesDir;  // empty: the program's folder
     std::string Error;      // not empty when the command line cannot be used
+    bool Help = false;
+    bool Version = false;
 };
 
 // arguments: everything after the program name.

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/CommonUtils.h"
 #include "platform/CombinedDeviceSource.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtSerialPort.h"
+#include "platform/qt/QtTranslations.h"
 #include "platform/qt/RegistryDeviceSource.h"
 #include "platform/qt/UdevDeviceSource.h"
 #include "updater/DrosvelArguments.h"
@@ -20,15 +22,29 @@
 #include "updater/qt/DrosvelWindow.h"
 
 int main(int argc, char* argv[]) {
+    // --help and --version are answered before the application exists: they need no display.
+    const ostrel::TDrosvelArguments early =
+        ostrel::ParseDrosvelArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (early.Help) {
+        std::fputs(ostrel::kDrosvelUsage, stdout);
+        return 0;
+    }
+    if (early.Version) {
+        std::printf("drosvel %s\n", ostrel::ProgramShortVersion().c_str());
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("drosvel"));
+    ostrel::LoadQtTranslations(app);
 
+    // Read again without the options Qt took for itself (-platform, -style, ...).
     std::vector<std::string> arguments;
     const QStringList all = QCoreApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());
     ostrel::TDrosvelArguments parsed = ostrel::ParseDrosvelArguments(arguments);
     if (!parsed.Error.empty()) {
-        std::fprintf(stderr, "drosvel: %s\nusage: drosvel [-IgnoreHWVersion] [--images DIR]\n", parsed.Error.c_str());
+        std::fprintf(stderr, "drosvel: %s\n%s", parsed.Error.c_str(), ostrel::kDrosvelUsage);
         return 2;
     }
 

@@ -123,6 +123,33 @@ TEST_F(KelmetFiles, SavedFileOpensAgainToTheSameRecordAndControls)
     EXPECT_TRUE(messages.empty());
 }
 
+// "kelmet FILE" and the file manager's "open with": the file named opens without a dialog; a new
+// file saved from the window is its owner's only (it holds the GPRS password).
+TEST_F(KelmetFiles, AFileNamedByPathOpensWithoutADialogAndNewFilesAreTheOwnersOnly)
+{
+    const TDeviceSettings record = FullRecord();
+    form.DeviceSettings = record;
+    form.WriteDataToForm();
+    const std::string path = folder.file("new.tkconf");
+    Choose(path);
+    form.SaveFileToolItem->click();
+    ASSERT_EQ(Status(), QStringLiteral("Сохранение завершено"));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    form.DeviceSettings = TDeviceSettings{};
+    form.WriteDataToForm();
+    dialogs.clear();
+    form.OpenSettingsFile(QString::fromStdString(path));
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(form.DeviceSettings, record);
+    EXPECT_EQ(form.GPRSAccessPointEdit->text(), QStringLiteral("internet.example"));
+
+    form.OpenSettingsFile(QString::fromStdString(folder.file("missing.tkconf")));
+    EXPECT_EQ(form.DeviceSettings, record);
+    EXPECT_TRUE(OnRed());
+}
+
 // A file shorter than the record is not a settings file: nothing changes and the window says so.
 // A longer one gives its first 308 bytes.
 TEST_F(KelmetFiles, ShortFileIsRefusedAndALongerOneReadToTheRecordsLength)

@@ -36,5 +36,14 @@ TEST(DrosvelArgumentsTest, ImagesWithoutAFolderIsAnError) {
         EXPECT_FALSE(ParseDrosvelArguments(a).Error.empty()) << a.back();
 }
 
+TEST(DrosvelArgumentsTest, HelpAndVersionAreSeenWhereverTheyStand) {
+    EXPECT_TRUE(ParseDrosvelArguments({"-h"}).Help);
+    EXPECT_TRUE(ParseDrosvelArguments({"-IgnoreHWVersion", "--help"}).Help);
+    EXPECT_TRUE(ParseDrosvelArguments({"-V"}).Version);
+    EXPECT_TRUE(ParseDrosvelArguments({"--images", "d", "--version"}).Version);
+    const TDrosvelArguments plain = ParseDrosvelArguments({"-IgnoreHWVersion"});
+    EXPECT_FALSE(plain.Help || plain.Version);
+}
+
 }  // namespace
 }  // namespace ostrel

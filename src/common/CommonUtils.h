@@ -72,10 +72,16 @@ std::string ProgramVersion();
 // ProgramVersion() ("1.0.1"). Both come from the project version in CMakeLists.txt.
 std::string ProgramShortVersion();
 
-// The folder both logs go to, with a trailing '/': the program's own folder when it is writable
-// (a portable install), else the per-user state folder $XDG_STATE_HOME/ostrel (default
-// ~/.local/state/ostrel), created on demand.
+// Names the folder of every program's logs (as --log-dir does for one run).
+inline constexpr const char* kLogDirVariable = "OSTREL_LOG_DIR";
+
+// The folder both logs go to, with a trailing '/': $OSTREL_LOG_DIR when set, else the program's
+// own folder when it is writable (a portable install), else the per-user state folder
+// $XDG_STATE_HOME/ostrel (default ~/.local/state/ostrel); created on demand.
 std::string ProgramLogDir(const std::string& programPath);
+
+// A log folder the user named (--log-dir), created on demand, with a trailing '/'.
+std::string NamedLogDir(const std::string& folder);
 
 // The folder with a trailing '/', so that file names can be appended; an empty text stays empty.
 std::string WithTrailingSeparator(std::string folder);

@@ -1,4 +1,5 @@
-// Where the logs go: beside the program when its folder is writable, else the user's state folder.
+// Where the logs go: the folder the user named, else beside the program when its folder is
+// writable, else the user's state folder.
 
 #include <pwd.h>
 #include <unistd.h>
@@ -52,7 +53,16 @@ std::string WithTrailingSeparator(std::string folder) {
     return folder;
 }
 
+std::string NamedLogDir(const std::string& folder) {
+    std::error_code error;
+    // A folder that cannot be made leaves the logs unwritten, which loses lines but stops nothing.
+    fs::create_directories(folder, error);
+    return WithTrailingSeparator(folder);
+}
+
 std::string ProgramLogDir(const std::string& programPath) {
+    if (const char* named = std::getenv(kLogDirVariable); named && *named)
+        return NamedLogDir(named);
     std::error_code error;
     const fs::path programFolder = fs::absolute(fs::path(programPath), error).lexically_normal().parent_path();
     if (!error && !programFolder.empty() && IsWritableFolder(programFolder))

@@ -2,6 +2,7 @@
 // controller's events (identity chain, read and write progress, answers and time-outs), the state
 // shown in the status bar, and the Read, Write and Cancel operations.
 
+#include "common/DailyLogs.h"
 #include "common/CommonUtils.h"
 #include "common/Cp1251.h"
 #include "configurator/KelmetMainForm.h"
@@ -53,6 +54,7 @@ void TKelmetMainForm::OnFormCreate()
         const std::string logDir =
             Env.LogDir.empty() ? ProgramLogDir(Env.ProgramPath) : WithTrailingSeparator(Env.LogDir);
         ControllerLogFileName = QString::fromStdString(logDir + kTrafficLogPrefix + GetDateStamp() + kTrafficLogSuffix);
+        RemoveOldDailyLogs(logDir, kTrafficLogPrefix, LogKeepDays(), GetDateStamp());
         ErrorLogFileName = logDir + kErrorLogName;
         ControllerLogEnabled = true;
         setWindowTitle(windowTitle() + QLatin1String(kCaptionVersionPrefix)

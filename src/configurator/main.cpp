@@ -45,6 +45,9 @@ bool AsksForHelpOrVersion(int argc, char* argv[])
 
 struct KelmetOptions {
     QCommandLineParser parser;
+    QCommandLineOption logDir{QStringLiteral("log-dir"),
+                              QStringLiteral("Write the logs into DIR (default: $OSTREL_LOG_DIR, else the program's folder when writable, else ~/.local/state/ostrel)."),
+                              QStringLiteral("DIR")};
     QCommandLineOption screenshots{QStringLiteral("screenshots"),
                                    QStringLiteral("Write a PNG of each settings page into DIR and exit."),
                                    QStringLiteral("DIR")};
@@ -53,6 +56,7 @@ struct KelmetOptions {
         parser.setApplicationDescription(QStringLiteral("Ostrel alarm button configurator"));
         parser.addHelpOption();
         parser.addOption({{QStringLiteral("V"), QStringLiteral("version")}, QStringLiteral("Displays version information.")});
+        parser.addOption(logDir);
         parser.addOption(screenshots);
         parser.addOption({QString::fromLatin1(ostrel::kLanguageOptionName),
                           QStringLiteral("The window's language: ru or en (else LANGUAGE, then the locale)."),
@@ -120,6 +124,8 @@ int main(int argc, char* argv[])
     form.Env.PortFactory = ostrel::QtSerialPort::factory();
     form.Env.Source = &source;
     form.Env.ProgramPath = QCoreApplication::applicationFilePath().toStdString();
+    if (options.parser.isSet(options.logDir))
+        form.Env.LogDir = ostrel::NamedLogDir(options.parser.value(options.logDir).toStdString());
     form.OnFormCreate();  // the window shows itself once the loop runs
     if (!form.Controller)
         form.show();  // start-up failed (see the error log): the window still works with files

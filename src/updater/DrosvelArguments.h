@@ -1,6 +1,6 @@
 #pragma once
 // The updater's command line: "--images DIR" (or "--images=DIR") names the folder of the firmware
-// images and is taken out wherever it stands; what remains goes to the window, which looks for
+// images, "--log-dir DIR" the folder of the logs; both are taken out wherever they stand; what remains goes to the window, which looks for
 // "-IgnoreHWVersion" as its first argument. "-h"/"--help" and "-V"/"--version" are answered
 // without a window.
 
@@ -10,6 +10,7 @@
 namespace ostrel {
 
 inline constexpr const char* kImagesOption = "--images";
+inline constexpr const char* kLogDirOption = "--log-dir";
 
 inline constexpr const char* kDrosvelUsage =
     "usage: drosvel [-IgnoreHWVersion] [--images DIR]\n"
@@ -19,12 +20,15 @@ inline constexpr const char* kDrosvelUsage =
     "                    (only as the first argument)\n"
     "  --images DIR      take Base.bin, UBoot.bin and Boot.bin from DIR instead of the\n"
     "                    program's folder\n"
+    "  --log-dir DIR     write the logs into DIR (default: $OSTREL_LOG_DIR, else the\n"
+    "                    program's folder when writable, else ~/.local/state/ostrel)\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n";
 
 struct TDrosvelArguments {
     std::vector<std::string> FormArguments;
     std::string ImagesDir;  // empty: the program's folder
+    std::string LogDir;     // empty: ProgramLogDir
     std::string Error;      // not empty when the command line cannot be used
     bool Help = false;
     bool Version = false;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "common/DailyLogs.h"
 #include "common/CommonUtils.h"
 #include "common/FirmwareImage.h"
 #include "platform/DeviceRegistry.h"
@@ -55,6 +56,7 @@ void TDrosvelMainForm::OnFormCreate() {
     const std::string logDir = Env.LogDir.empty() ? ProgramLogDir(Env.ProgramPath) : WithTrailingSeparator(Env.LogDir);
     ErrorLogFileName = logDir + kErrorLogName;
     ControllerLogFileName = logDir + kTrafficLogPrefix + GetDateStamp() + kTrafficLogSuffix;
+    RemoveOldDailyLogs(logDir, kTrafficLogPrefix, LogKeepDays(), GetDateStamp());
 
     const std::string imagesDir = Env.ImagesDir.empty() ? FolderOf(Env.ProgramPath) : WithTrailingSeparator(Env.ImagesDir);
     ProgBinFileName = imagesDir + kProgBinName;

@@ -64,6 +64,8 @@ int main(int argc, char* argv[]) {
     environment.Source = &source;
     environment.ProgramPath = QCoreApplication::applicationFilePath().toStdString();
     environment.ImagesDir = parsed.ImagesDir;
+    if (!parsed.LogDir.empty())
+        environment.LogDir = ostrel::NamedLogDir(parsed.LogDir);
     environment.Arguments = std::move(parsed.FormArguments);
 
     ostrel::TDrosvelMainForm form(std::move(environment), window);

@@ -62,6 +62,15 @@ TEST(ProgramLogDir, AnUnwritableProgramFolderSendsTheLogsToTheUserStateFolder) {
     }
 }
 
+TEST(ProgramLogDir, TheFolderTheUserNamedComesFirstAndIsMade) {
+    TempFolder folder;
+    const ScopedEnv named(kLogDirVariable, folder.file("my logs/ostrel").c_str());
+    EXPECT_EQ(ProgramLogDir(folder.file("kelmet")), folder.file("my logs/ostrel") + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("my logs/ostrel")));
+    EXPECT_EQ(NamedLogDir(folder.file("other")), folder.file("other") + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("other")));
+}
+
 TEST(WithTrailingSeparator, AddsOneSeparatorOnlyWhereFileNamesCouldNotBeAppended) {
     EXPECT_EQ(WithTrailingSeparator(""), "");
     EXPECT_EQ(WithTrailingSeparator("logs"), "logs/");

@@ -22,6 +22,7 @@ TEST(DrosvelArgumentsTest, ImagesFolderIsTakenOutAndTheRestKeepsItsOrder) {
         {{"--images", "/x y"}, {}, "/x y"},
         {{"--images=/img", "-IgnoreHWVersion"}, {"-IgnoreHWVersion"}, "/img"},
         {{"-IgnoreHWVersion", "--images", "d", "extra"}, {"-IgnoreHWVersion", "extra"}, "d"},
+        {{"-IgnoreHWVersion", "--log-dir", "/logs", "--images=i"}, {"-IgnoreHWVersion"}, "i"},
     };
     for (const Case& c : cases) {
         const TDrosvelArguments parsed = ParseDrosvelArguments(c.arguments);
@@ -32,8 +33,14 @@ TEST(DrosvelArgumentsTest, ImagesFolderIsTakenOutAndTheRestKeepsItsOrder) {
 }
 
 TEST(DrosvelArgumentsTest, ImagesWithoutAFolderIsAnError) {
-    for (const Args& a : {Args{"--images"}, Args{"--images="}, Args{"-IgnoreHWVersion", "--images", ""}})
+    for (const Args& a : {Args{"--images"}, Args{"--images="}, Args{"-IgnoreHWVersion", "--images", ""},
+                          Args{"--log-dir"}, Args{"--log-dir="}})
         EXPECT_FALSE(ParseDrosvelArguments(a).Error.empty()) << a.back();
+}
+
+TEST(DrosvelArgumentsTest, LogFolderIsTakenOutLikeTheImagesFolder) {
+    EXPECT_EQ(ParseDrosvelArguments({"--log-dir", "/var/tmp/logs"}).LogDir, "/var/tmp/logs");
+    EXPECT_EQ(ParseDrosvelArguments({"-IgnoreHWVersion", "--log-dir=l"}).LogDir, "l");
 }
 
 TEST(DrosvelArgumentsTest, HelpAndVersionAreSeenWhereverTheyStand) {

@@ -1,0 +1,70 @@
+# bash completion for ostrel: commands, their options, setting names and the buttons' ports.
+
+_ostrel_settings="APNN1 GPRSU GPRSP ADRN1 PORT1 DNSN1 DNSN2 ACKTM GPRSN PINGT RCONT TNUM1 TNUM2 TCMN1 TCMN2 HANDT KISST NKISS DIALN DIALP ACCTN MODE KEYTM AXLMD TSTMD AKBMD BPGSM TNCSD1 TNCSD2 ACSDTM CSDN DCSDN DCSDP PWRPF ATEST1 ATEST2 BPAL LBEEP_T MBEEP_T"
+
+_ostrel_ports() {
+    # The buttons present (simulated ones included), else the usual serial devices.
+    local ports
+    ports=$(ostrel list 2>/dev/null | cut -f1)
+    [ -n "$ports" ] || ports=$(compgen -G '/dev/ttyACM*'; compgen -G '/dev/ttyUSB*')
+    printf '%s\n' "$ports"
+}
+
+_ostrel() {
+    local cur prev command i
+    COMPREPLY=()
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD-1]}
+    command=""
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            --port|-p|--output|-o|--images) ((i++)) ;;
+            -*) ;;
+            *) command=${COMP_WORDS[i]}; break ;;
+        esac
+    done
+
+    case $prev in
+        --port|-p)
+            COMPREPLY=($(compgen -W "$(_ostrel_ports)" -- "$cur")); return ;;
+        --output|-o)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        --images)
+            compopt -o dirnames 2>/dev/null
+            COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    esac
+
+    local common="--help --quiet"
+    case $command in
+        "")
+            COMPREPLY=($(compgen -W "list info read write get set conf update --help --version" -- "$cur")) ;;
+        list) COMPREPLY=($(compgen -W "$common" -- "$cur")) ;;
+        info) COMPREPLY=($(compgen -W "--port $common" -- "$cur")) ;;
+        read) COMPREPLY=($(compgen -W "--port --output $common" -- "$cur")) ;;
+        write)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--port --verify $common" -- "$cur"))
+            else
+                compopt -o filenames 2>/dev/null
+                COMPREPLY=($(compgen -f -- "$cur"))
+            fi ;;
+        get)
+            COMPREPLY=($(compgen -W "--port $common $_ostrel_settings" -- "$cur")) ;;
+        set)
+            compopt -o nospace 2>/dev/null
+            local names="" name
+            for name in $_ostrel_settings; do names+="$name= "; done
+            COMPREPLY=($(compgen -W "--port --no-save $common $names" -- "$cur")) ;;
+        conf)
+            if [ "$prev" = conf ]; then
+                COMPREPLY=($(compgen -W "show convert" -- "$cur"))
+            else
+                compopt -o filenames 2>/dev/null
+                COMPREPLY=($(compgen -f -- "$cur"))
+            fi ;;
+        update) COMPREPLY=($(compgen -W "--port --images --ignore-hw-version --yes $common" -- "$cur")) ;;
+    esac
+}
+
+complete -F _ostrel ostrel

@@ -44,6 +44,209 @@
     </message>
 </context>
 <context>
+    <name>UpdaterTexts</name>
+    <message>
+        <source>Обновление Тревожной кнопки</source>
+        <translation>Alarm Button Update</translation>
+    </message>
+    <message>
+        <source>Обновление Кнопки</source>
+        <translation>Button Update</translation>
+    </message>
+    <message>
+        <source>Аппаратная версия :</source>
+        <translation>Hardware version:</translation>
+    </message>
+    <message>
+        <source>Программная версия :</source>
+        <translation>Software version:</translation>
+    </message>
+    <message>
+        <source>Версия обновления :</source>
+        <translation>Update version:</translation>
+    </message>
+    <message>
+        <source>Отсутствует</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Подключите изделие к ПК.</source>
+        <translation>Connect the device to the PC.</translation>
+    </message>
+    <message>
+        <source>Обновить устройство</source>
+        <translation>Update device</translation>
+    </message>
+    <message>
+        <source>Не обнаружен файл программного обеспечения Кнопки! (Base.bin)</source>
+        <translation>The Button software file was not found! (Base.bin)</translation>
+    </message>
+    <message>
+        <source>Не обнаружен файл программного обеспечения Кнопки! (UBoot.bin)</source>
+        <translation>The Button software file was not found! (UBoot.bin)</translation>
+    </message>
+    <message>
+        <source>Не обнаружен файл программного обеспечения Кнопки! (Boot.bin)</source>
+        <translation>The Button software file was not found! (Boot.bin)</translation>
+    </message>
+    <message>
+        <source>Загрузчик</source>
+        <translation>Boot loader</translation>
+    </message>
+    <message>
+        <source>Пожалуйста, подключите Кнопку к компьютеру!</source>
+        <translation>Please connect the Button to the computer!</translation>
+    </message>
+    <message>
+        <source>Кнопка подключена. Чтение версий...</source>
+        <translation>Button connected. Reading its versions...</translation>
+    </message>
+    <message>
+        <source>Не удается получить ответ от устройства. Пожалуйста, отключите его от компьютера и подключите снова.</source>
+        <translation>No answer from the device. Please disconnect it from the computer and connect it again.</translation>
+    </message>
+    <message>
+        <source>Кнопка не перешла в режим загрузчика.<byte value="xd"/>Попробуйте отключить Кнопку от компьютера и подключить ее снова.</source>
+        <translation>The Button did not switch to its boot loader.<byte value="xd"/>Try disconnecting the Button from the computer and connecting it again.</translation>
+    </message>
+    <message>
+        <source>Не удалось получить аппаратную версию подключенной к компьютеру Кнопки.<byte value="xd"/>Попробуйте отключить Кнопку от компьютера и подключить ее снова.</source>
+        <translation>Could not read the connected Button&apos;s hardware version.<byte value="xd"/>Try disconnecting the Button from the computer and connecting it again.</translation>
+    </message>
+    <message>
+        <source>Это обновление для Кнопки с аппаратной версией </source>
+        <translation>This update is for a Button with hardware version </translation>
+    </message>
+    <message>
+        <source>. <byte value="xd"/>Обновление Кнопки невозможно.</source>
+        <translation>. <byte value="xd"/>The Button cannot be updated.</translation>
+    </message>
+    <message>
+        <source>Идет процесс обновления программного обеспечения Кнопки.</source>
+        <translation>The Button software is being updated.</translation>
+    </message>
+    <message>
+        <source>Программное обеспечение подключенного к компьютеру Кнопки успешно обновлено.<byte value="xd"/><byte value="xd"/>Теперь можно отключить Кнопку от компьютера</source>
+        <translation>The connected Button&apos;s software was updated successfully.<byte value="xd"/><byte value="xd"/>You can now disconnect the Button from the computer</translation>
+    </message>
+    <message>
+        <source>При обновлении программого обеспечения возникли проблемы.<byte value="xd"/>Попробуйте отключить Кнопку от компьютера и подключить ее снова.</source>
+        <translation>There were problems updating the software.<byte value="xd"/>Try disconnecting the Button from the computer and connecting it again.</translation>
+    </message>
+    <message>
+        <source>Программное обеспечение подключенного к компьютеру Кнопки можно обновить.</source>
+        <translation>The connected Button&apos;s software can be updated.</translation>
+    </message>
+    <message>
+        <source>В результате обновления в Кнопку будет установлена предыдущая версия программного обеспечения.</source>
+        <translation>The update will install an earlier software version on the Button.</translation>
+    </message>
+    <message>
+        <source>Версия программного обеспечения, установленного в Кнопке, совпадает с новой версией.<byte value="xd"/>Тем не менее, программное обеспечение Кнопки можно обновить.</source>
+        <translation>The Button&apos;s installed software is the same version as the update.<byte value="xd"/>The Button can be updated all the same.</translation>
+    </message>
+    <message>
+        <source>Не удалось получить версию программного обеспечения, установленного в Кнопке.<byte value="xd"/>Тем не менее, программное обеспечение Кнопки можно обновить.</source>
+        <translation>Could not read the version of the Button&apos;s installed software.<byte value="xd"/>The Button can be updated all the same.</translation>
+    </message>
+    <message>
+        <source>Идет процесс обновления программного обеспечения Кнопки.<byte value="xd"/><byte value="xd"/>          Шаг %d из %d</source>
+        <translation>The Button software is being updated.<byte value="xd"/><byte value="xd"/>          Step %d of %d</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Дождитесь сообщения о завершении обновления.</source>
+        <translation><byte value="xd"/><byte value="xd"/>Wait for the message that the update has finished.</translation>
+    </message>
+    <message>
+        <source>При обновлении программого обеспечения возникли проблемы.<byte value="xd"/><byte value="xd"/>Пожалуйста, убедитесь в том, что SIM-карта не вставлена и аккумулятор отключен от устройства, после чего отключите Кнопку от компьютера и подключите ее снова.</source>
+        <translation>There were problems updating the software.<byte value="xd"/><byte value="xd"/>Please make sure that no SIM card is inserted and the battery is disconnected from the device, then disconnect the Button from the computer and connect it again.</translation>
+    </message>
+    <message>
+        <source>Обновление загрузчика</source>
+        <translation>Boot loader update</translation>
+    </message>
+    <message>
+        <source>Кнопка находится в режиме обновления загрузчика: предыдущее обновление было прервано.<byte value="xd"/>Нажмите &quot;Обновить устройство&quot;, чтобы завершить его.</source>
+        <translation>The Button is in boot loader update mode: the previous update was cut off.<byte value="xd"/>Click &quot;Update device&quot; to finish it.</translation>
+    </message>
+    <message>
+        <source>Продолжение прерванного обновления программного обеспечения Кнопки.</source>
+        <translation>Continuing the cut-off update of the Button software.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Кнопка перезапускается. Ожидание: до %d с.</source>
+        <translation><byte value="xd"/><byte value="xd"/>The Button is restarting. Waiting: up to %d s.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Кнопка отключилась от компьютера при перезапуске. Ожидание ее возвращения: до %d с.</source>
+        <translation><byte value="xd"/><byte value="xd"/>The Button left the computer while restarting. Waiting for it to return: up to %d s.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Файл передан, Кнопка проверяет его. Ожидание: до %d с.</source>
+        <translation><byte value="xd"/><byte value="xd"/>File sent, the Button is checking it. Waiting: up to %d s.</translation>
+    </message>
+    <message>
+        <source>Кнопка отвергла файл %s. Обновление остановлено.<byte value="xd"/>Отключите Кнопку от компьютера, подключите ее снова и повторите обновление.</source>
+        <translation>The Button rejected the file %s. The update has stopped.<byte value="xd"/>Disconnect the Button from the computer, connect it again and repeat the update.</translation>
+    </message>
+    <message>
+        <source>Кнопка отказалась выполнить команду &quot;%s&quot;. Обновление остановлено.<byte value="xd"/>Отключите Кнопку от компьютера, подключите ее снова и повторите обновление.</source>
+        <translation>The Button refused the command &quot;%s&quot;. The update has stopped.<byte value="xd"/>Disconnect the Button from the computer, connect it again and repeat the update.</translation>
+    </message>
+    <message>
+        <source>Файл %s отсутствует, пуст или не читается.</source>
+        <translation>The file %s is missing, empty or unreadable.</translation>
+    </message>
+    <message>
+        <source>Файл %s слишком велик: %lld байт (не более %lld).</source>
+        <translation>The file %s is too large: %lld bytes (at most %lld).</translation>
+    </message>
+    <message>
+        <source>В файле %s нет версии программного обеспечения.</source>
+        <translation>The file %s carries no software version.</translation>
+    </message>
+    <message>
+        <source>Файл %s предназначен для Кнопки с аппаратной версией %s, а у подключенной Кнопки версия %s.</source>
+        <translation>The file %s is for a Button with hardware version %s; the connected Button has version %s.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>Обновление не начато, Кнопка не изменена.</source>
+        <translation><byte value="xd"/>The update has not started; the Button is unchanged.</translation>
+    </message>
+    <message>
+        <source>Аппаратная версия Кнопки неизвестна, поэтому нельзя проверить, подходит ли ей обновление.<byte value="xd"/>Продолжить обновление?</source>
+        <translation>The Button&apos;s hardware version is unknown, so it cannot be checked whether the update suits it.<byte value="xd"/>Continue the update?</translation>
+    </message>
+    <message>
+        <source>Аппаратная версия Кнопки неизвестна, поэтому нельзя проверить, подходит ли ей обновление.</source>
+        <translation>The Button&apos;s hardware version is unknown, so it cannot be checked whether the update suits it.</translation>
+    </message>
+    <message>
+        <source>Обновление прерывается...</source>
+        <translation>Cancelling the update...</translation>
+    </message>
+    <message>
+        <source>Обновление прервано. Кнопка запущена с основной программой.</source>
+        <translation>Update cancelled. The Button runs its main program.</translation>
+    </message>
+    <message>
+        <source>Обновление прервано. Кнопка осталась в режиме загрузчика без основной программы.<byte value="xd"/>Чтобы завершить обновление, запустите его снова.</source>
+        <translation>Update cancelled. The Button was left in its boot loader without a main program.<byte value="xd"/>To finish the update, start it again.</translation>
+    </message>
+    <message>
+        <source>Обновление прервано. Кнопка осталась в режиме обновления загрузчика.<byte value="xd"/>Чтобы завершить обновление, запустите его снова.</source>
+        <translation>Update cancelled. The Button was left in boot loader update mode.<byte value="xd"/>To finish the update, start it again.</translation>
+    </message>
+    <message>
+        <source>Обновление прервано во время перезапуска Кнопки.<byte value="xd"/>Чтобы завершить обновление, подключите Кнопку и запустите обновление снова.</source>
+        <translation>Update cancelled while the Button was restarting.<byte value="xd"/>To finish the update, connect the Button and start the update again.</translation>
+    </message>
+    <message>
+        <source>Идет обновление программного обеспечения Кнопки.<byte value="xd"/>Прервать его и закрыть окно?</source>
+        <translation>The Button software is being updated.<byte value="xd"/>Cancel it and close the window?</translation>
+    </message>
+</context>
+<context>
     <name>ostrel::TAutoTestsFrame</name>
     <message>
         <source>Автотесты, основной канал</source>

@@ -13,7 +13,7 @@ inline constexpr const char* kImagesOption = "--images";
 inline constexpr const char* kLogDirOption = "--log-dir";
 
 inline constexpr const char* kDrosvelUsage =
-    "usage: drosvel [-IgnoreHWVersion] [--images DIR]\n"
+    "usage: drosvel [-IgnoreHWVersion] [--images DIR] [--lang ru|en]\n"
     "Updates the firmware of the Ostrel alarm button.\n"
     "\n"
     "  -IgnoreHWVersion  update even when the images are built for other hardware\n"
@@ -22,6 +22,8 @@ inline constexpr const char* kDrosvelUsage =
     "                    program's folder\n"
     "  --log-dir DIR     write the logs into DIR (default: $OSTREL_LOG_DIR, else the\n"
     "                    program's folder when writable, else ~/.local/state/ostrel)\n"
+    "  --lang ru|en      the window's language (default: LANGUAGE, else the locale:\n"
+    "                    Russian for a Russian one, English otherwise)\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n";
 

@@ -48,7 +48,7 @@ void TDrosvelMainForm::OnDeviceStateChange() {
                 // waits for it to come back, within the watchdog's time.
                 if (!ButtonAway) {
                     ButtonAway = true;
-                    ShowWaiting(texts::kWaitingForReturnFormat, kWatchDogIntervalMs);
+                    ShowWaiting(Tr(texts::kWaitingForReturnFormat), kWatchDogIntervalMs);
                 }
                 return;
             }
@@ -75,7 +75,7 @@ void TDrosvelMainForm::OnDeviceStateChange() {
 }
 
 void TDrosvelMainForm::ResetToWaiting() {
-    InfoText = texts::kConnectRequest;
+    InfoText = Tr(texts::kConnectRequest);
     SetImage(iiInformation);
     SetProgressPosition(0);
     UpdateButtonEnabled = false;
@@ -101,8 +101,8 @@ void TDrosvelMainForm::ResetToWaiting() {
 void TDrosvelMainForm::ShowReadingVersions() {
     // The request to connect the button no longer fits once it is found; an update's step text,
     // or a failure already shown, stays.
-    if (UpdateInProgress || CancelState == ucCancelling || InfoText == texts::kBootLoaderRefused) return;
-    InfoText = texts::kReadingVersions;
+    if (UpdateInProgress || CancelState == ucCancelling || InfoText == Tr(texts::kBootLoaderRefused)) return;
+    InfoText = Tr(texts::kReadingVersions);
     SetImage(iiInformation);
     ShowDeviceState();
 }
@@ -151,7 +151,7 @@ void TDrosvelMainForm::ShowBootLoaderRefused() {
     // The main program answered "boot" with ERROR and goes on running: nothing more will come, so
     // the window says so with the failure icon. UpdateButton stays disabled (DeviceReady is false)
     // until the button is removed and found again.
-    InfoText = texts::kBootLoaderRefused;
+    InfoText = Tr(texts::kBootLoaderRefused);
     SetImage(iiFailure);
     CheckVersions();
 }
@@ -190,7 +190,7 @@ void TDrosvelMainForm::BootLoaderAnswerRows() {
         RunsUpdaterImage = c.IsAnswerOk;
         RunningImage = RunsUpdaterImage ? riUpdaterImage : riBootLoader;
         if (SoftVersionText.empty())
-            SoftVersionText = RunsUpdaterImage ? texts::kUpdaterImageSoftVersion : texts::kBootLoaderSoftVersion;
+            SoftVersionText = RunsUpdaterImage ? Tr(texts::kUpdaterImageSoftVersion) : Tr(texts::kBootLoaderSoftVersion);
         DeviceReady = c.IsDeviceReady();
         CheckVersions();
         return;
@@ -208,7 +208,7 @@ void TDrosvelMainForm::OnPortPacketTimeout() {
             return;
         }
         // A failure, shown as one until a verdict replaces it.
-        InfoText = texts::kNoAnswer;
+        InfoText = Tr(texts::kNoAnswer);
         SetImage(iiFailure);
         CheckVersions();
     });

@@ -46,7 +46,7 @@ TDrosvelMainForm::~TDrosvelMainForm() { OnFormDestroy(); }
 
 void TDrosvelMainForm::OnFormCreate() {
     CreateRegister();
-    Caption = std::string(texts::kCaption) + texts::kCaptionVersionPrefix + GetFileVersion(Env.ProgramPath);
+    Caption = std::string(Tr(texts::kCaption)) + texts::kCaptionVersionPrefix + GetFileVersion(Env.ProgramPath);
     View.SetCaption(Caption);
     HardVersionText.clear();
     SoftVersionText.clear();
@@ -118,9 +118,9 @@ void TDrosvelMainForm::OnStartProgramTimer() {
             bool (TDrosvelMainForm::*check)();
             const char* message;
         };
-        const Check checks[] = {{&TDrosvelMainForm::CheckProgBinFile, texts::kMissingBaseBin},
-                                {&TDrosvelMainForm::CheckUBootBinFile, texts::kMissingUBootBin},
-                                {&TDrosvelMainForm::CheckBootBinFile, texts::kMissingBootBin}};
+        const Check checks[] = {{&TDrosvelMainForm::CheckProgBinFile, Tr(texts::kMissingBaseBin)},
+                                {&TDrosvelMainForm::CheckUBootBinFile, Tr(texts::kMissingUBootBin)},
+                                {&TDrosvelMainForm::CheckBootBinFile, Tr(texts::kMissingBootBin)}};
         for (const Check& c : checks) {
             if (!(this->*c.check)()) {
                 ShowMessageBox(c.message, kMessageBoxIconError);
@@ -133,7 +133,7 @@ void TDrosvelMainForm::OnStartProgramTimer() {
         // A button found before the window shows keeps what is said of it (versions being read, a
         // refused switch to its boot loader, no answer): the request to connect it only when none
         // is found yet.
-        if (InfoText.empty()) InfoText = texts::kConnectRequest;
+        if (InfoText.empty()) InfoText = Tr(texts::kConnectRequest);
         CheckVersions();
     });
 }
@@ -162,7 +162,7 @@ bool TDrosvelMainForm::CheckBootBinFile() {
 }
 
 void TDrosvelMainForm::ShowMessageBox(const std::string& Text, int Flags) {
-    View.ShowMessageBox(Text, texts::kMessageBoxCaption, Flags);
+    View.ShowMessageBox(Text, Tr(texts::kMessageBoxCaption), Flags);
 }
 
 void TDrosvelMainForm::CloseWindow() {
@@ -186,6 +186,12 @@ void TDrosvelMainForm::SetProgressMaximum(std::int64_t maximum) {
     ProgressBarMaximum = std::max<std::int64_t>(maximum, 0);
     ProgressBarPosition = std::min(ProgressBarPosition, ProgressBarMaximum);
     View.SetProgress(ProgressBarVisible, ProgressBarPosition, ProgressBarMaximum);
+}
+
+const char* TDrosvelMainForm::Tr(const char* textId) {
+    auto [at, added] = TranslatedTexts.try_emplace(textId);
+    if (added) at->second = View.Translate(textId);
+    return at->second.c_str();
 }
 
 }  // namespace ostrel

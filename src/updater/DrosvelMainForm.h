@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "controller/AlarmButtonController.h"
@@ -169,6 +170,9 @@ public:
     bool WindowClosed = false;
 
 private:
+    // The text with this id as the view translates it; the pointer stays valid for the form's life.
+    const char* Tr(const char* textId);
+    std::unordered_map<const char*, std::string> TranslatedTexts;
     // Shared by the files above.
     bool CheckImageFile(const std::string& fileName, std::string& versionText, const char* label);
     void SetImage(TDrosvelIcon index);

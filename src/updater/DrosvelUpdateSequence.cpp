@@ -96,7 +96,7 @@ void TDrosvelMainForm::OnUpdateButtonClick() {
         RunningImage = riUpdaterImage;
         ProgramSlotHoldsMain = false;
         BootLoaderStep = kAfterULoader;
-        InfoText = CurrentStepText = texts::kResumingUpdate;
+        InfoText = CurrentStepText = Tr(texts::kResumingUpdate);
         if (BootLoaderNeedsRewrite(BootVersionText, BootBinVersionText)) {
             StepNumber = kStepOfBootBin;
             Controller->SendULoader();
@@ -137,21 +137,21 @@ bool TDrosvelMainForm::CheckImagesBeforeUpdate() {
             const std::string name = FileNameOf(image.fileName);
             const std::int64_t size = GetSoftFileLength(image.fileName);
             if (size <= 0) {
-                problem = Formatted(texts::kImageUnusableFormat, name);
+                problem = Formatted(Tr(texts::kImageUnusableFormat), name);
             } else if (size > Xmodem1kSender::kMaxFileBytes) {
                 char text[512];
-                std::snprintf(text, sizeof text, texts::kImageTooLargeFormat, name.c_str(), static_cast<long long>(size),
+                std::snprintf(text, sizeof text, Tr(texts::kImageTooLargeFormat), name.c_str(), static_cast<long long>(size),
                               static_cast<long long>(Xmodem1kSender::kMaxFileBytes));
                 problem = text;
             } else if (!(this->*image.check)()) {
-                problem = Formatted(texts::kImageNoVersionFormat, name);
+                problem = Formatted(Tr(texts::kImageNoVersionFormat), name);
             } else if (!IgnoreHWVersion && !HardVersionText.empty() &&
                        !CheckHardVersion(HardVersionText, image.version)) {
                 const std::string imageHardware = GetStringField(image.version, kVersionFieldSeparator, 1) +
                                                   kVersionFieldSeparator +
                                                   GetStringField(image.version, kVersionFieldSeparator, 2);
                 char text[512];
-                std::snprintf(text, sizeof text, texts::kImageOtherHardwareFormat, name.c_str(),
+                std::snprintf(text, sizeof text, Tr(texts::kImageOtherHardwareFormat), name.c_str(),
                               imageHardware.c_str(), HardVersionText.c_str());
                 problem = text;
             }
@@ -159,12 +159,12 @@ bool TDrosvelMainForm::CheckImagesBeforeUpdate() {
         }
         // Without the button's hardware version nothing says the images fit it.
         if (HardVersionText.empty() && !IgnoreHWVersion &&
-            !View.AskQuestion(texts::kAskUnknownHardware, texts::kMessageBoxCaption)) {
-            problem = texts::kUnknownHardwareRefused;
+            !View.AskQuestion(Tr(texts::kAskUnknownHardware), Tr(texts::kMessageBoxCaption))) {
+            problem = Tr(texts::kUnknownHardwareRefused);
         }
     });
     if (problem.empty()) return true;
-    InfoText = problem + texts::kUpdateNotStarted;
+    InfoText = problem + Tr(texts::kUpdateNotStarted);
     SetImage(iiFailure);
     ShowDeviceState();
     return false;
@@ -184,9 +184,9 @@ void TDrosvelMainForm::SendImage(const std::string& fileName, bool bootSlot) {
 
 void TDrosvelMainForm::ShowStepText(bool askToWait) {
     char step[256];
-    std::snprintf(step, sizeof step, texts::kStepFormat, StepNumber, StepCount);
+    std::snprintf(step, sizeof step, Tr(texts::kStepFormat), StepNumber, StepCount);
     InfoText = step;
-    if (askToWait) InfoText += texts::kWaitForEnd;
+    if (askToWait) InfoText += Tr(texts::kWaitForEnd);
     CurrentStepText = InfoText;
     ++StepNumber;
 }
@@ -229,9 +229,9 @@ void TDrosvelMainForm::UpdateAnswerRows() {
                               : c.LastCommand == dcULoader ? kULoaderCommand.Line.data()
                                                            : nullptr;
         if (c.LastCommand == dcXmodem) {
-            EndUpdateWithFailure(Formatted(texts::kImageRefusedFormat, FileNameOf(SendingFileName)));
+            EndUpdateWithFailure(Formatted(Tr(texts::kImageRefusedFormat), FileNameOf(SendingFileName)));
         } else if (command != nullptr) {
-            EndUpdateWithFailure(Formatted(texts::kCommandRefusedFormat, command));
+            EndUpdateWithFailure(Formatted(Tr(texts::kCommandRefusedFormat), command));
         }
         return;
     }
@@ -278,7 +278,7 @@ void TDrosvelMainForm::UpdateAnswerRows() {
         ReConnectTimer->start();
         WatchDogTimer->start();
         ShowStepText(true);
-        ShowWaiting(texts::kWaitingForRestartFormat, ReConnectTimer->interval());
+        ShowWaiting(Tr(texts::kWaitingForRestartFormat), ReConnectTimer->interval());
     }
     if (c.LastCommand == dcRunB && c.IsAnswerOk) {
         ReConnectTimer->stop();
@@ -288,7 +288,7 @@ void TDrosvelMainForm::UpdateAnswerRows() {
         ReConnectTimer->setInterval(kReConnectIntervalMs);
         ReConnectTimer->start();
         ShowStepText();
-        ShowWaiting(texts::kWaitingForRestartFormat, ReConnectTimer->interval());
+        ShowWaiting(Tr(texts::kWaitingForRestartFormat), ReConnectTimer->interval());
     }
 }
 
@@ -315,7 +315,7 @@ void TDrosvelMainForm::CheckAfterUpdateRows() {
         UpdateFinished = true;
         WatchDogTimer->stop();
         SoftVersionText.clear();
-        InfoText = texts::kUpdateFailed;
+        InfoText = Tr(texts::kUpdateFailed);
         SetImage(iiFailure);
         SetProgressPosition(0);
         SetProgressVisible(false);
@@ -370,7 +370,7 @@ void TDrosvelMainForm::ButtonBack() {
 }
 
 void TDrosvelMainForm::OnWatchDogTimer() {
-    RunGuarded(kLabelOnWatchDogTimer, [&] { EndUpdateWithFailure(texts::kWatchDogFailure); });
+    RunGuarded(kLabelOnWatchDogTimer, [&] { EndUpdateWithFailure(Tr(texts::kWatchDogFailure)); });
 }
 
 void TDrosvelMainForm::OnXmodemStatus(std::uint16_t) {
@@ -392,7 +392,7 @@ void TDrosvelMainForm::OnXmodemStatus(std::uint16_t) {
 void TDrosvelMainForm::OnXmodemFinish(std::int32_t ErrorCode) {
     RunGuarded(kLabelOnXmodemFinish, [&] {
         if (!UpdateInProgress || CancelState != ucNone || ErrorCode != Xmodem1kSender::ecNone) return;
-        ShowWaiting(texts::kWaitingForImageCheckFormat, LinePacket::ticksToMillis(kTransferTimeOutTicks));
+        ShowWaiting(Tr(texts::kWaitingForImageCheckFormat), LinePacket::ticksToMillis(kTransferTimeOutTicks));
     });
 }
 
@@ -406,7 +406,7 @@ void TDrosvelMainForm::CancelUpdate() {
         CancelRunSent = false;
         ReConnectTimer->stop();
         WatchDogTimer->stop();
-        InfoText = texts::kCancelling;
+        InfoText = Tr(texts::kCancelling);
         ShowDeviceState();
         CancelLimitTimer->start(kCancelLimitMs, [this] { LeaveButtonAfterCancel(); });
         if (c.Protocol && c.Protocol->inProgress()) {
@@ -423,7 +423,7 @@ void TDrosvelMainForm::CancelAnswerRows() {
     TAlarmButtonController& c = *Controller;
     if (c.LastCommand == dcRun && CancelRunSent) {
         // The "run" of the cancel.
-        FinishCancel(c.IsAnswerOk ? texts::kCancelledMainProgram : texts::kCancelledInBootLoader);
+        FinishCancel(c.IsAnswerOk ? Tr(texts::kCancelledMainProgram) : Tr(texts::kCancelledInBootLoader));
         return;
     }
     if (c.LastCommand == dcXmodem && c.IsAnswerOk) {
@@ -447,14 +447,14 @@ void TDrosvelMainForm::LeaveButtonAfterCancel() {
     TAlarmButtonController& c = *Controller;
     const bool idle = c.IsDeviceReady() && !c.ChannelState.has(csWaiting);
     if (AwaitingRestart || ButtonAway) {
-        FinishCancel(RunningImage == riMainProgram ? texts::kCancelledMainProgram : texts::kCancelledRestarting);
+        FinishCancel(RunningImage == riMainProgram ? Tr(texts::kCancelledMainProgram) : Tr(texts::kCancelledRestarting));
     } else if (RunningImage == riUpdaterImage) {
-        FinishCancel(texts::kCancelledInUpdaterImage);
+        FinishCancel(Tr(texts::kCancelledInUpdaterImage));
     } else if (RunningImage == riBootLoader && ProgramSlotHoldsMain && idle && CancelLimitTimer->pending()) {
         CancelRunSent = c.SendRun();  // its answer ends the cancel (CancelAnswerRows)
-        if (!CancelRunSent) FinishCancel(texts::kCancelledInBootLoader);
+        if (!CancelRunSent) FinishCancel(Tr(texts::kCancelledInBootLoader));
     } else {
-        FinishCancel(texts::kCancelledInBootLoader);
+        FinishCancel(Tr(texts::kCancelledInBootLoader));
     }
 }
 
@@ -463,7 +463,7 @@ void TDrosvelMainForm::FinishCancel(const char* text) {
     StopUpdate();
     CancelState = ucCancelled;
     InfoText = text;
-    SetImage(text == texts::kCancelledMainProgram ? iiInformation : iiWarning);
+    SetImage(text == Tr(texts::kCancelledMainProgram) ? iiInformation : iiWarning);
     SetProgressPosition(0);
     SetProgressVisible(false);
     ShowDeviceState();

@@ -23,23 +23,23 @@ void TDrosvelMainForm::CheckVersions() {
     // verdict, not with the one that was shown before it.
     const bool updateRan = UpdateInProgress || UpdateFinished;
     if ((HardVersionText.empty() && !updateRan) || NewSoftVersionText.empty()) {
-        InfoText = texts::kHardVersionUnknown;
+        InfoText = Tr(texts::kHardVersionUnknown);
         SetImage(iiFailure);
     } else if (!CheckHardVersion(HardVersionText, NewSoftVersionText) && !IgnoreHWVersion) {
-        InfoText = std::string(texts::kOtherHardwarePrefix) +
+        InfoText = std::string(Tr(texts::kOtherHardwarePrefix)) +
                    GetStringField(NewSoftVersionText, kVersionFieldSeparator, 1) + kVersionFieldSeparator +
-                   GetStringField(NewSoftVersionText, kVersionFieldSeparator, 2) + texts::kOtherHardwareSuffix;
+                   GetStringField(NewSoftVersionText, kVersionFieldSeparator, 2) + Tr(texts::kOtherHardwareSuffix);
         SetImage(iiImpossible);
         UpdateFinished = true;
     } else if (UpdateInProgress) {
-        InfoText = texts::kUpdateInProgress;
+        InfoText = Tr(texts::kUpdateInProgress);
         SetImage(iiOk);
     } else if (UpdateFinished) {
         if (CheckSoftVersion(SoftVersionText, NewSoftVersionText) == kSameRelease) {
-            InfoText = texts::kUpdateSucceeded;
+            InfoText = Tr(texts::kUpdateSucceeded);
             SetImage(iiOk);
         } else if (!SoftVersionText.empty()) {
-            InfoText = texts::kUpdateFailed;
+            InfoText = Tr(texts::kUpdateFailed);
             SetImage(iiFailure);
         }
         // With no version read yet the text and icon stay as they are.
@@ -47,37 +47,37 @@ void TDrosvelMainForm::CheckVersions() {
         SetProgressVisible(false);
     } else if (RunsUpdaterImage) {
         // An update was cut off: finishing it is what the button needs.
-        InfoText = texts::kUpdaterImageFound;
+        InfoText = Tr(texts::kUpdaterImageFound);
         SetImage(iiWarning);
     } else if (!SoftVersionText.empty()) {
         switch (CheckSoftVersion(SoftVersionText, NewSoftVersionText)) {
             case kReferenceIsNewer:
-                InfoText = texts::kCanUpdate;
+                InfoText = Tr(texts::kCanUpdate);
                 SetImage(iiOk);
                 break;
             case kReferenceIsOlder:
-                InfoText = texts::kOlderRelease;
+                InfoText = Tr(texts::kOlderRelease);
                 SetImage(iiWarning);
                 break;
             case kSameRelease:
-                InfoText = texts::kSameRelease;
+                InfoText = Tr(texts::kSameRelease);
                 SetImage(iiWarning);
                 break;
             default:  // the comparison failed
-                InfoText = texts::kSoftVersionUnknown;
+                InfoText = Tr(texts::kSoftVersionUnknown);
                 SetImage(iiWarning);
                 break;
         }
     } else {
-        InfoText = texts::kSoftVersionUnknown;
+        InfoText = Tr(texts::kSoftVersionUnknown);
         SetImage(iiWarning);
     }
     ShowDeviceState();
 }
 
 void TDrosvelMainForm::ShowDeviceState() {
-    View.SetVersionTexts(HardVersionText.empty() ? texts::kVersionMissing : HardVersionText,
-                         SoftVersionText.empty() ? texts::kVersionMissing : SoftVersionText, NewSoftVersionText);
+    View.SetVersionTexts(HardVersionText.empty() ? Tr(texts::kVersionMissing) : HardVersionText,
+                         SoftVersionText.empty() ? Tr(texts::kVersionMissing) : SoftVersionText, NewSoftVersionText);
     View.SetInfo(InfoText, ImageIndex);
     UpdateButtonEnabled = DeviceReady && !UpdateFinished && !UpdateInProgress;
     View.SetUpdateEnabled(UpdateButtonEnabled);

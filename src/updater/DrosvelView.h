@@ -25,6 +25,11 @@ class DrosvelView {
 public:
     virtual ~DrosvelView() = default;
 
+    // The user text with this id in the language the user reads. The id is the Russian text itself
+    // (updater/UpdaterTexts.h, marked for Qt's translation tools in the context "UpdaterTexts"), so
+    // a view without translations shows it as it is. A format keeps its printf conversions.
+    virtual std::string Translate(const char* textId) const { return textId; }
+
     virtual void SetCaption(const std::string& caption) = 0;
     // The three version fields, as they are to be read (placeholders already applied).
     virtual void SetVersionTexts(const std::string& hardVersion, const std::string& currSoftVersion,

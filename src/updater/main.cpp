@@ -17,6 +17,7 @@
 #include "platform/qt/QtTranslations.h"
 #include "platform/qt/RegistryDeviceSource.h"
 #include "platform/qt/UdevDeviceSource.h"
+#include "i18n/UiLanguage.h"
 #include "updater/DrosvelArguments.h"
 #include "updater/DrosvelMainForm.h"
 #include "updater/qt/DrosvelWindow.h"
@@ -36,11 +37,14 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("drosvel"));
-    ostrel::LoadQtTranslations(app);
 
-    // Read again without the options Qt took for itself (-platform, -style, ...).
+    // Read again without the options Qt took for itself (-platform, -style, ...), and without
+    // --lang, which chooses the window's language; Qt's own texts follow it.
+    QStringList all = QCoreApplication::arguments();
+    const ostrel::UiLanguage language = ostrel::ChooseUiLanguage(all);
+    ostrel::InstallUiLanguage(language);
+    if (language == ostrel::UiLanguage::Russian) ostrel::LoadQtTranslations(app);
     std::vector<std::string> arguments;
-    const QStringList all = QCoreApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());
     ostrel::TDrosvelArguments parsed = ostrel::ParseDrosvelArguments(arguments);
     if (!parsed.Error.empty()) {

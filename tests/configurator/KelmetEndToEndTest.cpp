@@ -10,7 +10,7 @@
 #include "common/TempFolder.h"
 #include "configurator/KelmetScreenshots.h"
 #include "configurator/KelmetTexts.h"
-#include "configurator/TextFit.h"
+#include "common/TextFit.h"
 #include "configurator/UserInput.h"
 #include "configurator/widgets/MaskedEdit.h"
 #include "configurator/widgets/NavBarItem.h"

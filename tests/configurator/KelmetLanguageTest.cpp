@@ -3,7 +3,7 @@
 #include "configurator/KelmetMainForm.h"
 
 #include "configurator/KelmetTexts.h"
-#include "configurator/TextFit.h"
+#include "common/TextFit.h"
 #include "configurator/widgets/NavBarGroup.h"
 #include "configurator/widgets/NavBarItem.h"
 #include "configurator/widgets/NavigationBar.h"

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,34 @@ TEST(UiLanguage, EnglishIsBuiltInAndRussianNeedsNoTranslation)
     EXPECT_EQ(english->translate("ChannelModes", "Голос"), QStringLiteral("Voice"));
 }
 
+// The printf conversions of a format, in order.
+QStringList Conversions(const QString& format)
+{
+    QStringList found;
+    static const QRegularExpression conversion(QStringLiteral("%[-+ #0-9.]*(?:ll|l|h)?[dsuxXc%]"));
+    for (auto it = conversion.globalMatch(format); it.hasNext();)
+        found.append(it.next().captured());
+    return found;
+}
+
+// The text of a source or translation element: its characters, with the control characters that
+// the file writes as <byte value="xd"/>.
+QString ReadTsText(QXmlStreamReader& xml)
+{
+    QString text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isCharacters()) {
+            text += xml.text();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("byte")) {
+            text += QChar(xml.attributes().value(QLatin1String("value")).toString().mid(1).toUShort(nullptr, 16));
+        } else if (xml.isEndElement() && xml.name() != QLatin1String("byte")) {
+            break;
+        }
+    }
+    return text;
+}
+
 // Each message of a translation source: its text and whether its translation is done.
 struct TsMessage {
     QString context, source, translation;
@@ -106,12 +135,12 @@ std::vector<TsMessage> ReadTs(const QString& path)
         } else if (xml.isStartElement() && xml.name() == QLatin1String("message")) {
             message = {context, {}, {}, false};
         } else if (xml.isStartElement() && xml.name() == QLatin1String("source")) {
-            message.source = xml.readElementText();
+            message.source = ReadTsText(xml);
         } else if (xml.isStartElement() && xml.name() == QLatin1String("translation")) {
             const QString type = xml.attributes().value(QLatin1String("type")).toString();
             vanished = type == QLatin1String("vanished") || type == QLatin1String("obsolete");
             message.finished = type.isEmpty();
-            message.translation = xml.readElementText();
+            message.translation = ReadTsText(xml);
         } else if (xml.isEndElement() && xml.name() == QLatin1String("message") && !vanished) {
             messages.push_back(message);
         }
@@ -147,6 +176,11 @@ TEST(UiLanguage, EveryTextOfTheSourcesHasAFinishedEnglishTranslation)
             EXPECT_TRUE(m.finished && !m.translation.trimmed().isEmpty())
                 << m.context.toStdString() << ": " << m.source.toStdString()
                 << " (run scripts/update-translations and translate it)";
+            // A format is filled by printf: the translation keeps its conversions, in order, and
+            // its line breaks.
+            EXPECT_EQ(Conversions(m.translation), Conversions(m.source)) << m.source.toStdString();
+            EXPECT_EQ(m.translation.count(QLatin1Char('\r')) > 0, m.source.count(QLatin1Char('\r')) > 0)
+                << m.source.toStdString();
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "updater/qt/DrosvelWindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -23,6 +24,7 @@ constexpr int kLabelLeft = 8;
 constexpr int kEditLeft = 137;
 constexpr int kEditWidth = 266;
 constexpr int kEditHeight = 21;
+constexpr int kLabelGap = 6;  // between a label and its box
 constexpr int kImageLeft = 8, kImageTop = 96, kImageSize = 52;
 constexpr int kInfoLeft = 66, kInfoTop = 88, kInfoWidth = 337, kInfoHeight = 95;
 constexpr int kButtonLeft = 8, kButtonTop = 189, kButtonWidth = 121, kButtonHeight = 25;
@@ -30,6 +32,8 @@ constexpr int kProgressLeft = 137, kProgressTop = 189, kProgressWidth = 266, kPr
 constexpr int kFontPointSize = 8;
 const char* const kFontFamily = "Tahoma";
 const char* const kDrosvelIconPath = ":/icons/drosvel.svg";
+// The context the updater's texts are marked with for translation.
+const char* const kTextContext = "UpdaterTexts";
 
 constexpr int kButtonTextPadding = 12;  // the frame and margins of a push button, both sides together
 
@@ -71,12 +75,12 @@ TDrosvelWindow::TDrosvelWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Q
     QFont font(QString::fromLatin1(kFontFamily));
     font.setPointSize(kFontPointSize);
     setFont(font);
-    setWindowTitle(Q(texts::kCaption));
+    setWindowTitle(Q(Translate(texts::kCaption)));
     setWindowIcon(QIcon(QString::fromLatin1(kDrosvelIconPath)));  // the desktop entry's icon
     setFixedSize(kClientWidth, kClientHeight);
 
     auto label = [this](const char* text, int top) {
-        auto* l = new QLabel(Q(text), this);
+        auto* l = new QLabel(Q(Translate(text)), this);
         l->move(kLabelLeft, top);
         l->adjustSize();
         return l;
@@ -87,8 +91,16 @@ TDrosvelWindow::TDrosvelWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Q
     CurrSoftVersionEdit = MakeVersionEdit(34);
     NewSoftVersionLabel = label(texts::kNewSoftVersionLabel, 62 + 3);
     NewSoftVersionEdit = MakeVersionEdit(61);
-    HardVersionEdit->setText(Q(texts::kVersionMissing));
-    CurrSoftVersionEdit->setText(Q(texts::kVersionMissing));
+    // The boxes begin where the widest label ends (the font really used may be wider than the one
+    // the window was drawn for); their right edges stay.
+    int labelsEnd = 0;
+    for (const QLabel* l : {HardVersionLabel, CurrSoftVersionLabel, NewSoftVersionLabel})
+        labelsEnd = std::max(labelsEnd, l->geometry().right() + 1);
+    const int editLeft = std::max(kEditLeft, labelsEnd + kLabelGap);
+    for (QLineEdit* edit : {HardVersionEdit, CurrSoftVersionEdit, NewSoftVersionEdit})
+        edit->setGeometry(editLeft, edit->y(), kEditLeft + kEditWidth - editLeft, edit->height());
+    HardVersionEdit->setText(Q(Translate(texts::kVersionMissing)));
+    CurrSoftVersionEdit->setText(Q(Translate(texts::kVersionMissing)));
 
     for (int index = 0; index < kDrosvelIconCount; ++index) ImageList.append(DrawDrosvelIcon(index));
     Image = new QLabel(this);
@@ -97,13 +109,13 @@ TDrosvelWindow::TDrosvelWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Q
     Image->setAttribute(Qt::WA_TranslucentBackground);
     Image->setPixmap(ImageList[iiInformation]);
 
-    InfoLabel = new QLabel(Q(texts::kInitialInfo), this);
+    InfoLabel = new QLabel(Q(Translate(texts::kInitialInfo)), this);
     InfoLabel->setGeometry(kInfoLeft, kInfoTop, kInfoWidth, kInfoHeight);
     InfoLabel->setTextFormat(Qt::PlainText);
     InfoLabel->setWordWrap(true);
     InfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    UpdateButton = new QPushButton(Q(texts::kUpdateButton), this);
+    UpdateButton = new QPushButton(Q(Translate(texts::kUpdateButton)), this);
     UpdateButton->setGeometry(kButtonLeft, kButtonTop, kButtonWidth, kButtonHeight);
     UpdateButton->setEnabled(false);
     FitCaption(UpdateButton);
@@ -131,6 +143,10 @@ QLineEdit* TDrosvelWindow::MakeVersionEdit(int top) {
     palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Button));
     edit->setPalette(palette);
     return edit;
+}
+
+std::string TDrosvelWindow::Translate(const char* textId) const {
+    return QCoreApplication::translate(kTextContext, textId).toStdString();
 }
 
 void TDrosvelWindow::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
@@ -184,7 +200,7 @@ void TDrosvelWindow::closeEvent(QCloseEvent* event) {
     // close once the button's state is known.
     event->ignore();
     if (closeAfterCancel_) return;  // the cancel runs already
-    if (!AskQuestion(updater_texts::kAskCancelOnClose, updater_texts::kMessageBoxCaption)) return;
+    if (!AskQuestion(Translate(updater_texts::kAskCancelOnClose), Translate(updater_texts::kMessageBoxCaption))) return;
     closeAfterCancel_ = true;
     UpdateButton->setEnabled(false);
     onCancelRequested();

@@ -37,6 +37,8 @@ public:
     std::function<void()> onCancelRequested;
 
     // DrosvelView
+    // Through Qt's translation, in the context the texts are marked with.
+    std::string Translate(const char* textId) const override;
     void SetCaption(const std::string& caption) override;
     void SetVersionTexts(const std::string& hardVersion, const std::string& currSoftVersion,
                          const std::string& newSoftVersion) override;

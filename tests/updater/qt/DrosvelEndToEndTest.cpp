@@ -16,6 +16,8 @@
 #include "common/FirmwareImage.h"
 #include "common/PumpUntil.h"
 #include "common/TempFolder.h"
+#include "common/TextFit.h"
+#include "i18n/SpokenLanguage.h"
 #include "platform/CombinedDeviceSource.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtSerialPort.h"
@@ -73,6 +75,49 @@ protected:
         ASSERT_EQ(make.wait(kProcessStartMs), 0);
     }
 };
+
+// In English (as on a machine with another locale): a two-step update of a button whose boot
+// loader is current, every text whole at the window's size; the English pictures in docs/screenshots.
+TEST_F(DrosvelEndToEndTest, InEnglishTwoStepUpdateEndsWithSuccessAndEveryTextWhole) {
+    SpokenLanguage english(UiLanguage::English);
+    ASSERT_TRUE(english.loaded());
+    const std::string bootVersion = GetSoftFileVersion(images + "/Boot.bin");
+    ChildProcess sim({{OSTREL_SIM_PATH, "--boot-version", bootVersion}, {{"OSTREL_DEVICE_DIR", devices}}, {},
+                      folder.file("sim.err")});
+    ASSERT_TRUE(sim.readLine(kProcessStartMs)) << "ostrel-sim did not start";
+
+    QtEventLoop loop;
+    CombinedDeviceSource source;
+    source.add(std::make_unique<RegistryDeviceSource>(devices));
+    TDrosvelWindow window;
+    TDrosvelEnvironment env;
+    env.Loop = &loop;
+    env.PortFactory = QtSerialPort::factory();
+    env.Source = &source;
+    env.ProgramPath = "/proc/self/exe";
+    env.ImagesDir = images;
+    env.LogDir = folder.path().string();
+    auto form = std::make_unique<TDrosvelMainForm>(env, window);
+    window.onUpdateClicked = [&] { form->OnUpdateButtonClick(); };
+    form->OnFormCreate();
+
+    ASSERT_TRUE(PumpUntil([&] { return form->DeviceReady && window.isVisible(); }, kVerdictLimitMs))
+        << window.InfoLabel->text().toStdString();
+    EXPECT_EQ(window.InfoLabel->text(), QStringLiteral("The connected Button's software can be updated."));
+    EXPECT_EQ(window.UpdateButton->text(), QStringLiteral("Update device"));
+    EXPECT_EQ(CutTexts(window).join(QStringLiteral(" | ")).toStdString(), "");
+    SaveScreenshot(window, "drosvel-verdict-en.png");
+
+    QTest::mouseClick(window.UpdateButton, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return !form->UpdateInProgress && !form->ProgressBarVisible; }, kUpdateLimitMs))
+        << window.InfoLabel->text().toStdString();
+    EXPECT_EQ(form->StepNumber, 3);
+    EXPECT_TRUE(window.InfoLabel->text().startsWith(QStringLiteral("The connected Button's software was updated")))
+        << window.InfoLabel->text().toStdString();
+    EXPECT_EQ(CutTexts(window).join(QStringLiteral(" | ")).toStdString(), "");
+    SaveScreenshot(window, "drosvel-success-en.png");
+    form.reset();
+}
 
 TEST_F(DrosvelEndToEndTest, SixStepUpdateOfTheSimulatorEndsWithSuccess) {
     ChildProcess sim({{OSTREL_SIM_PATH, "--keep-images", kept},

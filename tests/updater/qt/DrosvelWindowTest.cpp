@@ -47,13 +47,26 @@ TEST(DrosvelWindowTest, StartsAsAFixedDialogWithItsControlsInPlace) {
         QRect rect;
     };
     const Place places[] = {
-        {w.HardVersionEdit, {137, 7, 266, 21}},     {w.CurrSoftVersionEdit, {137, 34, 266, 21}},
-        {w.NewSoftVersionEdit, {137, 61, 266, 21}}, {w.Image, {8, 96, 52, 52}},
-        {w.InfoLabel, {66, 88, 337, 95}},           {w.UpdateButton, {8, 189, 121, 25}},
-        {w.ProgressBar, {137, 189, 266, 25}},
+        {w.Image, {8, 96, 52, 52}},          {w.InfoLabel, {66, 88, 337, 95}},
+        {w.UpdateButton, {8, 189, 121, 25}}, {w.ProgressBar, {137, 189, 266, 25}},
     };
     for (const Place& p : places) EXPECT_EQ(p.control->geometry(), p.rect) << p.control->metaObject()->className();
     EXPECT_EQ(w.HardVersionLabel->pos().x(), 8);
+    // The version boxes end at 403 and begin at 137, or further right where a label in the font
+    // really used is wider: a label never touches its box.
+    const std::pair<QLabel*, QLineEdit*> rows[] = {{w.HardVersionLabel, w.HardVersionEdit},
+                                                   {w.CurrSoftVersionLabel, w.CurrSoftVersionEdit},
+                                                   {w.NewSoftVersionLabel, w.NewSoftVersionEdit}};
+    const int tops[] = {7, 34, 61};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto& [label, edit] = rows[i];
+        EXPECT_EQ(edit->geometry().top(), tops[i]);
+        EXPECT_EQ(edit->height(), 21);
+        EXPECT_EQ(edit->geometry().right(), 402);
+        EXPECT_GE(edit->x(), 137);
+        EXPECT_GE(edit->x() - (label->geometry().right() + 1), 4) << label->text().toStdString();
+        EXPECT_GE(label->width(), label->sizeHint().width());
+    }
 
     EXPECT_EQ(w.HardVersionLabel->text(), Q(texts::kHardVersionLabel));
     EXPECT_EQ(w.CurrSoftVersionLabel->text(), Q(texts::kCurrSoftVersionLabel));

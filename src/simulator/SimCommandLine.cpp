@@ -15,6 +15,7 @@ const char* const kSimUsage =
     "Plays an Ostrel alarm button on a pseudo-terminal and registers it like a plugged-in button.\n"
     "SIGUSR1 unplugs it, SIGUSR2 plugs it in again; SIGINT, SIGTERM and SIGHUP end it.\n"
     "\n"
+    "  -h, --help               show this help; -V, --version: the program's version\n"
     "  --no-register            print the pseudo-terminal's path instead of registering\n"
     "  --state FILE             keep the settings in FILE between runs\n"
     "  --keep-images DIR        write every image received into DIR (N-program.bin, N-boot.bin)\n"
@@ -131,6 +132,11 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             cl.action = SimCommandLine::Action::Help;
+            return cl;
+        }
+        // make-images has a --version of its own: the images' version.
+        if (!making && (arg == "--version" || arg == "-V")) {
+            cl.action = SimCommandLine::Action::Version;
             return cl;
         }
         if (!making && arg == "--no-register") {

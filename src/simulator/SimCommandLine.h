@@ -10,7 +10,7 @@
 namespace ostrel::sim {
 
 struct SimCommandLine {
-    enum class Action { Serve, MakeImages, Help };
+    enum class Action { Serve, MakeImages, Help, Version };
     Action action = Action::Serve;
     SimOptions options;
     bool registerButton = true;  // --no-register prints the port path instead

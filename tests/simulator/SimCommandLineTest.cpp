@@ -67,6 +67,9 @@ TEST(SimCommandLineTest, MistakesAreNamed) {
         EXPECT_NE(cl.error.find(c.mentions), std::string::npos) << c.args.front() << ": " << cl.error;
     }
     EXPECT_EQ(parse({"--help"}).action, SimCommandLine::Action::Help);
+    EXPECT_EQ(parse({"-V"}).action, SimCommandLine::Action::Version);
+    EXPECT_EQ(parse({"--state", "f", "--version"}).action, SimCommandLine::Action::Version);
+    EXPECT_EQ(parse({"make-images", "d", "--version", "2.1.0.6"}).action, SimCommandLine::Action::MakeImages);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CommonUtils.h"
 #include "platform/qt/SignalPipe.h"
 #include "platform/DeviceRegistry.h"
 #include "platform/qt/PseudoTerminalPort.h"
@@ -131,6 +132,10 @@ int main(int argc, char** argv) {
     }
     if (cl.action == SimCommandLine::Action::Help) {
         std::printf("%s", kSimUsage);
+        return 0;
+    }
+    if (cl.action == SimCommandLine::Action::Version) {
+        std::printf("ostrel-sim %s\n", ostrel::ProgramShortVersion().c_str());
         return 0;
     }
     if (cl.action == SimCommandLine::Action::MakeImages) return makeImages(cl);

@@ -26,7 +26,7 @@ struct SimOptions {
     // name ("APNN1" matches "APNN1?" and "APNN1=x"; "verhw" matches "verhw?").
     std::set<std::string> silent;             // never answered
     std::set<std::string> refuse;             // answered ERROR
-    std::set<std::string> unplugAfter;        // leave the bus right after answering (once per entry)
+    std::set<std::string> unplugAfter;        // leave the bus right after answering (once per entry; "CMD#N": the N-th answer)
     bool garbage = false;                     // a line that matches nothing before each answer
     bool echo = false;                        // repeat each command line before the answer
     bool debugLines = false;                  // a "DEBUG ::" line before each answer

@@ -195,9 +195,19 @@ void SimulatedButton::answer(const std::string& line, const std::string& text) {
 }
 
 void SimulatedButton::afterAnswered(const std::string& line) {
-    if (line.empty() || !matchesCommand(options_.unplugAfter, line)) return;
+    if (line.empty() || options_.unplugAfter.empty()) return;
+    const int answered = ++answersTo_[line];
     for (const std::string& entry : options_.unplugAfter) {
-        if (!matchesCommand({entry}, line) || unplugFired_.count(entry) != 0) continue;
+        if (unplugFired_.count(entry) != 0) continue;
+        // "CMD#N": after the N-th answer to CMD; "CMD": after the first.
+        const std::size_t hash = entry.rfind('#');
+        const bool counted = hash != std::string::npos && hash + 1 < entry.size();
+        if (counted) {
+            if (entry.compare(0, hash, line) != 0 || hash != line.size()) continue;
+            if (std::to_string(answered) != entry.substr(hash + 1)) continue;
+        } else if (!matchesCommand({entry}, line)) {
+            continue;
+        }
         unplugFired_.insert(entry);
         pacer_.afterOutput([this, alive = alive_] {
             if (*alive) unplug();

@@ -5,6 +5,7 @@
 // the bus is reported through onUnplug/onPlug, and whoever owns the line acts on it.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -106,6 +107,7 @@ private:
     bool uloaderAccepted_ = false;  // the updater takes wr_boot only after uloader
     std::vector<std::string> heldLines_;  // lines that came during a restart
     std::set<std::string> unplugFired_;
+    std::map<std::string, int> answersTo_;  // answers given to each command line, for "CMD#N"
     unsigned noiseCounter_ = 0;
     unsigned chatterCounter_ = 0;
     std::vector<std::string> linesReceived_;

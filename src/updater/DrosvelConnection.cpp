@@ -43,6 +43,12 @@ void TDrosvelMainForm::OnDeviceStateChange() {
                 DeviceReady = c.IsDeviceReady();
             }
         } else if (c.DeviceState.has(dsNoDevice) || c.DeviceState.has(dsNotFound)) {
+            if (UpdateInProgress && CancelState == ucNone && !AwaitingRestart &&
+                (c.LastCommand == dcRun || c.LastCommand == dcRunB) && c.CurrentCommand == c.LastCommand) {
+                // A button that leaves the bus at once when it restarts may take its answer to
+                // "run" or "boot" with it: its removal says it took the command.
+                RestartAsked(c.LastCommand);
+            }
             if (UpdateInProgress && AwaitingRestart) {
                 // A button that restarts may leave the bus (a USB device usually does): the update
                 // waits for it to come back, within the watchdog's time.

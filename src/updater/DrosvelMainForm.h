@@ -203,6 +203,9 @@ private:
     // Checks every image the update will send (size, version, hardware) before the first command
     // that changes the button; shows the problem and returns false when one does not fit.
     bool CheckImagesBeforeUpdate();
+    // The button took "run" (dcRun) or "boot" (dcRunB) and restarts: the step text, what is awaited,
+    // and ReConnectTimer.
+    void RestartAsked(TDeviceCommand command);
     // The button answered again after leaving the bus during a restart the update asked for.
     void ButtonBack();
     // What ReConnectTimer does once the button has restarted and answers.

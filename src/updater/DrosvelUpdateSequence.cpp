@@ -263,8 +263,13 @@ void TDrosvelMainForm::UpdateAnswerRows() {
         ShowStepText();
         ShowDeviceState();
     }
-    if (c.LastCommand == dcRun && c.IsAnswerOk) {
-        ReConnectTimer->stop();
+    if (c.LastCommand == dcRun || c.LastCommand == dcRunB) RestartAsked(c.LastCommand);
+}
+
+void TDrosvelMainForm::RestartAsked(TDeviceCommand command) {
+    TAlarmButtonController& c = *Controller;
+    ReConnectTimer->stop();
+    if (command == dcRun) {
         WatchDogTimer->stop();
         if (NeedProgBootLoader) {
             ReConnectTimer->setInterval(kReConnectIntervalMs);
@@ -273,23 +278,16 @@ void TDrosvelMainForm::UpdateAnswerRows() {
             ReConnectTimer->setInterval(kFinalReConnectIntervalMs);
         }
         RunningImage = ProgramSlotHoldsMain ? riMainProgram : riUpdaterImage;
-        AwaitingRestart = true;
-        c.SetDTR(false);
-        ReConnectTimer->start();
-        WatchDogTimer->start();
-        ShowStepText(true);
-        ShowWaiting(Tr(texts::kWaitingForRestartFormat), ReConnectTimer->interval());
-    }
-    if (c.LastCommand == dcRunB && c.IsAnswerOk) {
-        ReConnectTimer->stop();
+    } else {
         RunningImage = riBootLoader;
-        AwaitingRestart = true;
-        c.SetDTR(false);
         ReConnectTimer->setInterval(kReConnectIntervalMs);
-        ReConnectTimer->start();
-        ShowStepText();
-        ShowWaiting(Tr(texts::kWaitingForRestartFormat), ReConnectTimer->interval());
     }
+    AwaitingRestart = true;
+    c.SetDTR(false);
+    ReConnectTimer->start();
+    if (command == dcRun) WatchDogTimer->start();
+    ShowStepText(command == dcRun);
+    ShowWaiting(Tr(texts::kWaitingForRestartFormat), ReConnectTimer->interval());
 }
 
 void TDrosvelMainForm::CheckAfterUpdateRows() {

@@ -105,6 +105,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, SimFaultsTest, ::testing::Values(
             EXPECT_EQ(pc.lostCount, 1);
             EXPECT_EQ(events.back(), DBT_DEVICEARRIVAL);
         }},
+    FaultCase{"unplug-after-nth",
+        [](SimOptions& o) { o.unplugAfter = {"verhw?#2"}; },
+        [](PcSide& pc) {
+            EXPECT_EQ(pc.ask("verhw?"), answerLine("VERHW=2.1"));
+            EXPECT_EQ(pc.lostCount, 0);
+            EXPECT_EQ(pc.ask("versw?"), answerLine("VERSW=2.1.5.7"));
+            EXPECT_EQ(pc.ask("verhw?"), answerLine("VERHW=2.1"));  // the second: answered, then gone
+            EXPECT_EQ(pc.lostCount, 1);
+        }},
     FaultCase{"no-c",
         [](SimOptions& o) { o.noC = true; },
         [](PcSide& pc) {

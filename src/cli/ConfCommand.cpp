@@ -2,6 +2,7 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/SettingsBeforeWrite.h"
 #include "cli/SettingsFile.h"
 #include "cli/SettingsTextForm.h"
 
@@ -19,6 +20,11 @@ int RunConfCommand(const CliRequest& request, CliEnvironment& env) {
     for (const std::string& error : file.errors) PrintError(env, error);
     if (!file.settings) return kExitBadInput;
     for (const std::string& note : file.notes) PrintNote(request, env, note);
+    // The file is shown or converted as it is; what write would refuse is said beforehand.
+    TDeviceSettings filled = *file.settings;
+    FillSubscriberNumber(filled);
+    for (const std::string& failure : DescribeFailures(CheckRecordBeforeWrite(filled)))
+        PrintNote(request, env, "write would refuse this file: " + failure);
 
     if (show) {
         env.out << FormatTextForm(*file.settings) << std::flush;

@@ -6,8 +6,8 @@
 #include "cli/Commands.h"
 #include "cli/ProgressReporter.h"
 #include "cli/SettingValues.h"
+#include "cli/SettingsBeforeWrite.h"
 #include "cli/SettingsTextForm.h"
-#include "cli/WriteChecks.h"
 
 namespace ostrel::cli {
 
@@ -101,15 +101,16 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
     // The configurator's one correction, for a subscriber number given here.
     const bool subscriberGiven =
         std::any_of(rows.begin(), rows.end(), [](const TParamRow* r) { return std::string_view(r->Name) == "ACCTN"; });
-    if (subscriberGiven)
-        if (const std::string note = FillSubscriberNumber(settings); !note.empty()) PrintNote(request, env, note);
-    if (const auto failures = CheckBeforeWrite(settings); !failures.empty()) {
+    if (subscriberGiven) FillSubscriberNumberNoted(request, env, settings);
+    if (const auto failures = CheckRecordBeforeWrite(settings); !failures.empty()) {
         PrintError(env, "the settings would fail the checks before writing; nothing was written:");
-        for (const std::string& failure : failures) env.err << "  " << failure << "\n";
+        for (const std::string& failure : DescribeFailures(failures)) env.err << "  " << failure << "\n";
         if (readOutcome == Outcome::Refused)
             env.err << "  (could not be read: " << JoinNames(session->refusedRows()) << ")\n";
         return kExitBadInput;
     }
+
+    settings = StoredLikeTheConfigurator(request, env, settings, rows);
 
     std::vector<std::string> refused;
     for (const TParamRow* row : rows) {

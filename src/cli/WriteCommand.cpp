@@ -4,8 +4,8 @@
 #include "cli/Commands.h"
 #include "cli/ProgressReporter.h"
 #include "cli/SettingValues.h"
+#include "cli/SettingsBeforeWrite.h"
 #include "cli/SettingsFile.h"
-#include "cli/WriteChecks.h"
 
 namespace ostrel::cli {
 
@@ -33,12 +33,13 @@ int RunWriteCommand(const CliRequest& request, CliEnvironment& env) {
     for (const std::string& note : file.notes) PrintNote(request, env, note);
 
     TDeviceSettings settings = *file.settings;
-    if (const std::string note = FillSubscriberNumber(settings); !note.empty()) PrintNote(request, env, note);
-    if (const auto failures = CheckBeforeWrite(settings); !failures.empty()) {
+    FillSubscriberNumberNoted(request, env, settings);
+    if (const auto failures = CheckRecordBeforeWrite(settings); !failures.empty()) {
         PrintError(env, path + " fails the checks before writing; nothing was written:");
-        for (const std::string& failure : failures) env.err << "  " << failure << "\n";
+        for (const std::string& failure : DescribeFailures(failures)) env.err << "  " << failure << "\n";
         return kExitBadInput;
     }
+    settings = StoredLikeTheConfigurator(request, env, settings);
 
     int exitCode = kExitDone;
     auto session = ConnectToButton(request, env, exitCode);

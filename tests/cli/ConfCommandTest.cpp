@@ -4,6 +4,7 @@
 
 #include "cli/CliRig.h"
 #include "cli/ExitCodes.h"
+#include "cli/SettingsFile.h"
 #include "cli/SettingsTextForm.h"
 
 using namespace ostrel;
@@ -36,6 +37,19 @@ TEST(ConfCommand, ConvertRoundTripKeepsEveryByteIncludingTheUnnamedOnes) {
 
     ASSERT_EQ(cli.run({"conf", "show", cli.file("b.tkconf")}), kExitDone);
     EXPECT_EQ(cli.out(), ReadFile(cli.file("a.txt")));
+}
+
+TEST(ConfCommand, SaysWhatWriteWouldRefuseAndStillShowsTheFile) {
+    CliRig cli;
+    TDeviceSettings settings;
+    settings.setText(*FindParam("ACCTN"), "0000");
+    settings.setText(*FindParam("MODE"), "C");
+    settings.setNumber(*FindParam("PWRPF"), 2);
+    ASSERT_EQ(WriteSettingsFile(cli.file("c.tkconf"), settings), "");
+    ASSERT_EQ(cli.run({"conf", "show", cli.file("c.tkconf")}), kExitDone) << cli.err();
+    EXPECT_TRUE(Has(cli.err(), "write would refuse this file: ACCTN: ")) << cli.err();
+    EXPECT_TRUE(Has(cli.err(), "write would refuse this file: TNCSD1, TNCSD2: ")) << cli.err();
+    EXPECT_TRUE(Has(cli.out(), "ACCTN=0000\n"));
 }
 
 TEST(ConfCommand, TextErrorsAreReportedWithLineNumbers) {

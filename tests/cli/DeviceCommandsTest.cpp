@@ -8,6 +8,8 @@
 #include "cli/ExitCodes.h"
 #include "cli/SameSettings.h"
 #include "cli/SettingsFile.h"
+#include "settings/AutoTestPeriods.h"
+#include "settings/SettingsChecks.h"
 #include "cli/SettingsTextForm.h"
 #include "common/Cp1251.h"
 #include "controller/ControllerTimings.h"
@@ -37,8 +39,14 @@ TDeviceSettings OtherSettings() {
     s.setText(Row("ACCTN"), "4321");
     s.setText(Row("MODE"), "CV");
     s.setText(Row("APNN1"), Utf8ToCp1251("точка"));
+    // As the configurator stores it: a port number, the sound-proof switch on, and the cold
+    // profile's shared period in whole days (the most below 2^31 s, the largest the controller reads
+    // back) for both channels.
+    s.setText(Row("PORT1"), "40961");
+    s.setNumber(Row("BPAL"), 1);
     s.setNumber(Row("PWRPF"), 3);
-    s.setNumber(Row("ATEST1"), 2147483647u);  // the largest the controller reads back
+    s.setNumber(Row("ATEST1"), ColdSeconds(ColdDaysOf(2147483647u)));
+    s.setNumber(Row("ATEST2"), ColdSeconds(ColdDaysOf(2147483647u)));
     for (std::size_t i = 0; i < kUnnamedGapSize; ++i) s.bytes[kUnnamedGapOffset + i] = static_cast<std::uint8_t>(0xA0 + i);
     return s;
 }
@@ -251,6 +259,38 @@ TEST(WriteCommand, AShortSubscriberNumberIsFilledWithZeros) {
     ASSERT_EQ(cli.run({"write", cli.file("w.tkconf")}), kExitDone) << cli.err();
     EXPECT_EQ(cli.button().settings().stored().text(Row("ACCTN")), "0012");
     EXPECT_TRUE(Has(cli.err(), "0012"));
+}
+
+// ostrel asks the settings model: it refuses what the model refuses, in the model's words.
+TEST(WriteCommand, RefusesWhatTheSettingsModelRefuses) {
+    CliRig cli;
+    TDeviceSettings settings = OtherSettings();
+    settings.setText(Row("TCMN2"), "12\r\nsave");  // would reach the button as a command of its own
+    ASSERT_EQ(WriteSettingsFile(cli.file("w.tkconf"), settings), "");
+    EXPECT_EQ(cli.run({"write", cli.file("w.tkconf")}), kExitBadInput);
+    const std::vector<TSettingsFailure> failures = CheckRecordBeforeWrite(settings);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(Has(cli.err(), "TCMN2: " + failures.front().Detail)) << cli.err();
+    EXPECT_TRUE(cli.button().linesReceived().empty());
+}
+
+// What the configurator would store after opening the file is what goes to the button.
+TEST(WriteCommand, WritesTheSettingsAsTheConfiguratorStoresThem) {
+    CliRig cli;
+    TDeviceSettings settings = OtherSettings();
+    settings.setText(Row("MODE"), "G");
+    settings.setNumber(Row("PWRPF"), 1);     // hot: the main period is at least 30 s
+    settings.setNumber(Row("ATEST1"), 10);
+    settings.setNumber(Row("ATEST2"), 90);   // the reserve period in whole minutes
+    settings.setNumber(Row("BPAL"), 2);      // shown unchecked
+    ASSERT_EQ(WriteSettingsFile(cli.file("w.tkconf"), settings), "");
+    ASSERT_EQ(cli.run({"write", cli.file("w.tkconf"), "--verify"}), kExitDone) << cli.err();
+    const TDeviceSettings& stored = cli.button().settings().stored();
+    EXPECT_EQ(stored.number(Row("ATEST1")), 30u);
+    EXPECT_EQ(stored.number(Row("ATEST2")), 60u);
+    EXPECT_EQ(stored.number(Row("BPAL")), 0u);
+    EXPECT_TRUE(Has(cli.err(), "ATEST1: \"10\" written as \"30\"")) << cli.err();
+    EXPECT_TRUE(Has(cli.err(), "BPAL: \"2\" written as \"0\"")) << cli.err();
 }
 
 TEST(GetCommand, PrintsTheNamedValuesInTheOrderAsked) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/ErrorLogLine.h"
+#include "common/FilePath.h"
 #include "common/LocalTimeText.h"
 #include "common/VersionMarker.h"
 
@@ -40,10 +41,10 @@ void WriteErrorLog(const std::string& className, const std::string& message,
         const std::string& fileName =
             ErrorLogFileName.empty() ? std::string(kFallbackErrorLogName) : ErrorLogFileName;
         const std::string line =
-            FormatErrorLogLine(FormatLogDateTime(LocalNow(), UserLocale()), label, className, message);
+            FormatErrorLogLine(UserLogDateTime(LocalNow()), label, className, message);
         // Opened, written and closed for each line, so a line is on disk even if the program is
         // killed right after. Binary mode keeps the CR LF as written.
-        std::ofstream out(fileName, std::ios::out | std::ios::app | std::ios::binary);
+        std::ofstream out(FilePath(fileName), std::ios::out | std::ios::app | std::ios::binary);
         if (!out)
             return;
         out.write(line.data(), static_cast<std::streamsize>(line.size()));

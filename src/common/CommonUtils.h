@@ -43,9 +43,10 @@ void WriteErrorLog(const std::string& className, const std::string& message,
 // body completed. Every guarded operation of the system uses this one helper.
 bool RunGuarded(const std::string& label, const std::function<void()>& body);
 
-// Where the windows register for device broadcasts. On this platform arrivals and removals come
-// from the platform layer's DeviceSource and nothing needs pinning to one processor, so this is a
-// no-op kept so that the start-up sequence reads the same in every program.
+// Where the windows register for device broadcasts. Arrivals and removals come from the platform
+// layer's DeviceSource (on Windows its device window registers itself for them) and nothing needs
+// pinning to one processor, so this is a no-op kept so that the start-up sequence reads the same
+// in every program.
 void CreateRegister() noexcept;
 
 // Today's local date as "yyyymmdd" (names the daily traffic logs). Empty if the clock cannot be
@@ -60,9 +61,9 @@ std::string GetStringField(std::string_view text, char separator, int fieldNumbe
 // contributes nothing ("2.1" -> "2.1.").
 std::string GetShortVersion(std::string_view version);
 
-// The short version of a program file, read from the version marker embedded in it. Empty for an
-// empty path, a missing file or a file without marker (no log line); a read error is logged under
-// "CommonUtils.GetFileVersion" and gives empty.
+// The short version of a program file, read from its version resource (Windows programs) or else
+// the version marker embedded in it. Empty for an empty path, a missing file or a file without
+// either (no log line); a read error is logged under "CommonUtils.GetFileVersion" and gives empty.
 std::string GetFileVersion(const std::string& path);
 
 // This program's full four-field version ("1.0.0.1").
@@ -75,15 +76,17 @@ std::string ProgramShortVersion();
 // Names the folder of every program's logs (as --log-dir does for one run).
 inline constexpr const char* kLogDirVariable = "OSTREL_LOG_DIR";
 
-// The folder both logs go to, with a trailing '/': $OSTREL_LOG_DIR when set, else the program's
-// own folder when it is writable (a portable install), else the per-user state folder
-// $XDG_STATE_HOME/ostrel (default ~/.local/state/ostrel); created on demand.
+// The folder both logs go to, with a trailing separator: $OSTREL_LOG_DIR when set, else the
+// program's own folder when it is writable (a portable install), else the per-user folder: on
+// Linux $XDG_STATE_HOME/ostrel (default ~/.local/state/ostrel), on Windows %LOCALAPPDATA%\ostrel;
+// created on demand.
 std::string ProgramLogDir(const std::string& programPath);
 
-// A log folder the user named (--log-dir), created on demand, with a trailing '/'.
+// A log folder the user named (--log-dir), created on demand, with a trailing separator.
 std::string NamedLogDir(const std::string& folder);
 
-// The folder with a trailing '/', so that file names can be appended; an empty text stays empty.
+// The folder with a trailing separator ('/', on Windows '\\' unless it ends in '/' already), so that
+// file names can be appended; an empty text stays empty.
 std::string WithTrailingSeparator(std::string folder);
 
 }  // namespace ostrel

@@ -1,4 +1,5 @@
-// The version of a program file, read from the marker embedded in it, and this program's own.
+// The version of a program file, from its version resource (Windows) or the marker embedded in it,
+// and this program's own.
 
 #include <cerrno>
 #include <cstring>
@@ -6,8 +7,10 @@
 #include <fstream>
 
 #include "common/CommonUtils.h"
+#include "common/FilePath.h"
 #include "common/MarkerSearch.h"
 #include "common/VersionMarker.h"
+#include "common/VersionResource.h"
 
 namespace ostrel {
 
@@ -23,9 +26,13 @@ std::string GetFileVersion(const std::string& path) {
     std::string result;
     RunGuarded("CommonUtils.GetFileVersion", [&] {
         std::error_code ignored;
-        if (path.empty() || !std::filesystem::is_regular_file(path, ignored))
+        if (path.empty() || !std::filesystem::is_regular_file(FilePath(path), ignored))
             return;  // nothing to read a version from; not an error
-        std::ifstream in(path, std::ios::in | std::ios::binary);
+        if (const auto version = VersionResourceText(path)) {
+            result = GetShortVersion(*version);
+            return;
+        }
+        std::ifstream in(FilePath(path), std::ios::in | std::ios::binary);
         if (!in)
             throw Exception(kInOutErrorClass, "cannot open " + path + ": " + std::strerror(errno));
         if (const auto version = FindMarkerText(in, FileVersionMarkerPrefix()))

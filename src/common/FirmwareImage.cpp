@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/CommonUtils.h"
+#include "common/FilePath.h"
 #include "common/MarkerSearch.h"
 
 namespace ostrel {
@@ -15,12 +16,12 @@ namespace {
 // Opens a regular file for reading or throws the error the log should carry.
 std::ifstream OpenImage(const std::string& fileName) {
     std::error_code error;
-    const auto status = std::filesystem::status(fileName, error);
+    const auto status = std::filesystem::status(FilePath(fileName), error);
     if (error || !std::filesystem::exists(status))
         throw Exception(kInOutErrorClass, "file not found: " + fileName);
     if (!std::filesystem::is_regular_file(status))
         throw Exception(kInOutErrorClass, "not a file: " + fileName);
-    std::ifstream in(fileName, std::ios::in | std::ios::binary);
+    std::ifstream in(FilePath(fileName), std::ios::in | std::ios::binary);
     if (!in)
         throw Exception(kInOutErrorClass, "cannot open " + fileName + ": " + std::strerror(errno));
     return in;
@@ -45,7 +46,7 @@ std::int64_t GetSoftFileLength(const std::string& fileName) {
     RunGuarded("GetSoftFileLength", [&] {
         OpenImage(fileName);  // a file that cannot be read has no usable length
         std::error_code error;
-        const auto size = std::filesystem::file_size(fileName, error);
+        const auto size = std::filesystem::file_size(FilePath(fileName), error);
         if (error)
             throw Exception(kInOutErrorClass, fileName + ": " + error.message());
         length = static_cast<std::int64_t>(size);

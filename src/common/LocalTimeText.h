@@ -14,8 +14,14 @@ struct LocalTime {
     int millisecond = 0;  // 0..999
 };
 
-// Now, in the local time zone.
+// Now, in the local time zone (posix/ and win32/ LocalClock.cpp).
 LocalTime LocalNow();
+// A moment in the local time zone; false (and calendar untouched) when the system cannot say.
+bool ToLocalCalendar(std::time_t seconds, std::tm& calendar);
+
+// The error log's date and time of that moment in the user's locale: on Linux the locale the
+// environment names (FormatLogDateTime with UserLocale), on Windows the user's regional settings.
+std::string UserLogDateTime(const LocalTime& time);
 
 // The user's locale (from LANG / LC_*), or the classic "C" locale when the environment names one
 // that is not installed. UserLocale reads the environment once.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/LocalTimeText.h"
+
 namespace ostrel {
 
 namespace {
@@ -21,7 +23,7 @@ std::string TrafficLogLine(std::chrono::system_clock::time_point when, TrafficDi
     const auto millis =
         duration_cast<milliseconds>(when - system_clock::from_time_t(seconds)).count();
     std::tm local{};
-    localtime_r(&seconds, &local);
+    ToLocalCalendar(seconds, local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     char fraction[8];

@@ -9,13 +9,14 @@
 #include <stdexcept>
 
 #include "common/CommonUtils.h"
+#include "common/LocalTimeText.h"
 #include "common/TempFolder.h"
 
 using namespace ostrel;
 using namespace ostrel::testing;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
-using ::testing::MatchesRegex;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -52,8 +53,10 @@ TEST_F(ErrorLog, GuardedFailuresAppendOneCrLfLineEachWithLabelClassAndMessage) {
     // included.
     EXPECT_THAT(lines[1], EndsWith(": TKelmetMainForm.ReadDataFromForm. Exception std::out_of_range. "
                                    "Exception message: line one\rline two"));
-    // The line starts with the date (digits and separators), before the first ": ".
-    EXPECT_THAT(lines[0].substr(0, lines[0].find(": ")), MatchesRegex("[0-9][0-9/.: -]*[0-9]"));
+    // The line starts with today's date as the user's locale writes it (the time follows).
+    LocalTime today = LocalNow();
+    today.calendar.tm_hour = today.calendar.tm_min = today.calendar.tm_sec = today.millisecond = 0;
+    EXPECT_THAT(lines[0], StartsWith(UserLogDateTime(today) + " "));
 }
 
 TEST_F(ErrorLog, LibraryExceptionsAreLoggedWithoutTheirAbiNamespace) {

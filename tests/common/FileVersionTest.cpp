@@ -7,6 +7,7 @@
 #include "common/CommonUtils.h"
 #include "common/TempFolder.h"
 #include "common/VersionMarker.h"
+#include "common/ThisProgram.h"
 
 using namespace ostrel;
 using namespace ostrel::testing;
@@ -30,9 +31,9 @@ protected:
 
 TEST_F(FileVersion, ThisProgramCarriesTheProjectVersion) {
     EXPECT_EQ(ProgramVersion(), OSTREL_EXPECTED_VERSION);
-    EXPECT_EQ(GetFileVersion("/proc/self/exe"), GetShortVersion(OSTREL_EXPECTED_VERSION));
+    EXPECT_EQ(GetFileVersion(ostrel::testing::ThisProgramPath()), GetShortVersion(OSTREL_EXPECTED_VERSION));
     // --version prints what the caption shows.
-    EXPECT_EQ(ProgramShortVersion(), GetFileVersion("/proc/self/exe"));
+    EXPECT_EQ(ProgramShortVersion(), GetFileVersion(ostrel::testing::ThisProgramPath()));
     EXPECT_FALSE(Logged());
 }
 

@@ -39,6 +39,7 @@ TEST(LogDateTime, ShortDateBlankLongTimeAndNoTimeAtExactlyMidnight) {
         EXPECT_EQ(FormatLogDateTime(c.time, std::locale::classic()), c.expected);
 }
 
+#ifndef _WIN32  // Windows takes the locale from the user's regional settings (win32/LocaleDateTimeTest)
 TEST(LogDateTime, ALocaleThatIsNotInstalledFallsBackToTheClassicOne) {
     const char* saved = std::getenv("LC_ALL");
     const std::string previous = saved ? saved : "";
@@ -47,6 +48,7 @@ TEST(LogDateTime, ALocaleThatIsNotInstalledFallsBackToTheClassicOne) {
     saved ? setenv("LC_ALL", previous.c_str(), 1) : unsetenv("LC_ALL");
     EXPECT_EQ(FormatLogDateTime(At(2026, 12, 11, 15, 19, 5), locale), "12/11/26 15:19:05");
 }
+#endif
 
 TEST(DateStamp, EightDigitsYearMonthDay) {
     EXPECT_EQ(FormatDateStamp(At(2026, 12, 11, 15, 0, 0).calendar), "20261211");

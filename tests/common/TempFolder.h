@@ -2,14 +2,14 @@
 // A fresh folder per test (ctest runs tests in parallel), removed afterwards, and small file
 // helpers for the tests of this folder.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+
+#include "common/UniqueFolder.h"
 
 namespace ostrel::testing {
 
@@ -18,11 +18,7 @@ public:
     TempFolder() {
         const char* root = std::getenv("OSTREL_TEST_TMP");
         std::filesystem::path base = root && *root ? root : std::filesystem::temp_directory_path();
-        std::filesystem::create_directories(base);
-        std::string pattern = (base / "common-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        path_ = MakeUniqueFolder(base, "common-");
     }
     ~TempFolder() {
         std::error_code ignored;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/UniqueFolder.h"
 #include "platform/Crc16.h"
 #include "platform/Xmodem1kSender.h"
 #include "platform/testing/ManualEventLoop.h"
@@ -124,10 +125,7 @@ protected:
     void SetUp() override {
         const char* base = std::getenv("OSTREL_TEST_TMP");
         fs::path root = base != nullptr ? fs::path(base) : fs::temp_directory_path();
-        fs::create_directories(root);
-        std::string templ = (root / "xmodem-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
+        dir_ = ostrel::testing::MakeUniqueFolder(root, "xmodem-");
 
         pc_ = link_.pcPortFactory()();
         ASSERT_TRUE(pc_->open("ttyTEST"));

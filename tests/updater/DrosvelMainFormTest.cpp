@@ -85,7 +85,7 @@ TEST(DrosvelStartTest, WithImagesTheWindowShowsAndAsksForTheButton) {
 TEST(DrosvelStartTest, CaptionCarriesTheProgramVersionAndLogsGoToTheLogFolder) {
     UpdaterRig rig({}, false);
     rig.Start();
-    const std::string folder = rig.folder.path().string() + "/";
+    const std::string folder = WithTrailingSeparator(rig.folder.path().string());
     EXPECT_EQ(rig.view.caption, std::string(texts::kCaption) + " v" + GetShortVersion(ProgramVersion()));
     EXPECT_EQ(ErrorLogFileName, folder + "ErrorLog.log");
     EXPECT_EQ(rig.f().ControllerLogFileName, folder + "Drosvel" + GetDateStamp() + ".log");

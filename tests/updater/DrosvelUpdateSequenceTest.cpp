@@ -324,7 +324,7 @@ TEST(DrosvelUpdateTest, EmptyVersionAfterTheUpdateEndsWithTheFailureVerdict) {
     button.answerText("versw?", std::string("VERSW=") + kBootBinVersion);
     button.answerText("uloader", "ERROR");  // the boot loader, not its updater image
     RecordingView view;
-    TDrosvelMainForm form({&loop, link.pcPortFactory(), &source, "/proc/self/exe", folder.path().string(),
+    TDrosvelMainForm form({&loop, link.pcPortFactory(), &source, ostrel::testing::ThisProgramPath(), folder.path().string(),
                            folder.path().string(), {}},
                           view);
     form.OnFormCreate();

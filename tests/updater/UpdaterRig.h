@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TempFolder.h"
+#include "common/ThisProgram.h"
 #include "simulator/testing/InProcessButton.h"
 #include "updater/DrosvelMainForm.h"
 #include "updater/RecordingView.h"
@@ -72,7 +73,7 @@ public:
         env.Loop = &button.loop();
         env.PortFactory = button.portFactory();
         env.Source = &button.deviceSource();
-        env.ProgramPath = "/proc/self/exe";
+        env.ProgramPath = ostrel::testing::ThisProgramPath();
         env.ImagesDir = folder.path().string();
         env.LogDir = folder.path().string();
         env.Arguments = std::move(arguments);

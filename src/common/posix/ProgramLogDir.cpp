@@ -47,19 +47,6 @@ fs::path StateFolder() {
 
 }  // namespace
 
-std::string WithTrailingSeparator(std::string folder) {
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
-std::string NamedLogDir(const std::string& folder) {
-    std::error_code error;
-    // A folder that cannot be made leaves the logs unwritten, which loses lines but stops nothing.
-    fs::create_directories(folder, error);
-    return WithTrailingSeparator(folder);
-}
-
 std::string ProgramLogDir(const std::string& programPath) {
     if (const char* named = std::getenv(kLogDirVariable); named && *named)
         return NamedLogDir(named);

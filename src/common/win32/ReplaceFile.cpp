@@ -1,0 +1,59 @@
+// Replacing a file on Windows: the content goes to a temporary file beside the target, is flushed
+// to the disk, and MoveFileExW puts it in the target's place. A failure at any step leaves the
+// previous file as it was.
+
+#include "common/ReplaceFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "common/win32/WideText.h"
+
+namespace ostrel {
+
+namespace {
+
+// Writes everything, in pieces that fit a DWORD.
+bool WriteAll(HANDLE file, std::string_view content) {
+    constexpr std::size_t kMaxPiece = std::numeric_limits<DWORD>::max() / 2;
+    while (!content.empty()) {
+        const DWORD piece = static_cast<DWORD>(std::min(content.size(), kMaxPiece));
+        DWORD written = 0;
+        if (!WriteFile(file, content.data(), piece, &written, nullptr) || written == 0)
+            return false;
+        content.remove_prefix(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+// A new file takes the access rights its folder passes on (on Windows those, not a mode, decide
+// who may read it), so access plays no part here.
+std::string ReplaceFileContents(const std::string& path, std::string_view content, NewFileAccess) {
+    // Beside the target, so that the move cannot cross volumes.
+    const std::string temporary = path + ".tmp-" + std::to_string(GetCurrentProcessId());
+    const std::wstring temporaryName = win32::WideFromUtf8(temporary);
+    HANDLE file = CreateFileW(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "cannot create " + temporary + ": " + win32::SystemErrorText(GetLastError());
+    const bool written = WriteAll(file, content) && FlushFileBuffers(file);
+    const DWORD writeError = GetLastError();
+    CloseHandle(file);
+    if (!written) {
+        DeleteFileW(temporaryName.c_str());
+        return "cannot write " + temporary + ": " + win32::SystemErrorText(writeError);
+    }
+    if (!MoveFileExW(temporaryName.c_str(), win32::WideFromUtf8(path).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD moveError = GetLastError();
+        DeleteFileW(temporaryName.c_str());
+        return "cannot replace " + path + ": " + win32::SystemErrorText(moveError);
+    }
+    return {};
+}
+
+}  // namespace ostrel

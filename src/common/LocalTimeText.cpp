@@ -1,5 +1,6 @@
 #include "common/LocalTimeText.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iomanip>
 #include <sstream>
@@ -8,6 +9,20 @@
 #include "common/CommonUtils.h"
 
 namespace ostrel {
+
+LocalTime LocalNow() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    LocalTime result;
+    if (!ToLocalCalendar(seconds, result.calendar))
+        throw Exception(kInOutErrorClass, "the local time cannot be read");
+    result.millisecond =
+        static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    if (result.millisecond < 0)  // clocks before 1970
+        result.millisecond += 1000;
+    return result;
+}
 
 std::locale LocaleFromEnvironment() {
     try {

@@ -14,9 +14,10 @@ struct LocalTime {
     int millisecond = 0;  // 0..999
 };
 
-// Now, in the local time zone (posix/ and win32/ LocalClock.cpp).
+// Now, in the local time zone.
 LocalTime LocalNow();
-// A moment in the local time zone; false (and calendar untouched) when the system cannot say.
+// A moment in the local time zone; false (and calendar untouched) when the system cannot say
+// (posix/ and win32/ LocalClock.cpp).
 bool ToLocalCalendar(std::time_t seconds, std::tm& calendar);
 
 // The error log's date and time of that moment in the user's locale: on Linux the locale the

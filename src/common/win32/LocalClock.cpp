@@ -3,9 +3,6 @@
 
 #include <windows.h>
 
-#include <chrono>
-
-#include "common/CommonUtils.h"
 #include "common/win32/LocaleDateTime.h"
 #include "common/win32/WideText.h"
 
@@ -62,18 +59,6 @@ bool ToLocalCalendar(std::time_t seconds, std::tm& calendar) {
         return false;
     calendar = local;
     return true;
-}
-
-LocalTime LocalNow() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(now);
-    LocalTime result;
-    if (!ToLocalCalendar(seconds, result.calendar))
-        throw Exception(kInOutErrorClass, "the local time cannot be read");
-    result.millisecond =
-        static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    return result;
 }
 
 std::string UserLogDateTime(const LocalTime& time) { return win32::FormatLogDateTimeIn(time, {}); }

@@ -5,24 +5,10 @@
 #include "common/CommonUtils.h"
 #include "common/ErrorLogLine.h"
 #include "common/win32/LocaleDateTime.h"
+#include "common/LocalTimeAt.h"
 
 using namespace ostrel;
-
-namespace {
-
-LocalTime At(int year, int month, int day, int hour, int minute, int second, int millisecond = 0) {
-    LocalTime t;
-    t.calendar.tm_year = year - 1900;
-    t.calendar.tm_mon = month - 1;
-    t.calendar.tm_mday = day;
-    t.calendar.tm_hour = hour;
-    t.calendar.tm_min = minute;
-    t.calendar.tm_sec = second;
-    t.millisecond = millisecond;
-    return t;
-}
-
-}  // namespace
+using ostrel::testing::At;
 
 TEST(LocaleDateTime, ShortDateAndLongTimeOfTheLocaleAndNoTimeAtExactlyMidnight) {
     struct Case {

@@ -105,7 +105,7 @@ TEST_F(ComPair, LinesAndWholeBlocksCrossBothWaysUnchanged) {
 
 TEST_F(ComPair, FlushInputDropsWhatCameButWasNotDeliveredYet) {
     a.write("stale\r\n");
-    Sleep(300);  // arrives at B's driver and reader; the loop has not delivered it
+    Sleep(1000);  // A has sent it and it waits at B (driver or reader); the loop has not delivered it
     b.flushInput();
     a.write("fresh\r\n");
     RunUntil([&] { return atB.find("fresh\r\n") != std::string::npos; });

@@ -1,6 +1,12 @@
 #include "cli/PortChoice.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "common/win32/WideText.h"
+#else
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 
@@ -19,9 +25,20 @@ bool SamePort(const std::string& a, const std::string& b) {
     return !ea && !eb && ca == cb;
 }
 
+// A port given by hand: a device node on Linux, a device name Windows knows (COM7) on Windows.
 bool IsCharacterDevice(const std::string& path) {
+#ifdef _WIN32
+    // The port exists when it opens as a character device, or when another program has it open.
+    const std::wstring device = win32::WideFromUtf8(path.rfind("\\\\.\\", 0) == 0 ? path : "\\\\.\\" + path);
+    HANDLE handle = CreateFileW(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool isCharacterDevice = GetFileType(handle) == FILE_TYPE_CHAR;
+    CloseHandle(handle);
+    return isCharacterDevice;
+#else
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+#endif
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {

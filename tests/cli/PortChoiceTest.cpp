@@ -37,7 +37,12 @@ TEST(ChoosePort, TheOnlyButtonOrTheOneAskedFor) {
 
 TEST(ChoosePort, APortGivenByHandThatNoSourceListsIsUsedWhenItIsADevice) {
     ScriptedDeviceSource source;
-    const PortChoice byHand = ChoosePort(source, kOstrelInstancePath, "/dev/null");  // a character device
+#ifdef _WIN32
+    const char* characterDevice = "NUL";
+#else
+    const char* characterDevice = "/dev/null";
+#endif
+    const PortChoice byHand = ChoosePort(source, kOstrelInstancePath, characterDevice);
     ASSERT_TRUE(byHand.device);
     EXPECT_EQ(byHand.device->kind, kDirectPortKind);
     EXPECT_FALSE(ChoosePort(source, kOstrelInstancePath, "/etc/hostname").device);  // a plain file is no port

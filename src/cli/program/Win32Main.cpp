@@ -1,0 +1,90 @@
+// ostrel.exe: the command line on the Windows event loop with the COM port and the SetupAPI device
+// source. Arguments come from the wide command line and reach the commands as UTF-8; output is
+// UTF-8 and the console is told so, so that the Russian texts print.
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/CliApp.h"
+#include "cli/program/Win32Waiter.h"
+#include "common/CommonUtils.h"
+#include "common/FilePath.h"
+#include "common/win32/WideText.h"
+#include "platform/CombinedDeviceSource.h"
+#include "platform/win32/SetupApiDeviceSource.h"
+#include "platform/win32/Win32EventLoop.h"
+#include "platform/win32/Win32SerialPort.h"
+
+namespace {
+
+std::vector<std::string> Arguments() {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; wide != nullptr && i < count; ++i)
+        args.push_back(ostrel::win32::Utf8FromWide(wide[i]));
+    if (wide != nullptr)
+        LocalFree(wide);
+    return args;
+}
+
+std::string ProgramPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return ostrel::win32::Utf8FromWide(path);
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+}  // namespace
+
+int main() {
+    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCP(CP_UTF8);
+    // Bytes pass unchanged: CR LF in the texts stays CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+
+    ostrel::win32::Win32EventLoop loop;
+    ostrel::cli::Win32Waiter waiter(loop);
+    // Without a device window (a service without a desktop) the button is still found when it is
+    // named with --port; it is then not seen coming and going.
+    ostrel::CombinedDeviceSource devices;
+    try {
+        devices.add(std::make_unique<ostrel::win32::SetupApiDeviceSource>());
+    } catch (const std::exception& e) {
+        std::cerr << "ostrel: " << e.what() << "\n";
+    }
+
+    const std::string programPath = ProgramPath();
+    const std::string programDir =
+        ostrel::WithTrailingSeparator(ostrel::FileNameText(ostrel::FilePath(programPath).parent_path()));
+    ostrel::cli::CliEnvironment env{
+        .loop = loop,
+        .waiter = waiter,
+        .portFactory = ostrel::win32::Win32SerialPort::factory(loop),
+        .devices = devices,
+        .out = std::cout,
+        .err = std::cerr,
+        .in = std::cin,
+        .errIsTerminal = _isatty(_fileno(stderr)) != 0,
+        .inIsTerminal = _isatty(_fileno(stdin)) != 0,
+        .logDir = ostrel::ProgramLogDir(programPath),
+        .imagesDir = programDir,
+    };
+    return ostrel::cli::RunCli(Arguments(), env);
+}

@@ -130,7 +130,7 @@
         <translation>The connected Button&apos;s software was updated successfully.<byte value="xd"/><byte value="xd"/>You can now disconnect the Button from the computer</translation>
     </message>
     <message>
-        <source>При обновлении программого обеспечения возникли проблемы.<byte value="xd"/>Попробуйте отключить Кнопку от компьютера и подключить ее снова.</source>
+        <source>При обновлении программного обеспечения возникли проблемы.<byte value="xd"/>Попробуйте отключить Кнопку от компьютера и подключить ее снова.</source>
         <translation>There were problems updating the software.<byte value="xd"/>Try disconnecting the Button from the computer and connecting it again.</translation>
     </message>
     <message>
@@ -158,7 +158,7 @@
         <translation><byte value="xd"/><byte value="xd"/>Wait for the message that the update has finished.</translation>
     </message>
     <message>
-        <source>При обновлении программого обеспечения возникли проблемы.<byte value="xd"/><byte value="xd"/>Пожалуйста, убедитесь в том, что SIM-карта не вставлена и аккумулятор отключен от устройства, после чего отключите Кнопку от компьютера и подключите ее снова.</source>
+        <source>При обновлении программного обеспечения возникли проблемы.<byte value="xd"/><byte value="xd"/>Пожалуйста, убедитесь в том, что SIM-карта не вставлена и аккумулятор отключен от устройства, после чего отключите Кнопку от компьютера и подключите ее снова.</source>
         <translation>There were problems updating the software.<byte value="xd"/><byte value="xd"/>Please make sure that no SIM card is inserted and the battery is disconnected from the device, then disconnect the Button from the computer and connect it again.</translation>
     </message>
     <message>

@@ -52,7 +52,7 @@ inline constexpr const char* kUpdateSucceeded = OSTREL_TEXT(
     "Теперь можно отключить Кнопку от компьютера");
 inline constexpr const char* kUpdateFailed = OSTREL_TEXT(
     "UpdaterTexts",
-    "При обновлении программого обеспечения возникли проблемы.\r"
+    "При обновлении программного обеспечения возникли проблемы.\r"
     "Попробуйте отключить Кнопку от компьютера и подключить ее снова.");
 inline constexpr const char* kCanUpdate = OSTREL_TEXT("UpdaterTexts", "Программное обеспечение подключенного к компьютеру Кнопки можно обновить.");
 inline constexpr const char* kOlderRelease = OSTREL_TEXT(
@@ -72,7 +72,7 @@ inline constexpr const char* kStepFormat = OSTREL_TEXT("UpdaterTexts", "Идет
 inline constexpr const char* kWaitForEnd = OSTREL_TEXT("UpdaterTexts", "\r\rДождитесь сообщения о завершении обновления.");
 inline constexpr const char* kWatchDogFailure = OSTREL_TEXT(
     "UpdaterTexts",
-    "При обновлении программого обеспечения возникли проблемы.\r\r"
+    "При обновлении программного обеспечения возникли проблемы.\r\r"
     "Пожалуйста, убедитесь в том, что SIM-карта не вставлена и аккумулятор отключен от устройства, "
     "после чего отключите Кнопку от компьютера и подключите ее снова.");
 

@@ -118,7 +118,7 @@ TEST_F(UpdateCommand, AButtonThatNeverTakesTheImageEndsWithTheFailureVerdict) {
     CliRig cli(options);
     WriteImages(cli);
     EXPECT_EQ(cli.run({"update", "--yes"}), kExitRefused);
-    EXPECT_TRUE(Has(cli.out(), "При обновлении программого обеспечения возникли проблемы.")) << cli.out();
+    EXPECT_TRUE(Has(cli.out(), "При обновлении программного обеспечения возникли проблемы.")) << cli.out();
     EXPECT_EQ(cli.button().programVersion(), "2.1.5.7");
 }
 

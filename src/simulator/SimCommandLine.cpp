@@ -22,6 +22,7 @@ const char* const kSimUsage =
     "  --baud N                 pace output and block acknowledgements at that line rate\n"
     "  --restart-ms N           length of a restart (default 300)\n"
     "  --leave-bus-on-restart   a restart is a removal and an arrival\n"
+    "  --reset-settings-on-update  a new main program stored and run starts with the factory settings\n"
     "  --hardware V --model M --program-version V --boot-version V   identity\n"
     "  --in-boot-loader         start in the boot loader\n"
     "faults:\n"
@@ -125,7 +126,8 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string>& args) {
           };
     const std::map<std::string, bool*> flags = making ? std::map<std::string, bool*>{}
         : std::map<std::string, bool*>{
-              {"--leave-bus-on-restart", &o.leaveBusOnRestart}, {"--in-boot-loader", &o.startInBootLoader},
+              {"--leave-bus-on-restart", &o.leaveBusOnRestart},
+              {"--reset-settings-on-update", &o.resetSettingsOnUpdate}, {"--in-boot-loader", &o.startInBootLoader},
               {"--garbage", &o.garbage}, {"--echo", &o.echo}, {"--debug-lines", &o.debugLines}, {"--no-c", &o.noC},
           };
 

@@ -21,6 +21,9 @@ struct SimOptions {
     Millis restartMs = kRestartMs;
     // A restart is a removal followed by an arrival (the port closes and opens again).
     bool leaveBusOnRestart = false;
+    // A new main program stored and started begins with the factory settings, as a firmware that
+    // changed its settings layout does (so the programs' backups before an update can be tested).
+    bool resetSettingsOnUpdate = false;
 
     // Faults. A command entry matches the whole line ("save", "verhw?") or a parameter line's
     // name ("APNN1" matches "APNN1?" and "APNN1=x"; "verhw" matches "verhw?").

@@ -236,6 +236,7 @@ void SimulatedButton::checkImage(const XmodemReceiver::Result& result) {
     KeepNewest(imagesReceived_, kImagesKept);
     if (accepted) {
         if (receivingInto_ == ImageSlot::Program) {
+            newProgramStored_ = !image.isUpdater;
             programSlot_ = std::move(image);
         } else {
             bootLoader_ = std::move(image);
@@ -262,6 +263,11 @@ void SimulatedButton::finishRestart(RunningImage target) {
     running_ = target;
     if (target == RunningImage::MainProgram) mainProgram_ = programSlot_;
     settings_.revert();
+    if (target == RunningImage::MainProgram && newProgramStored_ && options_.resetSettingsOnUpdate) {
+        settings_.load(defaultSettings());
+        if (onSave) onSave(settings_.stored());  // the state file forgets the old settings too
+    }
+    if (target == RunningImage::MainProgram) newProgramStored_ = false;
     uloaderAccepted_ = false;
     restarting_ = false;
     if (leftBusForRestart_) {

@@ -104,7 +104,8 @@ private:
     bool plugged_ = true;
     bool restarting_ = false;
     bool leftBusForRestart_ = false;
-    bool uloaderAccepted_ = false;  // the updater takes wr_boot only after uloader
+    bool uloaderAccepted_ = false;
+    bool newProgramStored_ = false;  // a program image was accepted since the main program last started  // the updater takes wr_boot only after uloader
     std::vector<std::string> heldLines_;  // lines that came during a restart
     std::set<std::string> unplugFired_;
     std::map<std::string, int> answersTo_;  // answers given to each command line, for "CMD#N"

@@ -9,7 +9,7 @@ SimCommandLine parse(std::vector<std::string> args) { return parseSimCommandLine
 
 TEST(SimCommandLineTest, ServeOptionsReachTheButton) {
     const SimCommandLine cl = parse({"--no-register", "--state", "s.txt", "--baud", "9600", "--restart-ms", "0",
-                                     "--leave-bus-on-restart", "--silent", "verhw?", "--silent", "APNN1",
+                                     "--leave-bus-on-restart", "--reset-settings-on-update", "--silent", "verhw?", "--silent", "APNN1",
                                      "--refuse", "save", "--unplug-after", "boot", "--garbage", "--echo",
                                      "--debug-lines", "--corrupt", "0.01", "--drop-ack", "3", "--no-c", "--chatter", "10",
                                      "--in-boot-loader", "--boot-version", "2.1.0.9", "--keep-images", "out"});
@@ -21,7 +21,7 @@ TEST(SimCommandLineTest, ServeOptionsReachTheButton) {
     const SimOptions& o = cl.options;
     EXPECT_EQ(o.baud, 9600);
     EXPECT_EQ(o.restartMs, 0);
-    EXPECT_TRUE(o.leaveBusOnRestart && o.garbage && o.echo && o.debugLines && o.noC && o.startInBootLoader);
+    EXPECT_TRUE(o.leaveBusOnRestart && o.resetSettingsOnUpdate && o.garbage && o.echo && o.debugLines && o.noC && o.startInBootLoader);
     EXPECT_EQ(o.silent, (std::set<std::string>{"verhw?", "APNN1"}));
     EXPECT_EQ(o.refuse, std::set<std::string>{"save"});
     EXPECT_EQ(o.unplugAfter, std::set<std::string>{"boot"});

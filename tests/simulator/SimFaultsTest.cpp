@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "PcSide.h"
+#include "simulator/ButtonSettings.h"
 
 namespace ostrel::sim::testing {
 namespace {
@@ -156,6 +157,27 @@ INSTANTIATE_TEST_SUITE_P(Faults, SimFaultsTest, ::testing::Values(
             EXPECT_EQ(last, kAckByte + answerLine("OK"));
             EXPECT_GT(naks, 0);  // the fault did something
             EXPECT_EQ(pc.rig.button().programSlot().bytes, image);
+        }},
+    FaultCase{"reset-settings-on-update",
+        [](SimOptions& o) { o.resetSettingsOnUpdate = true; },
+        [](PcSide& pc) {
+            const std::string factory = answerLine(*ButtonSettings().query("APNN1"));
+            int saves = 0;
+            pc.rig.button().onSave = [&](const TDeviceSettings&) { ++saves; };
+            EXPECT_EQ(pc.ask("APNN1=kept"), answerLine("OK"));
+            EXPECT_EQ(pc.ask("save"), answerLine("OK"));
+            // A restart through the boot loader without a new program keeps the settings.
+            pc.ask("boot");
+            pc.rig.loop().advance(kRestartMs);
+            EXPECT_EQ(pc.ask("run", kRestartMs + kSettleMs), answerLine("OK"));
+            EXPECT_EQ(pc.ask("APNN1?"), answerLine("APNN1=kept"));
+            // A new main program starts with the factory settings, stored as such.
+            enterWriteRequest(pc);
+            EXPECT_EQ(sendImage(pc, imageWithVersion("2.1.6.0")), answerLine("OK"));
+            EXPECT_EQ(pc.ask("run", kRestartMs + kSettleMs), answerLine("OK"));
+            EXPECT_EQ(pc.ask("versw?"), answerLine("VERSW=2.1.6.0"));
+            EXPECT_EQ(pc.ask("APNN1?"), factory);
+            EXPECT_EQ(saves, 2);
         }},
     FaultCase{"baud",
         [](SimOptions& o) { o.baud = 9600; },

@@ -1,0 +1,45 @@
+#include "production/BatchProgressView.h"
+
+#include "production/ResultTable.h"
+
+namespace ostrel::production {
+
+BatchProgressView::BatchProgressView(std::ostream& err, bool terminal, bool quiet, std::size_t buttons)
+    : err_(err), terminal_(terminal), quiet_(quiet), lines_(buttons), stages_(buttons) {}
+
+std::string BatchProgressView::LineOf(const ButtonJob& job) {
+    const JobResult& result = job.result();
+    std::string line = result.button.portName + ": ";
+    if (job.finished()) {
+        line += OutcomeWord(result.outcome) + " (" + SecondsText(result.elapsedMs) + ")";
+        if (!result.reason.empty()) line += ": " + result.reason;
+        return line;
+    }
+    line += job.stage();
+    if (job.rowsDone() > 0) line += " " + std::to_string(job.rowsDone()) + "/" + std::to_string(kParamCount);
+    return line;
+}
+
+void BatchProgressView::show(std::size_t index, const ButtonJob& job) {
+    if (quiet_ || index >= lines_.size()) return;
+    if (terminal_) {
+        lines_[index] = LineOf(job);
+        redraw();
+        return;
+    }
+    // Plain lines: each stage once, and the end.
+    const std::string stage = job.finished() ? "end" : job.stage();
+    if (stage == stages_[index]) return;
+    stages_[index] = stage;
+    err_ << LineOf(job) << "\n" << std::flush;
+}
+
+void BatchProgressView::redraw() {
+    // Back to the first button's line, then every line anew (cleared to its end).
+    if (drawn_) err_ << "\x1b[" << lines_.size() << "A";
+    for (const std::string& line : lines_) err_ << "\r\x1b[K" << line << "\n";
+    err_ << std::flush;
+    drawn_ = true;
+}
+
+}  // namespace ostrel::production

@@ -1,0 +1,33 @@
+#pragma once
+// Progress of a batch on the error stream: on a terminal one line per button, redrawn in place;
+// otherwise a plain line whenever a button starts a stage or ends. Nothing when quiet.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "production/ButtonJob.h"
+
+namespace ostrel::production {
+
+class BatchProgressView {
+public:
+    BatchProgressView(std::ostream& err, bool terminal, bool quiet, std::size_t buttons);
+
+    void show(std::size_t index, const ButtonJob& job);
+
+    // One button's line: "PORT  stage  rows/39" or its result.
+    static std::string LineOf(const ButtonJob& job);
+
+private:
+    void redraw();
+
+    std::ostream& err_;
+    bool terminal_;
+    bool quiet_;
+    std::vector<std::string> lines_;
+    std::vector<std::string> stages_;  // the last stage printed per button, for plain lines
+    bool drawn_ = false;
+};
+
+}  // namespace ostrel::production

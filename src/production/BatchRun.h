@@ -1,0 +1,42 @@
+#pragma once
+// Many buttons at once: one ButtonJob per button, all on the one event loop. A button that fails,
+// hangs or is pulled out ends only its own job; the run is over when every job is.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "production/ButtonJob.h"
+#include "production/DeviceSourceHub.h"
+
+namespace ostrel::production {
+
+struct BatchSetup {
+    EventLoop& loop;
+    SerialPortFactory portFactory;
+    DeviceSourceHub& devices;  // each button's controller hears a tap of it, narrowed to its port
+    std::string trafficLog;  // shared by every button's controller; empty for none
+};
+
+class BatchRun {
+public:
+    BatchRun(BatchSetup setup, const std::vector<PresentDevice>& buttons, const JobPlan& plan);
+
+    // Raised with the job whose stage or rows changed (also when it finished).
+    std::function<void(std::size_t index, const ButtonJob& job)> onChange;
+
+    void start();
+    bool finished() const;
+    std::size_t size() const { return jobs_.size(); }
+    const ButtonJob& job(std::size_t index) const { return *jobs_[index]; }
+    std::vector<JobResult> results() const;
+
+private:
+    std::vector<std::unique_ptr<ButtonJob>> jobs_;
+};
+
+// The button that sets the exit code of a batch: the worst outcome by the command line's order
+// (no answer, then gone, then refused, then done); nullptr for no results.
+const JobResult* WorstResult(const std::vector<JobResult>& results);
+
+}  // namespace ostrel::production

@@ -1,0 +1,89 @@
+#pragma once
+// One button's share of a batch: connect, learn its model and versions, then read, write (and
+// verify) or set its settings, and keep the result with its reason and time. Each step starts when
+// the one before has ended, from the event loop; nothing waits, so any number of jobs run side by
+// side.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller/ParameterTable.h"
+#include "production/ButtonConversation.h"
+
+namespace ostrel::production {
+
+enum class JobTask {
+    Info,   // model and versions only
+    Read,   // all settings into the result
+    Write,  // all settings from the plan, "save", and with verify a read-back
+    Set,    // the plan's rows one by one, then "save" unless told not to
+};
+
+struct JobPlan {
+    JobTask task = JobTask::Info;
+    TDeviceSettings settings;        // Write: the record; Set: holds the rows' values
+    std::vector<std::string> rows;   // Set: the rows to write, in order
+    bool verify = false;             // Write: read back and compare
+    bool save = true;                // Set: "save" after the rows
+};
+
+struct JobResult {
+    PresentDevice button;
+    // In UTF-8, empty until known.
+    std::string model;
+    std::string hardVersion;
+    std::string softwareBefore;
+    std::string softwareAfter;
+    bool finished = false;
+    Outcome outcome = Outcome::Done;
+    std::string reason;                     // what went wrong; empty when Done
+    std::vector<std::string> refusedRows;   // rows the button refused
+    std::vector<std::string> differences;   // Write with verify: "NAME" of each row that reads otherwise
+    TDeviceSettings settings;               // Read: the settings read
+    Millis elapsedMs = 0;
+};
+
+// Named rows whose values differ between two records ("NAME"), in table order. Texts compare as
+// far as the button keeps them (Size-1 bytes up to the first NUL).
+std::vector<std::string> DifferingRows(const TDeviceSettings& a, const TDeviceSettings& b);
+
+class ButtonJob {
+public:
+    ButtonJob(EventLoop& loop, std::unique_ptr<ButtonConversation> conversation, JobPlan plan);
+    ButtonJob(const ButtonJob&) = delete;
+    ButtonJob& operator=(const ButtonJob&) = delete;
+
+    // Raised when the stage or the row count changes, and once when the job has finished.
+    std::function<void(const ButtonJob&)> onChange;
+
+    void start();
+    bool finished() const { return result_.finished; }
+    const JobResult& result() const { return result_; }
+    // What the job does now ("connecting", "writing settings", ...), and the rows of a chain.
+    const std::string& stage() const { return stage_; }
+    long rowsDone() const { return rowsDone_; }
+
+private:
+    using Step = std::function<void()>;
+    // Runs an operation's outcome: on Done the next step, otherwise the job ends with it.
+    ButtonConversation::Finished then(Step next);
+    void enter(const std::string& stage);
+    void queryVersions(Step next);
+    void runTask();
+    void setRows(std::size_t index);
+    void finish(Outcome outcome);
+    RowProgress rowProgress();
+
+    EventLoop& loop_;
+    std::unique_ptr<ButtonConversation> conversation_;
+    JobPlan plan_;
+    JobResult result_;
+    TDeviceSettings readBack_;
+    std::string stage_;
+    long rowsDone_ = 0;
+    Millis startedMs_ = 0;
+};
+
+}  // namespace ostrel::production

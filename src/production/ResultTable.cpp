@@ -1,0 +1,55 @@
+#include "production/ResultTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace ostrel::production {
+
+namespace {
+constexpr std::size_t kColumns = 8;
+using Row = std::array<std::string, kColumns>;
+
+std::string OrDash(const std::string& text) { return text.empty() ? "-" : text; }
+}  // namespace
+
+std::string OutcomeWord(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Done: return "ok";
+        case Outcome::Refused: return "refused";
+        case Outcome::NoAnswer: return "no answer";
+        case Outcome::Gone: return "gone";
+    }
+    return "refused";
+}
+
+std::string SecondsText(Millis ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms) / 1000.0);
+    return text;
+}
+
+std::string FormatResultTable(const std::vector<JobResult>& results) {
+    std::vector<Row> rows{{"PORT", "MODEL", "HARDWARE", "BEFORE", "AFTER", "RESULT", "TIME", "REASON"}};
+    for (const JobResult& r : results)
+        rows.push_back({r.button.portName, OrDash(r.model), OrDash(r.hardVersion), OrDash(r.softwareBefore),
+                        OrDash(r.softwareAfter), r.finished ? OutcomeWord(r.outcome) : "unfinished",
+                        SecondsText(r.elapsedMs), r.reason});
+    std::array<std::size_t, kColumns> widths{};
+    for (const Row& row : rows)
+        for (std::size_t column = 0; column < kColumns; ++column)
+            widths[column] = std::max(widths[column], row[column].size());
+    std::string text;
+    for (const Row& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < kColumns; ++column) {
+            line += row[column];
+            if (column + 1 < kColumns) line += std::string(widths[column] - row[column].size() + 2, ' ');
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text;
+}
+
+}  // namespace ostrel::production

@@ -1,0 +1,20 @@
+#pragma once
+// The table a batch ends with: one row per button with its port, model, versions before and after,
+// result, time and, for a button that failed, why.
+
+#include <string>
+#include <vector>
+
+#include "production/ButtonJob.h"
+
+namespace ostrel::production {
+
+// "ok", "refused", "no answer", "gone".
+std::string OutcomeWord(Outcome outcome);
+// Seconds with one decimal: "3.2 s".
+std::string SecondsText(Millis ms);
+
+// Columns padded to their widest cell, a header first; unknown values are "-".
+std::string FormatResultTable(const std::vector<JobResult>& results);
+
+}  // namespace ostrel::production

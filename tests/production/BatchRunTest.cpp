@@ -1,0 +1,131 @@
+// Batches over several in-process buttons: every button served side by side, and a button that
+// fails, hangs or is pulled out ends only its own job.
+#include <gtest/gtest.h>
+
+#include "BatchRig.h"
+#include "production/ConversationTimings.h"
+#include "simulator/ButtonSettings.h"
+
+namespace ostrel::production::testing {
+namespace {
+
+const TParamRow& Row(const char* name) { return *FindParam(name); }
+
+TDeviceSettings PlannedSettings() {
+    TDeviceSettings settings = sim::defaultSettings();
+    settings.setText(Row("APNN1"), "batch.apn");
+    settings.setNumber(Row("PINGT"), 42);
+    return settings;
+}
+
+TEST(BatchRunTest, WritesAndVerifiesEveryButtonSideBySide) {
+    BatchRig rig(std::vector<sim::SimOptions>(4));
+    const std::vector<JobResult> one = BatchRig({sim::SimOptions{}}).run({JobTask::Write, PlannedSettings(), {}, true});
+    const std::vector<JobResult> results = rig.run({JobTask::Write, PlannedSettings(), {}, true});
+    ASSERT_EQ(results.size(), 4u);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const JobResult& r = results[i];
+        EXPECT_TRUE(r.finished);
+        EXPECT_EQ(r.outcome, Outcome::Done) << r.reason;
+        EXPECT_EQ(r.button.portName, rig.buttons().portName(i));
+        EXPECT_EQ(r.model, "OST-1");
+        EXPECT_EQ(r.hardVersion, "2.1");
+        EXPECT_EQ(r.softwareBefore, "2.1.5.7");
+        EXPECT_TRUE(r.differences.empty());
+        EXPECT_EQ(rig.buttons().button(i).settings().stored(), PlannedSettings());
+        // The lines run in parallel: four buttons take as long as one does alone, but for the
+        // controllers' blocking DTR pulses when their ports open.
+        EXPECT_LE(r.elapsedMs, one.front().elapsedMs + 4 * kDtrToggleSleepMs);
+    }
+}
+
+TEST(BatchRunTest, ReadsEachButtonsOwnSettings) {
+    BatchRig rig(std::vector<sim::SimOptions>(3));
+    for (std::size_t i = 0; i < 3; ++i) {
+        TDeviceSettings own = sim::defaultSettings();
+        own.setText(Row("APNN1"), "apn" + std::to_string(i));
+        rig.buttons().button(i).settings().load(own);
+    }
+    const std::vector<JobResult> results = rig.run({.task = JobTask::Read});
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(results[i].outcome, Outcome::Done) << results[i].reason;
+        EXPECT_EQ(results[i].settings, rig.buttons().button(i).settings().stored());
+    }
+}
+
+TEST(BatchRunTest, SetWritesTheRowsAndSavesUnlessToldNot) {
+    for (const bool save : {true, false}) {
+        BatchRig rig(std::vector<sim::SimOptions>(2));
+        JobPlan plan{JobTask::Set, PlannedSettings(), {"APNN1", "PINGT"}, false, save};
+        for (const JobResult& r : rig.run(plan)) EXPECT_EQ(r.outcome, Outcome::Done) << r.reason;
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(rig.buttons().button(i).settings().pending(), PlannedSettings());
+            EXPECT_EQ(rig.buttons().button(i).settings().stored() == PlannedSettings(), save);
+        }
+    }
+}
+
+// One button per fault among healthy ones: each faulty button ends with its own outcome and
+// reason, the healthy ones finish as if alone, and the worst outcome is the silent one.
+TEST(BatchRunTest, AFaultyButtonEndsOnlyItsOwnJob) {
+    sim::SimOptions silent;
+    silent.silent = {"APNN1"};  // answers the probe and the versions, then nothing
+    sim::SimOptions pulled;
+    pulled.unplugAfter = {"PINGT"};  // leaves the bus in the middle of the write chain
+    sim::SimOptions refusing;
+    refusing.refuse = {"save"};
+    BatchRig rig({{}, silent, {}, pulled, refusing, {}});
+    const std::vector<JobResult> results = rig.run({JobTask::Write, PlannedSettings(), {}, true});
+
+    struct Expected {
+        Outcome outcome;
+        const char* reasonPart;
+    };
+    const std::vector<Expected> expected = {
+        {Outcome::Done, ""}, {Outcome::NoAnswer, "no answer"}, {Outcome::Done, ""},
+        {Outcome::Gone, "went away"}, {Outcome::Refused, "save"}, {Outcome::Done, ""},
+    };
+    Millis healthyMs = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(results[i].button.portName);
+        EXPECT_TRUE(results[i].finished);
+        EXPECT_EQ(results[i].outcome, expected[i].outcome) << results[i].reason;
+        EXPECT_NE(results[i].reason.find(expected[i].reasonPart), std::string::npos) << results[i].reason;
+        if (expected[i].outcome == Outcome::Done) healthyMs = std::max(healthyMs, results[i].elapsedMs);
+    }
+    // The silent button waits out its answer time-out; the others did not wait for it.
+    EXPECT_LT(healthyMs, LinePacket::ticksToMillis(kAnswerTimeOutTicks));
+    EXPECT_GE(results[1].elapsedMs, LinePacket::ticksToMillis(kAnswerTimeOutTicks));
+    const JobResult* worst = WorstResult(results);
+    ASSERT_NE(worst, nullptr);
+    EXPECT_EQ(worst->button.portName, rig.buttons().portName(1));
+}
+
+TEST(BatchRunTest, VerifyNamesTheRowsTheButtonHoldsOtherwise) {
+    TDeviceSettings a = PlannedSettings();
+    TDeviceSettings b = a;
+    EXPECT_TRUE(DifferingRows(a, b).empty());
+    b.setNumber(Row("PINGT"), 7);
+    b.setText(Row("APNN1"), "other");
+    EXPECT_EQ(DifferingRows(a, b), (std::vector<std::string>{"APNN1", "PINGT"}));
+    // The unnamed bytes are nobody's row.
+    b = a;
+    b.bytes[kUnnamedGapOffset] ^= 0xFF;
+    EXPECT_TRUE(DifferingRows(a, b).empty());
+}
+
+TEST(BatchRunTest, WorstResultFollowsTheExitCodeOrder) {
+    auto with = [](Outcome outcome) {
+        JobResult r;
+        r.outcome = outcome;
+        return r;
+    };
+    EXPECT_EQ(WorstResult({}), nullptr);
+    const std::vector<JobResult> results = {with(Outcome::Done), with(Outcome::Gone), with(Outcome::Refused)};
+    EXPECT_EQ(WorstResult(results)->outcome, Outcome::Gone);
+    const std::vector<JobResult> withSilent = {with(Outcome::Gone), with(Outcome::NoAnswer)};
+    EXPECT_EQ(WorstResult(withSilent)->outcome, Outcome::NoAnswer);
+}
+
+}  // namespace
+}  // namespace ostrel::production::testing

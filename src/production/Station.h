@@ -1,0 +1,64 @@
+#pragma once
+// The production station: it serves every button that is plugged in, several at once, each with
+// the same plan (write and verify the settings), and never the same button twice while it stays
+// plugged in. It learns of buttons from the device sources' arrivals, as the windows do, and looks
+// at what is present when it starts. Stopping lets the buttons in progress finish and takes no new
+// ones.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "production/ButtonJob.h"
+#include "production/DeviceSourceHub.h"
+
+namespace ostrel::production {
+
+struct StationSetup {
+    EventLoop& loop;
+    SerialPortFactory portFactory;
+    DeviceSourceHub& devices;
+    std::string trafficLog;  // shared by every button's controller; empty for none
+    JobPlan plan;
+};
+
+class Station {
+public:
+    explicit Station(StationSetup setup);
+    ~Station();
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    std::function<void(const PresentDevice&)> onStarted;
+    std::function<void(const ButtonJob&)> onChange;
+    // A button has been served (its port is closed by the time this runs).
+    std::function<void(const JobResult&)> onServed;
+
+    void start();
+    // Takes no new buttons; the ones in progress go on to their end.
+    void stop();
+    bool stopping() const { return stopping_; }
+    std::size_t inProgress() const { return jobs_.size(); }
+    std::size_t served() const { return served_; }
+    std::size_t succeeded() const { return succeeded_; }
+
+private:
+    void scan();
+    void scanLater(Millis delayMs);
+    void serve(const PresentDevice& button);
+    void finished(const std::string& port);
+
+    StationSetup setup_;
+    std::unique_ptr<DeviceSource> listener_;
+    OneShot scanTimer_;
+    std::map<std::string, std::unique_ptr<ButtonJob>> jobs_;  // by port, the buttons in progress
+    std::set<std::string> done_;  // ports served that are still plugged in
+    std::size_t served_ = 0;
+    std::size_t succeeded_ = 0;
+    bool stopping_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace ostrel::production

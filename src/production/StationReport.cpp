@@ -1,0 +1,68 @@
+#include "production/StationReport.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "production/ResultTable.h"
+
+namespace ostrel::production {
+
+namespace {
+std::array<std::uint32_t, 256> MakeCrcTable() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+}  // namespace
+
+std::string Crc32Text(std::string_view bytes) {
+    static const std::array<std::uint32_t, 256> table = MakeCrcTable();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) crc = table[(crc ^ static_cast<std::uint8_t>(byte)) & 0xFF] ^ (crc >> 8);
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", crc ^ 0xFFFFFFFFu);
+    return text;
+}
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string ReportHeader() {
+    return "time,port,model,hardware,version before,version after,settings file,settings crc32,result,seconds,reason";
+}
+
+std::string ReportRow(const std::string& time, const JobResult& result, const SettingsFileMark& file) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(result.elapsedMs) / 1000.0);
+    const std::string fields[] = {time, result.button.portName, result.model, result.hardVersion,
+                                  result.softwareBefore, result.softwareAfter, file.path, file.checksum,
+                                  OutcomeWord(result.outcome), seconds, result.reason};
+    std::string row;
+    for (const std::string& field : fields) row += (row.empty() ? "" : ",") + CsvField(field);
+    return row;
+}
+
+std::string AppendReportRow(const std::string& path, const std::string& row) {
+    std::error_code ec;
+    const bool fresh = !std::filesystem::exists(path, ec) || std::filesystem::file_size(path, ec) == 0;
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (fresh) out << ReportHeader() << "\n";
+    out << row << "\n";
+    out.flush();
+    if (!out) return "cannot write the report " + path + ": " + std::strerror(errno);
+    return {};
+}
+
+}  // namespace ostrel::production

@@ -18,16 +18,29 @@ int Severity(Outcome outcome) {
 }  // namespace
 
 BatchRun::BatchRun(BatchSetup setup, const std::vector<PresentDevice>& buttons, const JobPlan& plan) {
-    for (const PresentDevice& button : buttons) {
-        auto source = std::make_unique<PinnedTap>(setup.devices.tap(), button);
-        auto conversation = std::make_unique<ButtonConversation>(setup.loop, setup.portFactory, std::move(source),
-                                                                 button, setup.trafficLog);
-        jobs_.push_back(std::make_unique<ButtonJob>(setup.loop, std::move(conversation), plan));
-    }
+    for (const PresentDevice& button : buttons)
+        jobs_.push_back(std::make_unique<ButtonJob>(setup.loop, LinksFor(setup, button), plan));
     for (std::size_t index = 0; index < jobs_.size(); ++index)
         jobs_[index]->onChange = [this, index](const ButtonJob& job) {
             if (onChange) onChange(index, job);
         };
+}
+
+ButtonLinks LinksFor(const BatchSetup& setup, const PresentDevice& button) {
+    ButtonLinks links;
+    links.button = button;
+    links.conversation = [setup, button] {
+        return std::make_unique<ButtonConversation>(setup.loop, setup.portFactory,
+                                                    std::make_unique<PinnedTap>(setup.devices.tap(), button), button,
+                                                    setup.trafficLog);
+    };
+    links.update = [setup, button] {
+        UpdatePlan plan = setup.update;
+        if (plan.trafficLog.empty()) plan.trafficLog = setup.trafficLog;
+        return std::make_unique<ButtonUpdate>(setup.loop, setup.portFactory,
+                                              std::make_unique<PinnedTap>(setup.devices.tap(), button), button, plan);
+    };
+    return links;
 }
 
 void BatchRun::start() {

@@ -21,14 +21,18 @@ std::vector<std::string> DifferingRows(const TDeviceSettings& a, const TDeviceSe
     return rows;
 }
 
-ButtonJob::ButtonJob(EventLoop& loop, std::unique_ptr<ButtonConversation> conversation, JobPlan plan)
-    : loop_(loop), conversation_(std::move(conversation)), plan_(std::move(plan)) {
-    result_.button = conversation_->button();
+ButtonJob::ButtonJob(EventLoop& loop, ButtonLinks links, JobPlan plan)
+    : loop_(loop), links_(std::move(links)), plan_(std::move(plan)) {
+    result_.button = links_.button;
 }
 
 ButtonConversation::Finished ButtonJob::then(Step next) {
     return [this, next = std::move(next)](Outcome outcome) {
         if (outcome != Outcome::Done) return finish(outcome);
+        if (cancelled_) {
+            result_.reason = "interrupted";
+            return finish(Outcome::Refused);
+        }
         next();
     };
 }
@@ -49,8 +53,22 @@ RowProgress ButtonJob::rowProgress() {
 
 void ButtonJob::start() {
     startedMs_ = loop_.now();
+    if (!plan_.update) return connect([this] { queryVersions([this] { runTask(); }); });
+    auto update = [this] { runUpdate([this] { afterUpdate([this] { runTask(); }); }); };
+    if (!plan_.backup) return update();
+    connect([this, update] { queryVersions([this, update] { backUp(update); }); });
+}
+
+void ButtonJob::cancel() {
+    cancelled_ = true;
+    if (update_) update_->cancel();
+}
+
+void ButtonJob::connect(Step next) {
+    conversation_.reset();  // the port is free before it is opened again
+    conversation_ = links_.conversation();
     enter("connecting");
-    conversation_->connect(then([this] { queryVersions([this] { runTask(); }); }));
+    conversation_->connect(then(std::move(next)));
 }
 
 void ButtonJob::queryVersions(Step next) {
@@ -69,7 +87,89 @@ void ButtonJob::queryVersions(Step next) {
     }));
 }
 
+void ButtonJob::backUp(Step next) {
+    enter("reading settings for the backup");
+    conversation_->readSettings(backup_, rowProgress(), then([this, next = std::move(next)] {
+        std::string error;
+        result_.backupFile = plan_.backup(links_.button, backup_, error);
+        if (result_.backupFile.empty()) {
+            // Nothing is changed on a button whose settings could not be kept.
+            result_.reason = "no backup, so no update: " + error;
+            return finish(Outcome::Refused);
+        }
+        result_.notes.push_back("settings saved to " + result_.backupFile);
+        next();
+    }));
+}
+
+void ButtonJob::runUpdate(Step next) {
+    conversation_.reset();  // the updater's own controller takes the port
+    update_ = links_.update();
+    update_->onChange = [this, next = std::move(next)] {
+        const ButtonUpdate& u = *update_;
+        if (!u.hardVersion().empty()) result_.hardVersion = u.hardVersion();
+        if (!u.softwareBefore().empty() && result_.softwareBefore.empty()) result_.softwareBefore = u.softwareBefore();
+        if (!u.finished()) {
+            stage_ = u.stage();
+            rowsDone_ = 0;
+            if (onChange) onChange(*this);
+            return;
+        }
+        result_.softwareAfter = u.softwareAfter();
+        result_.upToDate = u.upToDate();
+        if (u.upToDate()) result_.notes.push_back(u.reason());
+        // The update ends inside its own report: it is let go from the loop.
+        loop_.post([this, next, alive = alive_] {
+            if (!*alive) return;
+            const Outcome outcome = update_->outcome();
+            const std::string reason = update_->reason();
+            update_.reset();
+            if (outcome != Outcome::Done) {
+                result_.reason = reason;
+                return finish(outcome);
+            }
+            if (cancelled_) {
+                result_.reason = "interrupted after the update";
+                return finish(Outcome::Refused);
+            }
+            next();
+        });
+    };
+    update_->start();
+}
+
+void ButtonJob::afterUpdate(Step next) {
+    if (!plan_.backup || result_.upToDate) return next();
+    connect([this, next = std::move(next)] {
+        enter("reading settings after the update");
+        conversation_->readSettings(readBack_, rowProgress(), then([this, next] {
+            result_.changedByUpdate = DifferingRows(backup_, readBack_);
+            if (result_.changedByUpdate.empty()) return next();
+            std::string names;
+            for (const std::string& name : result_.changedByUpdate) names += (names.empty() ? "" : ", ") + name;
+            result_.notes.push_back("the new software changed settings: " + names);
+            if (!plan_.restore) {
+                result_.notes.push_back("the backup " + result_.backupFile + " holds the old ones (--restore writes them back)");
+                return next();
+            }
+            enter("restoring the backup");
+            conversation_->writeSettings(backup_, rowProgress(), then([this, next] {
+                enter("verifying the restored settings");
+                conversation_->readSettings(readBack_, rowProgress(), then([this, next] {
+                    result_.differences = DifferingRows(backup_, readBack_);
+                    if (!result_.differences.empty()) return finish(Outcome::Refused);
+                    result_.restored = true;
+                    result_.notes.push_back("restored the settings from " + result_.backupFile);
+                    next();
+                }));
+            }));
+        }));
+    });
+}
+
 void ButtonJob::runTask() {
+    // After an update the job has no conversation yet; the versions are the update's.
+    if (!conversation_ && plan_.task != JobTask::Info) return connect([this] { runTask(); });
     switch (plan_.task) {
         case JobTask::Info:
             return finish(Outcome::Done);
@@ -111,14 +211,18 @@ void ButtonJob::setRows(std::size_t index) {
 
 void ButtonJob::finish(Outcome outcome) {
     result_.outcome = outcome;
-    result_.refusedRows = conversation_->refusedRows();
+    if (conversation_) result_.refusedRows = conversation_->refusedRows();
     if (outcome != Outcome::Done && result_.reason.empty()) {
         if (!result_.differences.empty()) {
             result_.reason = "verify failed: the button holds other values";
-        } else {
+        } else if (conversation_) {
             result_.reason = conversation_->problem();
         }
     }
+    // The port is let go at once: a station serves the next button on it.
+    loop_.post([this, alive = alive_] {
+        if (*alive) conversation_.reset();
+    });
     result_.elapsedMs = loop_.now() - startedMs_;
     result_.finished = true;
     stage_ = outcome == Outcome::Done ? "done" : "failed";

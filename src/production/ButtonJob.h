@@ -11,6 +11,7 @@
 
 #include "controller/ParameterTable.h"
 #include "production/ButtonConversation.h"
+#include "production/ButtonUpdate.h"
 
 namespace ostrel::production {
 
@@ -21,12 +22,22 @@ enum class JobTask {
     Set,    // the plan's rows one by one, then "save" unless told not to
 };
 
+// Stores a backup of a button's settings; returns the file's name, or empty with error set.
+using BackupSaver =
+    std::function<std::string(const PresentDevice& button, const TDeviceSettings& settings, std::string& error)>;
+
 struct JobPlan {
     JobTask task = JobTask::Info;
     TDeviceSettings settings;        // Write: the record; Set: holds the rows' values
     std::vector<std::string> rows;   // Set: the rows to write, in order
     bool verify = false;             // Write: read back and compare
     bool save = true;                // Set: "save" after the rows
+    // A firmware update before the task. With a backup saver the settings are read and stored
+    // first, and read again after the update; restore writes the backup back (and verifies it)
+    // when they differ.
+    bool update = false;
+    BackupSaver backup;
+    bool restore = false;
 };
 
 struct JobResult {
@@ -43,15 +54,30 @@ struct JobResult {
     std::vector<std::string> differences;   // Write with verify: "NAME" of each row that reads otherwise
     TDeviceSettings settings;               // Read: the settings read
     Millis elapsedMs = 0;
+    // An update's: whether it had nothing to do, the backup's file, the settings it changed.
+    bool upToDate = false;
+    std::string backupFile;
+    std::vector<std::string> changedByUpdate;
+    bool restored = false;
+    std::vector<std::string> notes;         // what the technician should know besides the result
 };
 
 // Named rows whose values differ between two records ("NAME"), in table order. Texts compare as
 // far as the button keeps them (Size-1 bytes up to the first NUL).
 std::vector<std::string> DifferingRows(const TDeviceSettings& a, const TDeviceSettings& b);
 
+// How a job reaches its button: a conversation for commands, the updater's logic for an update.
+// Only one of them has the port at a time; each is made anew when its turn comes.
+struct ButtonLinks {
+    PresentDevice button;
+    std::function<std::unique_ptr<ButtonConversation>()> conversation;
+    std::function<std::unique_ptr<ButtonUpdate>()> update;
+};
+
 class ButtonJob {
 public:
-    ButtonJob(EventLoop& loop, std::unique_ptr<ButtonConversation> conversation, JobPlan plan);
+    ButtonJob(EventLoop& loop, ButtonLinks links, JobPlan plan);
+    ~ButtonJob() { *alive_ = false; }
     ButtonJob(const ButtonJob&) = delete;
     ButtonJob& operator=(const ButtonJob&) = delete;
 
@@ -59,6 +85,8 @@ public:
     std::function<void(const ButtonJob&)> onChange;
 
     void start();
+    // Ctrl-C: an update in progress is cancelled safely; other steps end at their next answer.
+    void cancel();
     bool finished() const { return result_.finished; }
     const JobResult& result() const { return result_; }
     // What the job does now ("connecting", "writing settings", ...), and the rows of a chain.
@@ -70,17 +98,27 @@ private:
     // Runs an operation's outcome: on Done the next step, otherwise the job ends with it.
     ButtonConversation::Finished then(Step next);
     void enter(const std::string& stage);
+    // A conversation of its own (the port opened, the main program ready), then next.
+    void connect(Step next);
     void queryVersions(Step next);
+    void backUp(Step next);
+    void runUpdate(Step next);
+    void afterUpdate(Step next);
     void runTask();
     void setRows(std::size_t index);
     void finish(Outcome outcome);
     RowProgress rowProgress();
 
     EventLoop& loop_;
+    ButtonLinks links_;
     std::unique_ptr<ButtonConversation> conversation_;
+    std::unique_ptr<ButtonUpdate> update_;
     JobPlan plan_;
     JobResult result_;
     TDeviceSettings readBack_;
+    TDeviceSettings backup_;
+    bool cancelled_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::string stage_;
     long rowsDone_ = 0;
     Millis startedMs_ = 0;

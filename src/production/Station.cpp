@@ -4,11 +4,11 @@
 
 #include "controller/ControllerTimings.h"
 #include "platform/DeviceRegistry.h"
-#include "production/PortChoice.h"
 
 namespace ostrel::production {
 
-Station::Station(StationSetup setup) : setup_(std::move(setup)), scanTimer_(setup_.loop) {}
+Station::Station(BatchSetup setup, JobPlan plan)
+    : setup_(std::move(setup)), plan_(std::move(plan)), scanTimer_(setup_.loop) {}
 
 Station::~Station() { *alive_ = false; }
 
@@ -25,6 +25,11 @@ void Station::start() {
 void Station::stop() {
     stopping_ = true;
     scanTimer_.cancel();
+}
+
+void Station::cancel() {
+    stop();
+    for (auto& [port, job] : jobs_) job->cancel();
 }
 
 void Station::scanLater(Millis delayMs) {
@@ -45,10 +50,7 @@ void Station::scan() {
 }
 
 void Station::serve(const PresentDevice& button) {
-    auto conversation = std::make_unique<ButtonConversation>(
-        setup_.loop, setup_.portFactory, std::make_unique<PinnedTap>(setup_.devices.tap(), button), button,
-        setup_.trafficLog);
-    auto job = std::make_unique<ButtonJob>(setup_.loop, std::move(conversation), setup_.plan);
+    auto job = std::make_unique<ButtonJob>(setup_.loop, LinksFor(setup_, button), plan_);
     ButtonJob& started = *job;
     jobs_[button.portName] = std::move(job);
     const std::string port = button.portName;

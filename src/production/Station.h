@@ -11,22 +11,13 @@
 #include <set>
 #include <string>
 
-#include "production/ButtonJob.h"
-#include "production/DeviceSourceHub.h"
+#include "production/BatchRun.h"
 
 namespace ostrel::production {
 
-struct StationSetup {
-    EventLoop& loop;
-    SerialPortFactory portFactory;
-    DeviceSourceHub& devices;
-    std::string trafficLog;  // shared by every button's controller; empty for none
-    JobPlan plan;
-};
-
 class Station {
 public:
-    explicit Station(StationSetup setup);
+    Station(BatchSetup setup, JobPlan plan);
     ~Station();
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
@@ -39,6 +30,8 @@ public:
     void start();
     // Takes no new buttons; the ones in progress go on to their end.
     void stop();
+    // Also cancels the updates in progress safely and ends the rest at their next step.
+    void cancel();
     bool stopping() const { return stopping_; }
     std::size_t inProgress() const { return jobs_.size(); }
     std::size_t served() const { return served_; }
@@ -50,7 +43,8 @@ private:
     void serve(const PresentDevice& button);
     void finished(const std::string& port);
 
-    StationSetup setup_;
+    BatchSetup setup_;
+    JobPlan plan_;
     std::unique_ptr<DeviceSource> listener_;
     OneShot scanTimer_;
     std::map<std::string, std::unique_ptr<ButtonJob>> jobs_;  // by port, the buttons in progress

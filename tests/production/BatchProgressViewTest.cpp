@@ -23,7 +23,7 @@ Shown ShowTwoButtonRead() {
     BatchProgressView plainView(plain, false, false, 2);
     BatchProgressView terminalView(terminal, true, false, 2);
     BatchRun batch(rig.setup(),
-                   *hub.enumerate(""), JobPlan{.task = JobTask::Read});
+                   *hub.enumerate(""), PlanFor(JobTask::Read));
     batch.onChange = [&](std::size_t index, const ButtonJob& job) {
         plainView.show(index, job);
         terminalView.show(index, job);

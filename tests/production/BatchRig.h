@@ -16,6 +16,19 @@ namespace ostrel::production::testing {
 // Far beyond any wait of a job: a batch that reaches it hangs.
 inline constexpr Millis kBatchHangLimitMs = 10 * 60 * 1000;
 
+inline JobPlan PlanFor(JobTask task) {
+    JobPlan plan;
+    plan.task = task;
+    return plan;
+}
+
+inline JobPlan WritePlan(const TDeviceSettings& settings, bool verify) {
+    JobPlan plan = PlanFor(JobTask::Write);
+    plan.settings = settings;
+    plan.verify = verify;
+    return plan;
+}
+
 class BatchRig {
 public:
     explicit BatchRig(const std::vector<sim::SimOptions>& buttons) {
@@ -34,7 +47,10 @@ public:
     // With the traffic log on, as the programs run: with it off every line costs the controller a
     // blocking millisecond, which on one loop adds up over the buttons.
     BatchSetup setup() {
-        return BatchSetup{buttons_.loop(), buttons_.portFactory(), hub_, (folder_ / "traffic.log").string()};
+        UpdatePlan update;
+        update.imagesDir = (folder_ / "images/").string();
+        update.logDir = folder_.string() + "/";
+        return BatchSetup{buttons_.loop(), buttons_.portFactory(), hub_, (folder_ / "traffic.log").string(), update};
     }
     sim::InProcessButtons& buttons() { return buttons_; }
     DeviceSourceHub& hub() { return hub_; }

@@ -20,8 +20,8 @@ TDeviceSettings PlannedSettings() {
 
 TEST(BatchRunTest, WritesAndVerifiesEveryButtonSideBySide) {
     BatchRig rig(std::vector<sim::SimOptions>(4));
-    const std::vector<JobResult> one = BatchRig({sim::SimOptions{}}).run({JobTask::Write, PlannedSettings(), {}, true});
-    const std::vector<JobResult> results = rig.run({JobTask::Write, PlannedSettings(), {}, true});
+    const std::vector<JobResult> one = BatchRig({sim::SimOptions{}}).run(WritePlan(PlannedSettings(), true));
+    const std::vector<JobResult> results = rig.run(WritePlan(PlannedSettings(), true));
     ASSERT_EQ(results.size(), 4u);
     for (std::size_t i = 0; i < results.size(); ++i) {
         const JobResult& r = results[i];
@@ -46,7 +46,7 @@ TEST(BatchRunTest, ReadsEachButtonsOwnSettings) {
         own.setText(Row("APNN1"), "apn" + std::to_string(i));
         rig.buttons().button(i).settings().load(own);
     }
-    const std::vector<JobResult> results = rig.run({.task = JobTask::Read});
+    const std::vector<JobResult> results = rig.run(PlanFor(JobTask::Read));
     for (std::size_t i = 0; i < 3; ++i) {
         ASSERT_EQ(results[i].outcome, Outcome::Done) << results[i].reason;
         EXPECT_EQ(results[i].settings, rig.buttons().button(i).settings().stored());
@@ -56,7 +56,10 @@ TEST(BatchRunTest, ReadsEachButtonsOwnSettings) {
 TEST(BatchRunTest, SetWritesTheRowsAndSavesUnlessToldNot) {
     for (const bool save : {true, false}) {
         BatchRig rig(std::vector<sim::SimOptions>(2));
-        JobPlan plan{JobTask::Set, PlannedSettings(), {"APNN1", "PINGT"}, false, save};
+        JobPlan plan = PlanFor(JobTask::Set);
+        plan.settings = PlannedSettings();
+        plan.rows = {"APNN1", "PINGT"};
+        plan.save = save;
         for (const JobResult& r : rig.run(plan)) EXPECT_EQ(r.outcome, Outcome::Done) << r.reason;
         for (std::size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(rig.buttons().button(i).settings().pending(), PlannedSettings());
@@ -75,7 +78,7 @@ TEST(BatchRunTest, AFaultyButtonEndsOnlyItsOwnJob) {
     sim::SimOptions refusing;
     refusing.refuse = {"save"};
     BatchRig rig({{}, silent, {}, pulled, refusing, {}});
-    const std::vector<JobResult> results = rig.run({JobTask::Write, PlannedSettings(), {}, true});
+    const std::vector<JobResult> results = rig.run(WritePlan(PlannedSettings(), true));
 
     struct Expected {
         Outcome outcome;

@@ -13,8 +13,7 @@ namespace {
 class StationTest : public ::testing::Test {
 protected:
     StationTest()
-        : station(StationSetup{rig.buttons().loop(), rig.buttons().portFactory(), rig.hub(), {},
-                               JobPlan{JobTask::Write, Planned(), {}, true}}) {
+        : station(rig.setup(), WritePlan(Planned(), true)) {
         station.onServed = [this](const JobResult& result) { served.push_back(result); };
     }
     static TDeviceSettings Planned() {
@@ -70,8 +69,7 @@ TEST_F(StationTest, ServesEachButtonOnceWhileItStaysPluggedIn) {
 }
 
 TEST_F(StationTest, StopLetsTheButtonsInProgressFinishAndTakesNoNewOnes) {
-    station.start();
-    runFor(100);  // the button present at the start is being served
+    station.start();  // the button present at the start is being served
     ASSERT_EQ(station.inProgress(), 1u);
     station.stop();
     plugIn(1);

@@ -1,0 +1,114 @@
+// Updates in a batch against in-process buttons: side by side, with backups before them, the
+// settings read again after them and restored when the new software reset them, and only when
+// needed with ifNewer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "BatchRig.h"
+#include "simulator/ButtonSettings.h"
+#include "simulator/ImageMaker.h"
+
+namespace ostrel::production::testing {
+namespace {
+
+class ButtonUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override { sim::writeImages(setup().update.imagesDir, sim::ImageSet{}); }
+    BatchSetup setup() { return rig.setup(); }
+
+    static TDeviceSettings Own() {
+        TDeviceSettings settings = sim::defaultSettings();
+        settings.setText(*FindParam("APNN1"), "kept.apn");
+        settings.setNumber(*FindParam("PINGT"), 77);
+        return settings;
+    }
+    // A backup saver that keeps the record in memory and names it after the port.
+    JobPlan UpdatePlanWithBackup(bool restore) {
+        JobPlan plan = PlanFor(JobTask::Info);
+        plan.update = true;
+        plan.restore = restore;
+        plan.backup = [this](const PresentDevice& button, const TDeviceSettings& settings, std::string&) {
+            backups[button.portName] = settings;
+            return "backup-of-" + button.portName;
+        };
+        return plan;
+    }
+
+    BatchRig rig{std::vector<sim::SimOptions>(3)};
+    std::map<std::string, TDeviceSettings> backups;
+};
+
+TEST_F(ButtonUpdateTest, BacksUpUpdatesAndRestoresWhatTheNewSoftwareReset) {
+    sim::SimOptions resetting;
+    resetting.resetSettingsOnUpdate = true;
+    rig.buttons().add(resetting);
+    for (std::size_t i = 0; i < rig.buttons().size(); ++i) rig.buttons().button(i).settings().load(Own());
+
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "restore" : "no restore");
+        if (restore)  // the simulated button took the new software already: an older one again
+            for (std::size_t i = 0; i < rig.buttons().size(); ++i) rig.buttons().button(i).settings().load(Own());
+        sim::ImageSet images;
+        images.programVersion = restore ? "2.1.7.0" : "2.1.6.0";
+        sim::writeImages(setup().update.imagesDir, images);
+        const std::vector<JobResult> results = rig.run(UpdatePlanWithBackup(restore));
+        ASSERT_EQ(results.size(), 4u);
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            const JobResult& r = results[i];
+            SCOPED_TRACE(r.button.portName);
+            EXPECT_EQ(r.outcome, Outcome::Done) << r.reason;
+            EXPECT_EQ(r.softwareBefore, restore ? "2.1.6.0" : "2.1.5.7");
+            EXPECT_EQ(r.softwareAfter, images.programVersion);
+            EXPECT_EQ(r.backupFile, "backup-of-" + r.button.portName);
+            EXPECT_EQ(backups[r.button.portName], Own());
+            const bool resets = i == 3;
+            EXPECT_EQ(!r.changedByUpdate.empty(), resets);
+            EXPECT_EQ(r.restored, resets && restore);
+            const TDeviceSettings& now = rig.buttons().button(i).settings().stored();
+            if (resets && !restore)
+                EXPECT_EQ(now, sim::defaultSettings());
+            else
+                EXPECT_EQ(now, Own());
+        }
+    }
+}
+
+TEST_F(ButtonUpdateTest, IfNewerLeavesAButtonWithTheImagesVersionAlone) {
+    sim::SimOptions current;
+    current.programVersion = sim::kDefaultImageVersion;
+    rig.buttons().add(current);
+    JobPlan plan = PlanFor(JobTask::Info);
+    plan.update = true;
+    BatchSetup batch = setup();
+    batch.update.ifNewer = true;
+    const std::vector<PresentDevice> present = *rig.hub().enumerate("");
+    BatchRun run(batch, present, plan);
+    run.start();
+    ASSERT_TRUE(rig.buttons().loop().advanceUntil([&] { return run.finished(); }, kBatchHangLimitMs));
+    for (const JobResult& r : run.results()) {
+        EXPECT_EQ(r.outcome, Outcome::Done) << r.reason;
+        EXPECT_EQ(r.softwareAfter, sim::kDefaultImageVersion);
+        EXPECT_EQ(r.upToDate, r.button.portName == "/dev/ttyACM3");
+    }
+    // The up-to-date button was given its main program back and got no image.
+    EXPECT_TRUE(rig.buttons().button(3).imagesReceived().empty());
+    EXPECT_EQ(rig.buttons().button(3).running(), sim::RunningImage::MainProgram);
+}
+
+TEST_F(ButtonUpdateTest, ABackupThatCannotBeStoredLeavesTheButtonUntouched) {
+    JobPlan plan = UpdatePlanWithBackup(false);
+    plan.backup = [](const PresentDevice&, const TDeviceSettings&, std::string& error) {
+        error = "disk full";
+        return std::string();
+    };
+    for (const JobResult& r : rig.run(plan)) {
+        EXPECT_EQ(r.outcome, Outcome::Refused);
+        EXPECT_NE(r.reason.find("disk full"), std::string::npos) << r.reason;
+    }
+    for (std::size_t i = 0; i < rig.buttons().size(); ++i)
+        EXPECT_TRUE(rig.buttons().button(i).imagesReceived().empty());
+}
+
+}  // namespace
+}  // namespace ostrel::production::testing

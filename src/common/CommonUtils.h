@@ -82,6 +82,10 @@ inline constexpr const char* kLogDirVariable = "OSTREL_LOG_DIR";
 // created on demand.
 std::string ProgramLogDir(const std::string& programPath);
 
+// The per-user state folder with a trailing separator (not created): on Linux
+// $XDG_STATE_HOME/ostrel (default ~/.local/state/ostrel), on Windows %LOCALAPPDATA%\ostrel.
+std::string UserStateDir();
+
 // A log folder the user named (--log-dir), created on demand, with a trailing separator.
 std::string NamedLogDir(const std::string& folder);
 

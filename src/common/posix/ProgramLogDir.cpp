@@ -47,6 +47,8 @@ fs::path StateFolder() {
 
 }  // namespace
 
+std::string UserStateDir() { return WithTrailingSeparator(StateFolder().string()); }
+
 std::string ProgramLogDir(const std::string& programPath) {
     if (const char* named = std::getenv(kLogDirVariable); named && *named)
         return NamedLogDir(named);

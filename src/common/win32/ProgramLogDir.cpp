@@ -50,6 +50,8 @@ fs::path LocalAppDataFolder() {
 
 }  // namespace
 
+std::string UserStateDir() { return WithTrailingSeparator(FileNameText(LocalAppDataFolder() / kStateSubfolder)); }
+
 std::string ProgramLogDir(const std::string& programPath) {
     if (const std::wstring named = EnvironmentValue(win32::WideFromUtf8(kLogDirVariable).c_str()); !named.empty())
         return NamedLogDir(FileNameText(fs::path(named)));

@@ -1,0 +1,32 @@
+#include "production/BackupNaming.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel::production {
+namespace {
+
+TEST(BackupNamingTest, DateTimeAndPortMakeASafeName) {
+    std::tm time{};
+    time.tm_year = 2026 - 1900;
+    time.tm_mon = 11;
+    time.tm_mday = 2;
+    time.tm_hour = 9;
+    time.tm_min = 5;
+    time.tm_sec = 7;
+    const struct {
+        const char* port;
+        const char* name;
+    } cases[] = {
+        {"/dev/ttyACM0", "20261202-090507-ttyACM0.tkconf"},
+        {"/dev/pts/12", "20261202-090507-pts12.tkconf"},
+        {"COM12", "20261202-090507-COM12.tkconf"},
+        {"\\\\.\\COM3", "20261202-090507-COM3.tkconf"},
+        {"/dev/serial/by-id/usb-Ostrel:1 x", "20261202-090507-usb-Ostrel_1_x.tkconf"},
+        {"/dev/..", "20261202-090507-port.tkconf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BackupFileName(time, c.port), c.name) << c.port;
+    EXPECT_EQ(BackupFolder("/home/t/.local/state/ostrel/"), "/home/t/.local/state/ostrel/backups/");
+}
+
+}  // namespace
+}  // namespace ostrel::production

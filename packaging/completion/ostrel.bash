@@ -18,7 +18,7 @@ _ostrel() {
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --port|-p|--output|-o|--images) ((i++)) ;;
+            --port|-p|--output|-o|--images|--lang) ((i++)) ;;
             -*) ;;
             *) command=${COMP_WORDS[i]}; break ;;
         esac
@@ -33,9 +33,11 @@ _ostrel() {
         --images)
             compopt -o dirnames 2>/dev/null
             COMPREPLY=($(compgen -d -- "$cur")); return ;;
+        --lang)
+            COMPREPLY=($(compgen -W "ru en" -- "$cur")); return ;;
     esac
 
-    local common="--help --quiet"
+    local common="--help --quiet --lang"
     case $command in
         "")
             COMPREPLY=($(compgen -W "list info read write get set conf update --help --version" -- "$cur")) ;;

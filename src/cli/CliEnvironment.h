@@ -3,6 +3,7 @@
 // ports and the device sources, the streams, and where logs and images are. The program fills it
 // with Qt's loop and the real adapters; unit tests with virtual time and an in-process button.
 
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -27,6 +28,10 @@ struct CliEnvironment {
     std::string logDir;          // ends with '/'; the error log and the traffic log go here
     std::string imagesDir;       // default folder of the firmware images, ends with '/'
     Interrupt* interrupt = nullptr;  // Ctrl-C for the commands that end cleanly on it
+    // The updater's texts (their ids are the Russian texts) in the language the user reads; empty:
+    // as the code holds them. The program supplies it, since the translation lives outside this
+    // Qt-free library. ostrel's own messages are English and never pass through it.
+    std::function<std::string(const char* textId)> translateUpdaterText = nullptr;
 };
 
 }  // namespace ostrel::cli

@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "  update [--port P] [--images DIR] [--ignore-hw-version] [--yes]\n"
     "                                    update the button's firmware\n"
     "\n"
-    "Options for every command: --help (-h), --quiet (-q: only errors and results).\n"
+    "Options for every command: --help (-h), --quiet (-q: only errors and results),\n"
+    "--lang ru|en (the language of the updater's texts; else LANGUAGE, else the locale).\n"
     "Without --port the one button present is used.\n"
     "\n"
     "Exit codes: 0 done; 1 the button refused something or the update failed; 2 usage or bad\n"
@@ -66,7 +67,9 @@ const std::map<std::string, std::string>& Helps() {
          "Checks the images Base.bin, UBoot.bin and Boot.bin (in DIR, default the program's\n"
          "folder), reads the button's versions and prints the verdict. With --yes, or when\n"
          "confirmed on a terminal, runs the update and ends with the verdict.\n"
-         "--ignore-hw-version allows an image built for other hardware.\n"},
+         "--ignore-hw-version allows an image built for other hardware.\n"
+         "The updater's texts are Russian or English: --lang ru|en, else the first entry\n"
+         "of LANGUAGE, else the locale; ostrel's own messages are English.\n"},
     };
     return helps;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/ProgressReporter.h"
@@ -15,7 +16,10 @@ namespace ostrel::cli {
 
 class TerminalUpdaterView final : public DrosvelView {
 public:
-    explicit TerminalUpdaterView(ProgressReporter& progress) : progress_(progress) {}
+    TerminalUpdaterView(ProgressReporter& progress, std::function<std::string(const char*)> translate)
+        : progress_(progress), translate_(std::move(translate)) {}
+
+    std::string Translate(const char* textId) const override { return translate_ ? translate_(textId) : textId; }
 
     // Step texts and progress are reported only while this is on (during the update itself; the
     // verdict before it is printed by the command).
@@ -45,6 +49,7 @@ private:
     void activity();
 
     ProgressReporter& progress_;
+    std::function<std::string(const char*)> translate_;
     bool reporting_ = false;
     std::string lastInfo_;
     std::int64_t progressMaximum_ = -1;

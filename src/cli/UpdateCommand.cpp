@@ -48,8 +48,8 @@ void UseOwnTrafficLog(TDrosvelMainForm& form, const std::string& logDir, bool up
 void PrintVerdict(CliEnvironment& env, const TDrosvelMainForm& form, const TerminalUpdaterView& view) {
     env.out << "hardware version: " << view.hardVersion() << "\n"
             << "software version: " << view.softVersion() << "\n"
-            << "boot loader version: " << (form.BootVersionText.empty() ? texts::kVersionMissing : form.BootVersionText)
-            << "\n"
+            << "boot loader version: "
+            << (form.BootVersionText.empty() ? view.Translate(texts::kVersionMissing) : form.BootVersionText) << "\n"
             << "update version: " << view.newSoftVersion() << "\n"
             << TerminalUpdaterView::Lines(form.InfoText) << "\n"
             << std::flush;
@@ -84,7 +84,10 @@ int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
     }
     ChosenPortSource source(env.devices, request.port.empty() ? std::nullopt : choice.device);
     ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
-    TerminalUpdaterView view(progress);
+    TerminalUpdaterView view(progress, env.translateUpdaterText);
+    // The logic's info texts are in the user's language; they are recognised the same way.
+    const std::string noAnswer = view.Translate(texts::kNoAnswer);
+    const std::string bootLoaderRefused = view.Translate(texts::kBootLoaderRefused);
 
     // The command's own watchdog counts from the logic's latest sign of life.
     OneShot stallTimer(env.loop);
@@ -111,8 +114,8 @@ int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
 
     // Start-up checks and the handshake, up to the verdict.
     env.waiter.waitUntil([&] {
-        return form.WindowClosed || (form.WindowShown && form.DeviceReady) || form.InfoText == texts::kNoAnswer ||
-               (form.WindowShown && form.InfoText == texts::kBootLoaderRefused) || stalled || interrupts.requested();
+        return form.WindowClosed || (form.WindowShown && form.DeviceReady) || form.InfoText == noAnswer ||
+               (form.WindowShown && form.InfoText == bootLoaderRefused) || stalled || interrupts.requested();
     });
     if (interrupts.requested()) {
         stallTimer.cancel();
@@ -126,7 +129,7 @@ int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
         PrintError(env, "images folder: " + environment.ImagesDir);
         return kExitBadInput;
     }
-    if (form.InfoText == texts::kBootLoaderRefused) {
+    if (form.InfoText == bootLoaderRefused) {
         PrintError(env, TerminalUpdaterView::Lines(form.InfoText));
         return kExitRefused;
     }
@@ -204,7 +207,7 @@ int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
         return kExitNoButton;
     }
     env.out << TerminalUpdaterView::Lines(form.InfoText) << "\n";
-    const bool succeeded = form.ImageIndex == iiOk && form.InfoText == texts::kUpdateSucceeded;
+    const bool succeeded = form.ImageIndex == iiOk && form.InfoText == view.Translate(texts::kUpdateSucceeded);
     if (succeeded) env.out << "software version: " << form.SoftVersionText << "\n";
     env.out << std::flush;
     return succeeded ? kExitDone : kExitRefused;

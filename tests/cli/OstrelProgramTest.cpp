@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcessEnvironment>
 #include <QThread>
+#include <algorithm>
 #include <filesystem>
 
 #include "cli/CliTestFolder.h"
@@ -142,20 +144,50 @@ TEST_F(OstrelProgram, AnUnregisteredSimulatorIsReachedByItsPort) {
     EXPECT_TRUE(Has(info.out, "model: BYHAND"));
 }
 
-TEST_F(OstrelProgram, SixStepUpdateEndsWithSuccessAndTheNewVersionRunning) {
+namespace {
+bool HasCyrillic(const std::string& text) {
+    // UTF-8 of U+0400..U+04FF starts with 0xD0..0xD3.
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0xD0 && byte <= 0xD3;
+    });
+}
+}  // namespace
+
+// The updater's texts follow --lang, then LANGUAGE, then the locale; ostrel's own stay English.
+TEST_F(OstrelProgram, SixStepUpdateEndsWithSuccessAndTheNewVersionRunningInEitherLanguage) {
     const std::string images = (dir / "images").string();
     ASSERT_EQ(RunProgram(OSTREL_SIM_PATH, registry, {"make-images", images}).exitCode, 0);
     SimProcess sim(registry, {});  // its boot loader is older than Boot.bin's: six steps
     ASSERT_TRUE(sim.started());
 
-    const ProgramRun update = RunOstrel(registry, {"update", "--images", images, "--yes"});
+    // LANGUAGE=ru wins over an English locale; only the updater's texts are Russian.
+    QProcessEnvironment russian = registry.environment();
+    russian.insert("LANGUAGE", "ru");
+    russian.insert("LC_ALL", "C.UTF-8");
+    const ProgramRun update = RunProgram(OSTREL_CLI_PATH, russian, {"update", "--images", images, "--yes"});
     ASSERT_EQ(update.exitCode, kExitDone) << update.out << update.err;
     EXPECT_TRUE(Has(update.err, "Шаг 6 из 6")) << update.err;
     EXPECT_TRUE(Has(update.out, "успешно обновлено")) << update.out;
+    EXPECT_TRUE(Has(update.out, "hardware version: ")) << update.out;
 
     const ProgramRun info = RunOstrel(registry, {"info"});
     ASSERT_EQ(info.exitCode, kExitDone) << info.err;
     EXPECT_TRUE(Has(info.out, "software version: 2.1.6.0")) << info.out;
+
+    // --lang en wins over a Russian LANGUAGE: every line is English (the boot loader is new now:
+    // two steps).
+    const ProgramRun english = RunProgram(OSTREL_CLI_PATH, russian, {"update", "--lang", "en", "--images", images, "--yes"});
+    ASSERT_EQ(english.exitCode, kExitDone) << english.out << english.err;
+    EXPECT_TRUE(Has(english.err, "Step 2 of 2")) << english.err;
+    EXPECT_TRUE(Has(english.out, "software was updated successfully")) << english.out;
+    EXPECT_FALSE(HasCyrillic(english.out + english.err)) << english.out << english.err;
+
+    // The option anywhere on the line, and a language there are no texts for.
+    const ProgramRun unknown = RunOstrel(registry, {"info", "--lang=de"});
+    EXPECT_EQ(unknown.exitCode, kExitBadInput);
+    EXPECT_TRUE(Has(unknown.err, "unknown language 'de'")) << unknown.err;
+    EXPECT_EQ(RunOstrel(registry, {"info", "--lang=en"}).exitCode, kExitDone);
 }
 
 TEST_F(OstrelProgram, AButtonThatLeavesRightAfterTheProbeEndsEveryCommandAtOnce) {

@@ -31,9 +31,12 @@ struct OwnRegistryDir {
         std::string pattern = (parent / "registry-XXXXXX").string();
         dir = ::mkdtemp(pattern.data());
     }
+    // The updater's texts the tests compare are Russian, whatever the machine's locale; a test of
+    // the language choice sets its own.
     QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("OSTREL_DEVICE_DIR", QString::fromStdString(dir));
+        env.insert("LANGUAGE", "ru");
         return env;
     }
 };
@@ -74,9 +77,10 @@ struct ProgramRun {
     std::string err;
 };
 
-inline ProgramRun RunProgram(const char* program, const OwnRegistryDir& registry, const std::vector<std::string>& args) {
+inline ProgramRun RunProgram(const char* program, const QProcessEnvironment& environment,
+                             const std::vector<std::string>& args) {
     QProcess process;
-    process.setProcessEnvironment(registry.environment());
+    process.setProcessEnvironment(environment);
     process.start(program, ToArgs(args));
     ProgramRun run;
     if (!process.waitForFinished(kProgramRunLimitMs)) {
@@ -88,6 +92,10 @@ inline ProgramRun RunProgram(const char* program, const OwnRegistryDir& registry
     run.out = process.readAllStandardOutput().toStdString();
     run.err = process.readAllStandardError().toStdString();
     return run;
+}
+
+inline ProgramRun RunProgram(const char* program, const OwnRegistryDir& registry, const std::vector<std::string>& args) {
+    return RunProgram(program, registry.environment(), args);
 }
 
 inline ProgramRun RunOstrel(const OwnRegistryDir& registry, const std::vector<std::string>& args) {

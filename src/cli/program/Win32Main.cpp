@@ -8,6 +8,8 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "cli/CliApp.h"
+#include "cli/ExitCodes.h"
 #include "cli/program/Win32Waiter.h"
 #include "common/CommonUtils.h"
 #include "common/FilePath.h"
@@ -36,6 +39,36 @@ std::vector<std::string> Arguments() {
     if (wide != nullptr)
         LocalFree(wide);
     return args;
+}
+
+// ostrel.exe carries no translation (it is built without Qt): the updater's texts stay Russian.
+// --lang is still taken out and checked, so that a script written for both systems runs on both;
+// English asked for is answered with a note. False for a value that is neither ru nor en.
+bool TakeLanguageOption(std::vector<std::string>& args) {
+    const std::string option = "--lang";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        std::size_t taken = 0;
+        if (args[i] == option && i + 1 < args.size()) {
+            value = args[i + 1];
+            taken = 2;
+        } else if (args[i].rfind(option + "=", 0) == 0) {
+            value = args[i].substr(option.size() + 1);
+            taken = 1;
+        } else {
+            continue;
+        }
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i + taken));
+        std::string code = value.substr(0, value.find_first_of("_."));
+        for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (code == "ru" || code == "en") {
+            if (code == "en") std::cerr << "ostrel: this build has only the Russian updater texts\n";
+            return true;
+        }
+        std::cerr << "ostrel: unknown language '" << value << "' (ru or en)\n";
+        return false;
+    }
+    return true;
 }
 
 std::string ProgramPath() {
@@ -86,5 +119,7 @@ int main() {
         .logDir = ostrel::ProgramLogDir(programPath),
         .imagesDir = programDir,
     };
-    return ostrel::cli::RunCli(Arguments(), env);
+    std::vector<std::string> args = Arguments();
+    if (!TakeLanguageOption(args)) return ostrel::cli::kExitBadInput;
+    return ostrel::cli::RunCli(args, env);
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,8 +13,10 @@
 #include <vector>
 
 #include "cli/CliApp.h"
+#include "cli/ExitCodes.h"
 #include "cli/program/QtWaiter.h"
 #include "common/CommonUtils.h"
+#include "i18n/UiLanguage.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtSerialPort.h"
 #include "platform/qt/SignalPipe.h"
@@ -21,7 +24,25 @@
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // --lang, LANGUAGE and the locale choose the language of the updater's texts, as for the
+    // windows; --lang is taken out before the command line is read.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QString languageError;
+    const ostrel::UiLanguage language = ostrel::ChooseUiLanguage(arguments, &languageError);
+    if (!languageError.isEmpty()) {
+        std::cerr << "ostrel: " << languageError.toStdString() << "\n";
+        return ostrel::cli::kExitBadInput;
+    }
+    const bool translated = language != ostrel::UiLanguage::Russian && ostrel::InstallUiLanguage(language);
+    // The arguments left, as the bytes they came as (a value need not be valid in the locale).
+    std::vector<std::string> args;
+    for (int i = 1, kept = 0; i < argc; ++i) {
+        if (kept < arguments.size() && QString::fromLocal8Bit(argv[i]) == arguments[kept]) {
+            args.emplace_back(argv[i]);
+            ++kept;
+        }
+    }
 
     ostrel::QtEventLoop loop;
     ostrel::cli::QtWaiter waiter;
@@ -57,5 +78,10 @@ int main(int argc, char* argv[]) {
         .imagesDir = programDir,
         .interrupt = &interrupt,
     };
+    if (translated) {
+        env.translateUpdaterText = [](const char* textId) {
+            return QCoreApplication::translate("UpdaterTexts", textId).toStdString();
+        };
+    }
     return ostrel::cli::RunCli(args, env);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,33 @@ TEST(Crc16Xmodem, MatchesTheStandardCheckValues) {
     EXPECT_EQ(crc16Xmodem("A"), 0x58E5);
     // Computed in two pieces it is the same as in one.
     EXPECT_EQ(crc16Xmodem("6789", crc16Xmodem("12345")), 0x31C3);
+}
+
+// The CRC takes eight bytes a step; the bit-by-bit definition must give the same for every length
+// around the step's edges, any starting value and any split of the data.
+TEST(Crc16Xmodem, EightBytesAStepMatchTheBitByBitDefinition) {
+    const auto bitByBit = [](std::string_view bytes, std::uint16_t crc) {
+        for (unsigned char b : bytes) {
+            crc = static_cast<std::uint16_t>(crc ^ (b << 8));
+            for (int bit = 0; bit < 8; ++bit)
+                crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+        }
+        return crc;
+    };
+    std::mt19937 random(20);
+    std::string data(1029, '\0');
+    for (char& c : data) c = static_cast<char>(random());
+    for (std::size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 1023, 1024, 1029}) {
+        SCOPED_TRACE(length);
+        const std::string_view bytes(data.data(), length);
+        for (std::uint16_t start : {0x0000, 0xFFFF, 0x1D0F, 0x8001}) {
+            EXPECT_EQ(crc16Xmodem(bytes, start), bitByBit(bytes, start));
+            for (std::size_t split : {std::size_t{3}, std::size_t{8}, length / 2})
+                if (split <= length)
+                    EXPECT_EQ(crc16Xmodem(bytes.substr(split), crc16Xmodem(bytes.substr(0, split), start)),
+                              bitByBit(bytes, start));
+        }
+    }
 }
 
 TEST_F(Xmodem1kSenderTest, BlocksCarryNumberComplementCrcAndPaddedData) {

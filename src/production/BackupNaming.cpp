@@ -8,8 +8,7 @@ namespace ostrel::production {
 
 std::string BackupFolder(const std::string& stateDir) { return WithTrailingSeparator(stateDir + kBackupSubfolder); }
 
-std::string BackupFileName(const std::tm& localTime, const std::string& portName) {
-    // "/dev/pts/3" -> "pts_3" would lose nothing, but the last part alone is what people call it.
+std::string PortFileStem(const std::string& portName) {
     std::string port = portName;
     if (const std::size_t slash = port.find_last_of("/\\"); slash != std::string::npos) {
         // The pseudo-terminals' numbers alone would read like nothing: keep their folder's name.
@@ -24,10 +23,14 @@ std::string BackupFileName(const std::tm& localTime, const std::string& portName
         if (!safe) c = '_';
     }
     if (port.empty() || port.find_first_not_of('.') == std::string::npos) port = "port";
+    return port;
+}
+
+std::string BackupFileName(const std::tm& localTime, const std::string& portName) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-", localTime.tm_year + 1900, localTime.tm_mon + 1,
                   localTime.tm_mday, localTime.tm_hour, localTime.tm_min, localTime.tm_sec);
-    return stamp + port + kBackupExtension;
+    return stamp + PortFileStem(portName) + kBackupExtension;
 }
 
 }  // namespace ostrel::production

@@ -14,8 +14,11 @@ inline constexpr const char* kBackupExtension = ".tkconf";
 // stateDir ends with a separator; so does the result.
 std::string BackupFolder(const std::string& stateDir);
 
-// "20261212-142537-ttyACM0.tkconf": the port's last path part (or the COM name), with every
-// character a file name cannot safely hold made '_'.
+// A port as part of a file name: its last path part ("ttyACM0", "COM12"; a pseudo-terminal's
+// "pts12"), with every character a file name cannot safely hold made '_'.
+std::string PortFileStem(const std::string& portName);
+
+// "20261212-142537-ttyACM0.tkconf".
 std::string BackupFileName(const std::tm& localTime, const std::string& portName);
 
 }  // namespace ostrel::production

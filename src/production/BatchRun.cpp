@@ -4,18 +4,6 @@
 
 namespace ostrel::production {
 
-namespace {
-// Higher is worse; the order of the command line's exit codes.
-int Severity(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::Done: return 0;
-        case Outcome::Refused: return 1;
-        case Outcome::Gone: return 2;
-        case Outcome::NoAnswer: return 3;
-    }
-    return 1;
-}
-}  // namespace
 
 BatchRun::BatchRun(BatchSetup setup, const std::vector<PresentDevice>& buttons, const JobPlan& plan) {
     for (const PresentDevice& button : buttons)
@@ -47,6 +35,10 @@ void BatchRun::start() {
     for (auto& job : jobs_) job->start();
 }
 
+void BatchRun::cancel() {
+    for (auto& job : jobs_) job->cancel();
+}
+
 bool BatchRun::finished() const {
     for (const auto& job : jobs_)
         if (!job->finished()) return false;
@@ -57,13 +49,6 @@ std::vector<JobResult> BatchRun::results() const {
     std::vector<JobResult> results;
     for (const auto& job : jobs_) results.push_back(job->result());
     return results;
-}
-
-const JobResult* WorstResult(const std::vector<JobResult>& results) {
-    const JobResult* worst = nullptr;
-    for (const JobResult& result : results)
-        if (!worst || Severity(result.outcome) > Severity(worst->outcome)) worst = &result;
-    return worst;
 }
 
 }  // namespace ostrel::production

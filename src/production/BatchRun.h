@@ -31,6 +31,8 @@ public:
     std::function<void(std::size_t index, const ButtonJob& job)> onChange;
 
     void start();
+    // Ctrl-C: updates in progress are cancelled safely, the other jobs end at their next step.
+    void cancel();
     bool finished() const;
     std::size_t size() const { return jobs_.size(); }
     const ButtonJob& job(std::size_t index) const { return *jobs_[index]; }
@@ -39,9 +41,5 @@ public:
 private:
     std::vector<std::unique_ptr<ButtonJob>> jobs_;
 };
-
-// The button that sets the exit code of a batch: the worst outcome by the command line's order
-// (no answer, then gone, then refused, then done); nullptr for no results.
-const JobResult* WorstResult(const std::vector<JobResult>& results);
 
 }  // namespace ostrel::production

@@ -56,7 +56,17 @@ void ButtonJob::start() {
     if (!plan_.update) return connect([this] { queryVersions([this] { runTask(); }); });
     auto update = [this] { runUpdate([this] { afterUpdate([this] { runTask(); }); }); };
     if (!plan_.backup) return update();
-    connect([this, update] { queryVersions([this, update] { backUp(update); }); });
+    conversation_ = links_.conversation();
+    enter("connecting");
+    conversation_->connect([this, update](Outcome outcome) {
+        // A button left in its boot-loader updater by a cut-off update has no settings to read:
+        // the update finishes it first.
+        if (outcome == Outcome::Refused && conversation_->controller().DeviceState.has(dsUpdater)) {
+            result_.notes.push_back("no backup: the button runs its boot-loader updater (an update was cut off)");
+            return update();
+        }
+        then([this, update] { queryVersions([this, update] { backUp(update); }); })(outcome);
+    });
 }
 
 void ButtonJob::cancel() {

@@ -69,7 +69,7 @@ TEST(BatchRunTest, SetWritesTheRowsAndSavesUnlessToldNot) {
 }
 
 // One button per fault among healthy ones: each faulty button ends with its own outcome and
-// reason, the healthy ones finish as if alone, and the worst outcome is the silent one.
+// reason, and the healthy ones finish as if alone.
 TEST(BatchRunTest, AFaultyButtonEndsOnlyItsOwnJob) {
     sim::SimOptions silent;
     silent.silent = {"APNN1"};  // answers the probe and the versions, then nothing
@@ -99,9 +99,6 @@ TEST(BatchRunTest, AFaultyButtonEndsOnlyItsOwnJob) {
     // The silent button waits out its answer time-out; the others did not wait for it.
     EXPECT_LT(healthyMs, LinePacket::ticksToMillis(kAnswerTimeOutTicks));
     EXPECT_GE(results[1].elapsedMs, LinePacket::ticksToMillis(kAnswerTimeOutTicks));
-    const JobResult* worst = WorstResult(results);
-    ASSERT_NE(worst, nullptr);
-    EXPECT_EQ(worst->button.portName, rig.buttons().portName(1));
 }
 
 TEST(BatchRunTest, VerifyNamesTheRowsTheButtonHoldsOtherwise) {
@@ -115,19 +112,6 @@ TEST(BatchRunTest, VerifyNamesTheRowsTheButtonHoldsOtherwise) {
     b = a;
     b.bytes[kUnnamedGapOffset] ^= 0xFF;
     EXPECT_TRUE(DifferingRows(a, b).empty());
-}
-
-TEST(BatchRunTest, WorstResultFollowsTheExitCodeOrder) {
-    auto with = [](Outcome outcome) {
-        JobResult r;
-        r.outcome = outcome;
-        return r;
-    };
-    EXPECT_EQ(WorstResult({}), nullptr);
-    const std::vector<JobResult> results = {with(Outcome::Done), with(Outcome::Gone), with(Outcome::Refused)};
-    EXPECT_EQ(WorstResult(results)->outcome, Outcome::Gone);
-    const std::vector<JobResult> withSilent = {with(Outcome::Gone), with(Outcome::NoAnswer)};
-    EXPECT_EQ(WorstResult(withSilent)->outcome, Outcome::NoAnswer);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ public:
     std::function<void(std::size_t index, const ButtonJob& job)> onChange;
 
     void start();
-    // Ctrl-C: updates in progress are cancelled safely, the other jobs end at their next step.
+    // Ctrl-C: updates in progress are cancelled safely (ButtonJob::cancel).
     void cancel();
     bool finished() const;
     std::size_t size() const { return jobs_.size(); }

@@ -29,10 +29,6 @@ ButtonJob::ButtonJob(EventLoop& loop, ButtonLinks links, JobPlan plan)
 ButtonConversation::Finished ButtonJob::then(Step next) {
     return [this, next = std::move(next)](Outcome outcome) {
         if (outcome != Outcome::Done) return finish(outcome);
-        if (cancelled_) {
-            result_.reason = "interrupted";
-            return finish(Outcome::Refused);
-        }
         next();
     };
 }
@@ -113,6 +109,10 @@ void ButtonJob::backUp(Step next) {
 }
 
 void ButtonJob::runUpdate(Step next) {
+    if (cancelled_) {
+        result_.reason = "interrupted before the update; the software was not changed";
+        return finish(Outcome::Refused);
+    }
     conversation_.reset();  // the updater's own controller takes the port
     update_ = links_.update();
     update_->onChange = [this, next = std::move(next)] {
@@ -137,10 +137,6 @@ void ButtonJob::runUpdate(Step next) {
             if (outcome != Outcome::Done) {
                 result_.reason = reason;
                 return finish(outcome);
-            }
-            if (cancelled_) {
-                result_.reason = "interrupted after the update";
-                return finish(Outcome::Refused);
             }
             next();
         });

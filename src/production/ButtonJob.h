@@ -85,7 +85,8 @@ public:
     std::function<void(const ButtonJob&)> onChange;
 
     void start();
-    // Ctrl-C: an update in progress is cancelled safely; other steps end at their next answer.
+    // Ctrl-C: an update in progress is cancelled safely and none is started; what talks to the
+    // button's main program (reading, writing, restoring) goes on to its end, which comes soon.
     void cancel();
     bool finished() const { return result_.finished; }
     const JobResult& result() const { return result_; }

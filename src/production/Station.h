@@ -30,7 +30,7 @@ public:
     void start();
     // Takes no new buttons; the ones in progress go on to their end.
     void stop();
-    // Also cancels the updates in progress safely and ends the rest at their next step.
+    // Also cancels the updates in progress safely (ButtonJob::cancel).
     void cancel();
     bool stopping() const { return stopping_; }
     std::size_t inProgress() const { return jobs_.size(); }

@@ -110,5 +110,33 @@ TEST_F(ButtonUpdateTest, ABackupThatCannotBeStoredLeavesTheButtonUntouched) {
         EXPECT_TRUE(rig.buttons().button(i).imagesReceived().empty());
 }
 
+// Ctrl-C in the middle of the transfers: every update is cancelled the safe way and the buttons
+// keep a program they can start.
+TEST_F(ButtonUpdateTest, CancelStopsEveryTransferSafely) {
+    sim::SimOptions lineRate;
+    lineRate.baud = 9600;
+    BatchRig paced({lineRate, lineRate});
+    sim::writeImages(paced.setup().update.imagesDir, sim::ImageSet{});
+    JobPlan plan = PlanFor(JobTask::Info);
+    plan.update = true;
+    BatchRun run(paced.setup(), *paced.hub().enumerate(""), plan);
+    run.start();
+    auto transferring = [&] {
+        for (std::size_t i = 0; i < run.size(); ++i)
+            if (paced.buttons().button(i).transferActive()) return true;
+        return false;
+    };
+    ASSERT_TRUE(paced.buttons().loop().advanceUntil(transferring, kBatchHangLimitMs));
+    run.cancel();
+    ASSERT_TRUE(paced.buttons().loop().advanceUntil([&] { return run.finished(); }, kBatchHangLimitMs));
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const JobResult& r = run.job(i).result();
+        EXPECT_EQ(r.outcome, Outcome::Refused) << r.reason;
+        EXPECT_NE(r.reason.find("interrupted"), std::string::npos) << r.reason;
+        EXPECT_FALSE(paced.buttons().button(i).transferActive());
+        EXPECT_EQ(paced.buttons().button(i).programVersion(), "2.1.5.7");
+    }
+}
+
 }  // namespace
 }  // namespace ostrel::production::testing

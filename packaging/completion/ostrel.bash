@@ -18,7 +18,7 @@ _ostrel() {
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --port|-p|--output|-o|--images|--lang) ((i++)) ;;
+            --port|-p|--output|-o|--images|--lang|--update|--write|--report) ((i++)) ;;
             -*) ;;
             *) command=${COMP_WORDS[i]}; break ;;
         esac
@@ -27,10 +27,10 @@ _ostrel() {
     case $prev in
         --port|-p)
             COMPREPLY=($(compgen -W "$(_ostrel_ports)" -- "$cur")); return ;;
-        --output|-o)
+        --output|-o|--write|--report)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        --images)
+        --images|--update)
             compopt -o dirnames 2>/dev/null
             COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --lang)
@@ -40,13 +40,13 @@ _ostrel() {
     local common="--help --quiet --lang"
     case $command in
         "")
-            COMPREPLY=($(compgen -W "list info read write get set conf update --help --version" -- "$cur")) ;;
+            COMPREPLY=($(compgen -W "list info read write get set conf update station --help --version" -- "$cur")) ;;
         list) COMPREPLY=($(compgen -W "$common" -- "$cur")) ;;
-        info) COMPREPLY=($(compgen -W "--port $common" -- "$cur")) ;;
-        read) COMPREPLY=($(compgen -W "--port --output $common" -- "$cur")) ;;
+        info) COMPREPLY=($(compgen -W "--port --all $common" -- "$cur")) ;;
+        read) COMPREPLY=($(compgen -W "--port --all --output $common" -- "$cur")) ;;
         write)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--port --verify $common" -- "$cur"))
+                COMPREPLY=($(compgen -W "--port --all --verify $common" -- "$cur"))
             else
                 compopt -o filenames 2>/dev/null
                 COMPREPLY=($(compgen -f -- "$cur"))
@@ -65,7 +65,8 @@ _ostrel() {
                 compopt -o filenames 2>/dev/null
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi ;;
-        update) COMPREPLY=($(compgen -W "--port --images --ignore-hw-version --yes $common" -- "$cur")) ;;
+        update) COMPREPLY=($(compgen -W "--port --all --images --ignore-hw-version --yes --if-newer --restore --no-backup $common" -- "$cur")) ;;
+        station) COMPREPLY=($(compgen -W "--write --verify --update --report $common" -- "$cur")) ;;
     esac
 }
 

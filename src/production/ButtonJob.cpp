@@ -220,7 +220,9 @@ void ButtonJob::finish(Outcome outcome) {
     if (conversation_) result_.refusedRows = conversation_->refusedRows();
     if (outcome != Outcome::Done && result_.reason.empty()) {
         if (!result_.differences.empty()) {
-            result_.reason = "verify failed: the button holds other values";
+            std::string names;
+            for (const std::string& name : result_.differences) names += (names.empty() ? "" : ", ") + name;
+            result_.reason = "verify failed: the button holds other values of " + names;
         } else if (conversation_) {
             result_.reason = conversation_->problem();
         }

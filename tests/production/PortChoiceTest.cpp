@@ -1,0 +1,105 @@
+#include "production/PortChoice.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/DeviceRegistry.h"
+#include "platform/testing/ScriptedDeviceSource.h"
+
+using namespace ostrel;
+using namespace ostrel::production;
+
+namespace {
+
+TEST(ChoosePort, TheOnlyButtonOrTheOneAskedFor) {
+    ScriptedDeviceSource source;
+    EXPECT_NE(ChoosePort(source, kOstrelInstancePath, "").problem.find("no button found"), std::string::npos);
+
+    source.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM0"), false);
+    const PortChoice one = ChoosePort(source, kOstrelInstancePath, "");
+    ASSERT_TRUE(one.device);
+    EXPECT_EQ(one.device->portName, "/dev/ttyACM0");
+
+    source.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM1"), false);
+    const PortChoice several = ChoosePort(source, kOstrelInstancePath, "");
+    EXPECT_FALSE(several.device);
+    EXPECT_NE(several.problem.find("--port"), std::string::npos);
+    EXPECT_NE(several.problem.find("/dev/ttyACM0"), std::string::npos);  // the buttons are listed
+    EXPECT_NE(several.problem.find("/dev/ttyACM1"), std::string::npos);
+
+    const PortChoice asked = ChoosePort(source, kOstrelInstancePath, "/dev/ttyACM1");
+    ASSERT_TRUE(asked.device);
+    EXPECT_EQ(asked.device->portName, "/dev/ttyACM1");
+
+    const PortChoice missing = ChoosePort(source, kOstrelInstancePath, "/dev/ttyACM7");
+    EXPECT_FALSE(missing.device);
+    EXPECT_NE(missing.problem.find("no button on /dev/ttyACM7"), std::string::npos);
+}
+
+TEST(ChoosePort, APortGivenByHandThatNoSourceListsIsUsedWhenItIsADevice) {
+    ScriptedDeviceSource source;
+#ifdef _WIN32
+    const char* characterDevice = "NUL";
+#else
+    const char* characterDevice = "/dev/null";
+#endif
+    const PortChoice byHand = ChoosePort(source, kOstrelInstancePath, characterDevice);
+    ASSERT_TRUE(byHand.device);
+    EXPECT_EQ(byHand.device->kind, kDirectPortKind);
+    EXPECT_FALSE(ChoosePort(source, kOstrelInstancePath, "/etc/hostname").device);  // a plain file is no port
+}
+
+TEST(ChoosePorts, EveryButtonOrEachOneAskedForOnce) {
+    ScriptedDeviceSource source;
+    EXPECT_NE(ChoosePorts(source, kOstrelInstancePath, {}, true).problem.find("no button found"), std::string::npos);
+    for (const char* port : {"/dev/ttyACM0", "/dev/ttyACM1", "/dev/ttyACM2"})
+        source.add(ScriptedDeviceSource::deviceOn(port), false);
+    EXPECT_EQ(ChoosePorts(source, kOstrelInstancePath, {}, true).devices.size(), 3u);
+
+    const PortsChoice asked = ChoosePorts(source, kOstrelInstancePath, {"/dev/ttyACM2", "/dev/ttyACM0", "/dev/ttyACM2"}, false);
+    ASSERT_EQ(asked.problem, "");
+    ASSERT_EQ(asked.devices.size(), 2u);  // the same port twice counts once, in the order asked
+    EXPECT_EQ(asked.devices[0].portName, "/dev/ttyACM2");
+    EXPECT_EQ(asked.devices[1].portName, "/dev/ttyACM0");
+
+    // One port without a button fails the whole choice: a batch never runs on fewer buttons.
+    const PortsChoice missing = ChoosePorts(source, kOstrelInstancePath, {"/dev/ttyACM0", "/dev/ttyACM7"}, false);
+    EXPECT_TRUE(missing.devices.empty());
+    EXPECT_NE(missing.problem.find("no button on /dev/ttyACM7"), std::string::npos);
+}
+
+TEST(ChosenPortSource, ListsAndForwardsOnlyThePinnedButton) {
+    ScriptedDeviceSource inner;
+    inner.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM0"), false);
+    inner.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM1"), false);
+    ChosenPortSource pinned(inner, ScriptedDeviceSource::deviceOn("/dev/ttyACM1"));
+    std::vector<std::string> heard;
+    pinned.onDeviceChange = [&](const DeviceChangeMessage& m) { heard.push_back(m.interfaceName); };
+
+    const auto listed = pinned.enumerate(kOstrelInstancePath);
+    ASSERT_TRUE(listed && listed->size() == 1);
+    EXPECT_EQ(listed->front().portName, "/dev/ttyACM1");
+
+    inner.remove("/dev/ttyACM0");  // another button goes: not our business
+    inner.remove("/dev/ttyACM1");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NE(heard[0].find("/dev/ttyACM1"), std::string::npos);
+    EXPECT_TRUE(pinned.enumerate(kOstrelInstancePath)->empty());
+}
+
+TEST(ChosenPortSource, WithoutAPinEverythingPassesThrough) {
+    ScriptedDeviceSource inner;
+    inner.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM0"), false);
+    inner.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM1"), false);
+    int heard = 0;
+    {
+        ChosenPortSource all(inner, std::nullopt);
+        all.onDeviceChange = [&](const DeviceChangeMessage&) { ++heard; };
+        EXPECT_EQ(all.enumerate(kOstrelInstancePath)->size(), 2u);
+        inner.remove("/dev/ttyACM0");
+        EXPECT_EQ(heard, 1);
+    }
+    inner.remove("/dev/ttyACM1");  // the wrapper is gone: nothing may reach it
+    EXPECT_EQ(heard, 1);
+}
+
+}  // namespace

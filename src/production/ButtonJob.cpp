@@ -174,8 +174,16 @@ void ButtonJob::afterUpdate(Step next) {
 }
 
 void ButtonJob::runTask() {
-    // After an update the job has no conversation yet; the versions are the update's.
-    if (!conversation_ && plan_.task != JobTask::Info) return connect([this] { runTask(); });
+    // After an update the job has no conversation yet; the versions are the update's, the model
+    // is asked for when nothing asked before.
+    if (!conversation_ && (plan_.task != JobTask::Info || result_.model.empty()))
+        return connect([this] {
+            if (!result_.model.empty()) return runTask();
+            conversation_->query(dcMODEL, then([this] {
+                result_.model = Cp1251ToUtf8(conversation_->controller().Model);
+                runTask();
+            }));
+        });
     switch (plan_.task) {
         case JobTask::Info:
             return finish(Outcome::Done);

@@ -89,6 +89,7 @@ TEST_F(ButtonUpdateTest, IfNewerLeavesAButtonWithTheImagesVersionAlone) {
     for (const JobResult& r : run.results()) {
         EXPECT_EQ(r.outcome, Outcome::Done) << r.reason;
         EXPECT_EQ(r.softwareAfter, sim::kDefaultImageVersion);
+        EXPECT_EQ(r.model, "OST-1");  // asked after the update, as nothing asked before
         EXPECT_EQ(r.upToDate, r.button.portName == "/dev/ttyACM3");
     }
     // The up-to-date button was given its main program back and got no image.

@@ -20,6 +20,7 @@ const std::map<std::string, CommandRunner>& Runners() {
         {"list", RunListCommand}, {"info", RunInfoCommand}, {"read", RunReadCommand},
         {"write", RunWriteCommand}, {"get", RunGetCommand}, {"set", RunSetCommand},
         {"conf", RunConfCommand}, {"update", RunUpdateCommand},
+        {"station", RunStationCommand},
     };
     return runners;
 }

@@ -27,6 +27,7 @@ struct CliEnvironment {
     bool inIsTerminal = false;   // a confirmation may be asked
     std::string logDir;          // ends with '/'; the error log and the traffic log go here
     std::string imagesDir;       // default folder of the firmware images, ends with '/'
+    std::string backupDir;       // where update keeps the settings before it changes anything, ends with '/'
     Interrupt* interrupt = nullptr;  // Ctrl-C for the commands that end cleanly on it
     // The updater's texts (their ids are the Russian texts) in the language the user reads; empty:
     // as the code holds them. The program supplies it, since the translation lives outside this

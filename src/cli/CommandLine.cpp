@@ -19,13 +19,14 @@ struct CommandShape {
 const std::map<std::string, CommandShape>& Shapes() {
     static const std::map<std::string, CommandShape> shapes = {
         {"list", {{}, 0, 0}},
-        {"info", {{"--port"}, 0, 0}},
-        {"read", {{"--port", "--output"}, 0, 0}},
-        {"write", {{"--port", "--verify"}, 1, 1}},
+        {"info", {{"--port", "--all"}, 0, 0}},
+        {"read", {{"--port", "--all", "--output"}, 0, 0}},
+        {"write", {{"--port", "--all", "--verify"}, 1, 1}},
         {"get", {{"--port"}, 1, -1}},
         {"set", {{"--port", "--no-save"}, 1, -1}},
         {"conf", {{}, 2, 3}},
-        {"update", {{"--port", "--images", "--ignore-hw-version", "--yes"}, 0, 0}},
+        {"update", {{"--port", "--all", "--images", "--ignore-hw-version", "--yes", "--if-newer", "--restore", "--no-backup"}, 0, 0}},
+        {"station", {{"--write", "--verify", "--update", "--report"}, 0, 0}},
     };
     return shapes;
 }
@@ -40,13 +41,14 @@ std::string Canonical(const std::string& option) {
 }
 
 bool TakesValue(const std::string& option) {
-    return option == "--port" || option == "--output" || option == "--images";
+    return option == "--port" || option == "--output" || option == "--images" || option == "--write" ||
+           option == "--update" || option == "--report";
 }
 
 }  // namespace
 
 const std::vector<std::string>& CommandNames() {
-    static const std::vector<std::string> names = {"list", "info", "read", "write", "get", "set", "conf", "update"};
+    static const std::vector<std::string> names = {"list", "info", "read", "write", "get", "set", "conf", "update", "station"};
     return names;
 }
 
@@ -120,7 +122,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             parsed.error = name + " needs a value";
             return parsed;
         }
-        if (name == "--port") r.port = value;
+        if (name == "--port") {
+            if (r.port.empty()) r.port = value;
+            r.ports.push_back(value);
+        }
+        else if (name == "--all") r.all = true;
+        else if (name == "--write") r.writeFile = value;
+        else if (name == "--update") r.images = value;
+        else if (name == "--report") r.report = value;
+        else if (name == "--if-newer") r.ifNewer = true;
+        else if (name == "--restore") r.restore = true;
+        else if (name == "--no-backup") r.noBackup = true;
         else if (name == "--output") r.output = value;
         else if (name == "--images") r.images = value;
         else if (name == "--verify") r.verify = true;
@@ -128,6 +140,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (name == "--ignore-hw-version") r.ignoreHwVersion = true;
         else if (name == "--yes") r.yes = true;
     }
+    // Only the commands that take --all serve several buttons; the others take one --port.
+    if (r.ports.size() > 1 && !shape->second.options.contains("--all"))
+        parsed.error = r.command + " takes one --port";
+    else if (r.all && !r.ports.empty()) parsed.error = r.command + ": --all and --port do not go together";
+    else if (r.restore && r.noBackup) parsed.error = "--restore needs the backup that --no-backup skips";
+    else if (r.command == "station" && r.writeFile.empty()) parsed.error = "station needs --write FILE";
+    if (!parsed.error.empty()) return parsed;
     const int count = static_cast<int>(r.operands.size());
     const CommandShape& s = shape->second;
     if (count < s.minOperands) parsed.error = r.command + ": too few arguments";

@@ -13,9 +13,16 @@ struct CliRequest {
     bool help = false;
     bool version = false;
     bool quiet = false;
-    std::string port;     // --port
+    std::string port;     // --port (the first one given)
+    std::vector<std::string> ports;  // every --port, in order
+    bool all = false;                // --all: every button present
+    std::string writeFile;           // --write (station)
+    std::string report;              // --report (station)
+    bool ifNewer = false;            // --if-newer (update)
+    bool restore = false;            // --restore (update)
+    bool noBackup = false;           // --no-backup (update)
     std::string output;   // -o / --output (read)
-    std::string images;   // --images (update)
+    std::string images;   // --images (update), --update (station)
     bool verify = false;  // --verify (write)
     bool noSave = false;  // --no-save (set)
     bool ignoreHwVersion = false;  // --ignore-hw-version (update)

@@ -1,6 +1,7 @@
 #include "cli/CommandSupport.h"
 
 #include "platform/DeviceRegistry.h"
+#include "production/PortChoice.h"
 
 namespace ostrel::cli {
 
@@ -17,7 +18,7 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 std::unique_ptr<ButtonSession> ConnectToButton(const CliRequest& request, CliEnvironment& env, int& exitCode) {
-    const PortChoice choice = ChoosePort(env.devices, kOstrelInstancePath, request.port);
+    const production::PortChoice choice = production::ChoosePort(env.devices, kOstrelInstancePath, request.port);
     if (!choice.device) {
         PrintError(env, choice.problem);
         exitCode = kExitNoButton;

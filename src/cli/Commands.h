@@ -14,5 +14,6 @@ int RunGetCommand(const CliRequest& request, CliEnvironment& env);
 int RunSetCommand(const CliRequest& request, CliEnvironment& env);
 int RunConfCommand(const CliRequest& request, CliEnvironment& env);
 int RunUpdateCommand(const CliRequest& request, CliEnvironment& env);
+int RunStationCommand(const CliRequest& request, CliEnvironment& env);
 
 }  // namespace ostrel::cli

@@ -20,14 +20,20 @@ constexpr const char* kUsage =
     "                                    change settings and store them\n"
     "  conf   show FILE | convert IN OUT print a settings file as text; convert .tkconf <-> text\n"
     "  update [--port P] [--images DIR] [--ignore-hw-version] [--yes]\n"
-    "                                    update the button's firmware\n"
+    "         [--if-newer] [--restore | --no-backup]\n"
+    "                                    update the button's firmware (settings backed up first)\n"
+    "  station --write FILE [--verify] [--update DIR] [--report CSV]\n"
+    "                                    serve every button plugged in: update, write, report\n"
     "\n"
     "Options for every command: --help (-h), --quiet (-q: only errors and results),\n"
     "--lang ru|en (the language of the updater's texts; else LANGUAGE, else the locale).\n"
-    "Without --port the one button present is used.\n"
+    "Without --port the one button present is used. info, read, write and update take\n"
+    "--all (every button present) or --port more than once: many buttons at once, a table\n"
+    "at the end, and the exit code of the worst.\n"
     "\n"
     "Exit codes: 0 done; 1 the button refused something or the update failed; 2 usage or bad\n"
-    "input file; 3 no button (or several without --port); 4 no answer within the time-out.\n";
+    "input file; 3 no button (or several without --port); 4 no answer within the time-out;\n"
+    "130 interrupted.\n";
 
 const std::map<std::string, std::string>& Helps() {
     static const std::map<std::string, std::string> helps = {
@@ -36,19 +42,22 @@ const std::map<std::string, std::string>& Helps() {
          "Lists the buttons present, one a line: port, friendly name, usb or simulated,\n"
          "separated by tabs. Exit code 0 also when there is none.\n"},
         {"info",
-         "Usage: ostrel info [--port P]\n"
-         "Prints the button's model, hardware version and software version.\n"},
+         "Usage: ostrel info [--port P]... [--all]\n"
+         "Prints the button's model, hardware version and software version; for several\n"
+         "buttons (--all, or --port more than once) a table of them.\n"},
         {"read",
-         "Usage: ostrel read [--port P] [-o FILE]\n"
+         "Usage: ostrel read [--port P]... [--all] [-o FILE]\n"
          "Reads all 39 settings. FILE ending in .tkconf gets the 308-byte settings record,\n"
          "any other FILE (or none: standard output) the text form. When the button refuses\n"
-         "a setting, no file is written and the refused settings are named (exit code 1).\n"},
+         "a setting, no file is written and the refused settings are named (exit code 1).\n"
+         "With several buttons FILE is a folder that gets one PORT.tkconf per button.\n"},
         {"write",
-         "Usage: ostrel write [--port P] FILE [--verify]\n"
+         "Usage: ostrel write [--port P]... [--all] FILE [--verify]\n"
          "Writes a .tkconf or text-form settings file to the button, all 39 settings, then\n"
          "makes the button store them. The file is checked first (subscriber number, phone\n"
          "numbers and server address for the chosen channels, MODE and PWRPF); nothing is\n"
-         "written when a check fails. --verify reads everything back and compares.\n"},
+         "written when a check fails. --verify reads everything back and compares.\n"
+         "With several buttons all are written at once, and a table ends the run.\n"},
         {"get",
          "Usage: ostrel get [--port P] NAME...\n"
          "Prints the current values of the named settings as NAME=VALUE lines.\n"},
@@ -63,13 +72,29 @@ const std::map<std::string, std::string>& Helps() {
          "Prints a settings file as text, or converts between the .tkconf record and the\n"
          "text form (by the names' extensions). No button is needed.\n"},
         {"update",
-         "Usage: ostrel update [--port P] [--images DIR] [--ignore-hw-version] [--yes]\n"
+         "Usage: ostrel update [--port P]... [--all] [--images DIR] [--ignore-hw-version] [--yes]\n"
+         "                     [--if-newer] [--restore | --no-backup]\n"
          "Checks the images Base.bin, UBoot.bin and Boot.bin (in DIR, default the program's\n"
          "folder), reads the button's versions and prints the verdict. With --yes, or when\n"
          "confirmed on a terminal, runs the update and ends with the verdict.\n"
          "--ignore-hw-version allows an image built for other hardware.\n"
          "The updater's texts are Russian or English: --lang ru|en, else the first entry\n"
-         "of LANGUAGE, else the locale; ostrel's own messages are English.\n"},
+         "of LANGUAGE, else the locale; ostrel's own messages are English.\n"
+         "Before anything changes, all settings are saved to a file in the backup folder\n"
+         "(~/.local/state/ostrel/backups/, named by date, time and port); after the update\n"
+         "they are read again, and when the new software changed them --restore writes the\n"
+         "backup back and verifies it. --no-backup skips this. --if-newer updates only a\n"
+         "button whose software is older than the images' (else \"already up to date\", 0).\n"
+         "With several buttons all are updated at once (--yes, or one question on a terminal).\n"},
+        {"station",
+         "Usage: ostrel station --write FILE [--verify] [--update DIR] [--report CSV]\n"
+         "Waits for buttons and serves each one plugged in, several at once, each once while\n"
+         "it stays plugged in: updates it from the images in DIR when its software is older,\n"
+         "writes the settings FILE (--verify: reads them back and compares), prints one line\n"
+         "and appends a row to the CSV report (time, port, model, hardware, versions before\n"
+         "and after, settings file and its CRC-32, result, seconds, reason). Ctrl-C takes no\n"
+         "new buttons, lets those in progress finish (an update is cancelled safely) and\n"
+         "prints a summary; the exit code is the worst button's.\n"},
     };
     return helps;
 }

@@ -1,5 +1,6 @@
-// ostrel info: model, hardware version and software version.
+// ostrel info: model, hardware version and software version (a table of them for several buttons).
 
+#include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "common/Cp1251.h"
@@ -7,6 +8,11 @@
 namespace ostrel::cli {
 
 int RunInfoCommand(const CliRequest& request, CliEnvironment& env) {
+    if (IsBatch(request)) {
+        production::JobPlan plan;
+        plan.task = production::JobTask::Info;
+        return RunBatch(request, env, plan);
+    }
     int exitCode = kExitDone;
     auto session = ConnectToButton(request, env, exitCode);
     if (!session) return exitCode;

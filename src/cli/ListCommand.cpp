@@ -2,7 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
-#include "cli/PortChoice.h"
+#include "production/PortChoice.h"
 #include "platform/DeviceRegistry.h"
 
 namespace ostrel::cli {
@@ -10,7 +10,7 @@ namespace ostrel::cli {
 int RunListCommand(const CliRequest&, CliEnvironment& env) {
     const auto devices = env.devices.enumerate(kOstrelInstancePath);
     if (devices)
-        for (const PresentDevice& device : *devices) env.out << DeviceListLine(device) << "\n";
+        for (const PresentDevice& device : *devices) env.out << production::DeviceListLine(device) << "\n";
     env.out << std::flush;
     return kExitDone;
 }

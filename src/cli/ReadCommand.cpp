@@ -1,14 +1,51 @@
-// ostrel read: all 39 settings to standard output or a file.
+// ostrel read: all 39 settings to standard output or a file (one file per button for several).
 
+#include <filesystem>
+
+#include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ProgressReporter.h"
 #include "cli/SettingsFile.h"
 #include "cli/SettingsTextForm.h"
+#include "common/CommonUtils.h"
+#include "production/BackupNaming.h"
 
 namespace ostrel::cli {
 
+namespace {
+
+// Several buttons: each one's settings into its own file in the folder -o names.
+int ReadMany(const CliRequest& request, CliEnvironment& env) {
+    if (request.output.empty()) {
+        PrintError(env, "read with several buttons needs -o DIR (a folder for one file per button)");
+        return kExitBadInput;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(request.output, ec);
+    if (ec || !std::filesystem::is_directory(request.output, ec)) {
+        PrintError(env, "cannot use " + request.output + " as a folder" + (ec ? ": " + ec.message() : ""));
+        return kExitBadInput;
+    }
+    const std::string folder = WithTrailingSeparator(request.output);
+    production::JobPlan plan;
+    plan.task = production::JobTask::Read;
+    return RunBatch(request, env, plan, [&](production::JobResult& result) {
+        if (result.outcome != Outcome::Done) return -1;
+        const std::string path = folder + production::PortFileStem(result.button.portName) + kRecordFileExtension;
+        if (const std::string error = WriteSettingsFile(path, result.settings); !error.empty()) {
+            result.reason = error;
+            return static_cast<int>(kExitBadInput);
+        }
+        result.notes.push_back("settings written to " + path);
+        return -1;
+    });
+}
+
+}  // namespace
+
 int RunReadCommand(const CliRequest& request, CliEnvironment& env) {
+    if (IsBatch(request)) return ReadMany(request, env);
     int exitCode = kExitDone;
     auto session = ConnectToButton(request, env, exitCode);
     if (!session) return exitCode;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/CommandSupport.h"
+#include "cli/SettingsFile.h"
 #include "cli/SettingValues.h"
 #include "settings/ShownSettings.h"
 
@@ -33,6 +34,22 @@ TDeviceSettings StoredLikeTheConfigurator(const CliRequest& request, CliEnvironm
                       std::string(row.Name) + ": \"" + given + "\" written as \"" + kept + "\", as the configurator stores it");
     }
     return stored;
+}
+
+std::optional<TDeviceSettings> SettingsToWrite(const CliRequest& request, CliEnvironment& env, const std::string& path) {
+    SettingsFileResult file = ReadSettingsFile(path);
+    for (const std::string& error : file.errors) PrintError(env, error);
+    if (!file.settings) return std::nullopt;
+    for (const std::string& note : file.notes) PrintNote(request, env, note);
+
+    TDeviceSettings settings = *file.settings;
+    FillSubscriberNumberNoted(request, env, settings);
+    if (const auto failures = CheckRecordBeforeWrite(settings); !failures.empty()) {
+        PrintError(env, path + " fails the checks before writing; nothing was written:");
+        for (const std::string& failure : DescribeFailures(failures)) env.err << "  " << failure << "\n";
+        return std::nullopt;
+    }
+    return StoredLikeTheConfigurator(request, env, settings);
 }
 
 }  // namespace ostrel::cli

@@ -3,6 +3,7 @@
 // subscriber number's zero fill, the checks (each failure as "NAMES: what is wrong"), and the
 // settings as the configurator would store them, with a note for every value that changes.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,10 @@ std::vector<std::string> DescribeFailures(const std::vector<TSettingsFailure>& f
 TDeviceSettings StoredLikeTheConfigurator(const CliRequest& request, CliEnvironment& env,
                                           const TDeviceSettings& settings,
                                           const std::vector<const TParamRow*>& rows = {});
+
+// The settings file as it goes to a button: read, completed (subscriber number), checked, and as
+// the configurator would store it, with errors and notes printed; nullopt when it cannot be
+// written.
+std::optional<TDeviceSettings> SettingsToWrite(const CliRequest& request, CliEnvironment& env, const std::string& path);
 
 }  // namespace ostrel::cli

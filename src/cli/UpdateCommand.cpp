@@ -7,13 +7,16 @@
 #include <fstream>
 #include <string>
 
+#include "cli/BatchCommand.h"
 #include "cli/CliTimings.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ProgressReporter.h"
 #include "cli/TerminalUpdaterView.h"
+#include "cli/UpdateBackup.h"
 #include "common/CommonUtils.h"
 #include "platform/DeviceRegistry.h"
+#include "production/PortChoice.h"
 #include "updater/DrosvelMainForm.h"
 #include "updater/UpdaterTexts.h"
 
@@ -67,22 +70,42 @@ bool GiveBackMainProgram(CliEnvironment& env, TDrosvelMainForm& form) {
     return form.RunningImage == TDrosvelMainForm::riMainProgram;
 }
 
-bool Confirmed(CliEnvironment& env) {
-    env.err << "Update the button now? [y/N] " << std::flush;
+bool Confirmed(CliEnvironment& env, const char* question = "Update the button now? [y/N] ") {
+    env.err << question << std::flush;
     std::string answer;
     if (!std::getline(env.in, answer)) return false;
     return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
-}  // namespace
-
-int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
-    const PortChoice choice = ChoosePort(env.devices, kOstrelInstancePath, request.port);
-    if (!choice.device) {
-        PrintError(env, choice.problem);
-        return kExitNoButton;
+// Several buttons at once: each one's backup, update and settings check, side by side.
+int UpdateMany(const CliRequest& request, CliEnvironment& env) {
+    if (!request.yes) {
+        if (!env.inIsTerminal) {
+            PrintError(env, "updating several buttons needs --yes (or a terminal to ask on)");
+            return kExitBadInput;
+        }
+        if (env.interrupt) env.interrupt->catching = false;  // Ctrl-C at the question ends the program
+        const bool confirmed = Confirmed(env, "Update every chosen button now? [y/N] ");
+        if (!confirmed) {
+            PrintNote(request, env, "nothing was changed");
+            return kExitDone;
+        }
     }
-    ChosenPortSource source(env.devices, request.port.empty() ? std::nullopt : choice.device);
+    production::JobPlan plan;
+    plan.update = true;
+    plan.restore = request.restore;
+    if (!request.noBackup)
+        plan.backup = [&env](const PresentDevice& button, const TDeviceSettings& settings, std::string& error) {
+            return SaveBackup(env, button, settings, error);
+        };
+    return RunBatch(request, env, plan);
+}
+
+// The update of one button by the updater's logic, from the start-up checks to the final verdict.
+// succeeded: the verdict is the success one.
+int RunUpdateSteps(const CliRequest& request, CliEnvironment& env, const production::PortChoice& choice,
+                   bool& succeeded) {
+    production::ChosenPortSource source(env.devices, request.port.empty() ? std::nullopt : choice.device);
     ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
     TerminalUpdaterView view(progress, env.translateUpdaterText);
     // The logic's info texts are in the user's language; they are recognised the same way.
@@ -207,10 +230,39 @@ int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
         return kExitNoButton;
     }
     env.out << TerminalUpdaterView::Lines(form.InfoText) << "\n";
-    const bool succeeded = form.ImageIndex == iiOk && form.InfoText == view.Translate(texts::kUpdateSucceeded);
+    succeeded = form.ImageIndex == iiOk && form.InfoText == view.Translate(texts::kUpdateSucceeded);
     if (succeeded) env.out << "software version: " << form.SoftVersionText << "\n";
     env.out << std::flush;
     return succeeded ? kExitDone : kExitRefused;
+}
+
+}  // namespace
+
+int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
+    if (IsBatch(request)) return UpdateMany(request, env);
+    const production::PortChoice choice = production::ChoosePort(env.devices, kOstrelInstancePath, request.port);
+    if (!choice.device) {
+        PrintError(env, choice.problem);
+        return kExitNoButton;
+    }
+    // The backup is taken when the update may follow (--yes, or a terminal to confirm on); the
+    // --if-newer check needs no more than the versions.
+    const bool mayUpdate = request.yes || env.inIsTerminal;
+    BeforeUpdate before;
+    if (mayUpdate || request.ifNewer) {
+        CliRequest asked = request;
+        asked.noBackup = request.noBackup || !mayUpdate;
+        const std::string imagesDir = request.images.empty() ? env.imagesDir : WithTrailingSeparator(request.images);
+        before = PrepareUpdate(asked, env, *choice.device, imagesDir);
+        if (before.exitCode >= 0) return before.exitCode;
+    }
+    bool succeeded = false;
+    const int exitCode = RunUpdateSteps(request, env, choice, succeeded);
+    if (!succeeded) {
+        if (before.backup) PrintNote(request, env, "the settings from before the update are in " + before.backupFile);
+        return exitCode;
+    }
+    return CheckSettingsAfterUpdate(request, env, *choice.device, before);
 }
 
 }  // namespace ostrel::cli

@@ -1,5 +1,6 @@
 // ostrel write: a settings file to the button, then "save"; --verify reads it back.
 
+#include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ProgressReporter.h"
@@ -26,20 +27,16 @@ std::vector<std::string> Differences(const TDeviceSettings& written, const TDevi
 }  // namespace
 
 int RunWriteCommand(const CliRequest& request, CliEnvironment& env) {
-    const std::string& path = request.operands.front();
-    SettingsFileResult file = ReadSettingsFile(path);
-    for (const std::string& error : file.errors) PrintError(env, error);
-    if (!file.settings) return kExitBadInput;
-    for (const std::string& note : file.notes) PrintNote(request, env, note);
-
-    TDeviceSettings settings = *file.settings;
-    FillSubscriberNumberNoted(request, env, settings);
-    if (const auto failures = CheckRecordBeforeWrite(settings); !failures.empty()) {
-        PrintError(env, path + " fails the checks before writing; nothing was written:");
-        for (const std::string& failure : DescribeFailures(failures)) env.err << "  " << failure << "\n";
-        return kExitBadInput;
+    const std::optional<TDeviceSettings> checked = SettingsToWrite(request, env, request.operands.front());
+    if (!checked) return kExitBadInput;
+    TDeviceSettings settings = *checked;
+    if (IsBatch(request)) {
+        production::JobPlan plan;
+        plan.task = production::JobTask::Write;
+        plan.settings = settings;
+        plan.verify = request.verify;
+        return RunBatch(request, env, plan);
     }
-    settings = StoredLikeTheConfigurator(request, env, settings);
 
     int exitCode = kExitDone;
     auto session = ConnectToButton(request, env, exitCode);

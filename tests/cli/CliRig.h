@@ -42,6 +42,7 @@ public:
         : button_(std::move(options)), waiter_(button_.loop()), dir_(TestFolder()), savedErrorLog_(ErrorLogFileName) {
         env_.logDir = dir_.string() + "/";
         env_.imagesDir = dir_.string() + "/";
+        env_.backupDir = dir_.string() + "/backups/";
     }
     ~CliRig() { ErrorLogFileName = savedErrorLog_; }
 
@@ -73,7 +74,7 @@ private:
     std::istringstream in_;
     std::filesystem::path dir_;
     std::string savedErrorLog_;
-    CliEnvironment env_{button_.loop(), waiter_, button_.portFactory(), button_.deviceSource(), out_, err_, in_, false, false, {}, {}};
+    CliEnvironment env_{button_.loop(), waiter_, button_.portFactory(), button_.deviceSource(), out_, err_, in_, false, false, {}, {}, {}};
 };
 
 }  // namespace ostrel::cli::testing

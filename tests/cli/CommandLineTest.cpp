@@ -41,6 +41,25 @@ TEST(CommandLine, OptionsInEitherSpellingAndPosition) {
     EXPECT_EQ(ParseCommandLine(Words("set -- --weird=1")).request.operands, std::vector<std::string>{"--weird=1"});
 }
 
+TEST(CommandLine, ManyButtonsAndTheStation) {
+    const ParsedCommandLine w = ParseCommandLine(Words("write --port A f.tkconf --port B --verify"));
+    ASSERT_EQ(w.error, "");
+    EXPECT_EQ(w.request.ports, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(w.request.port, "A");
+    EXPECT_TRUE(ParseCommandLine(Words("info --all")).request.all);
+
+    const ParsedCommandLine u = ParseCommandLine(Words("update --all --if-newer --restore --yes"));
+    ASSERT_EQ(u.error, "");
+    EXPECT_TRUE(u.request.ifNewer && u.request.restore && !u.request.noBackup);
+
+    const ParsedCommandLine st = ParseCommandLine(Words("station --write f.txt --verify --update /img --report r.csv"));
+    ASSERT_EQ(st.error, "");
+    EXPECT_EQ(st.request.writeFile, "f.txt");
+    EXPECT_EQ(st.request.images, "/img");
+    EXPECT_EQ(st.request.report, "r.csv");
+    EXPECT_TRUE(st.request.verify);
+}
+
 TEST(CommandLine, HelpAndVersion) {
     EXPECT_TRUE(ParseCommandLine(Words("--help")).request.help);
     EXPECT_TRUE(ParseCommandLine(Words("--version")).request.version);
@@ -61,7 +80,14 @@ TEST(CommandLine, UsageErrors) {
                           Case{"write", "too few"}, Case{"write a b", "unexpected b"}, Case{"get", "too few"},
                           Case{"info extra", "unexpected extra"}, Case{"conf show", "too few"},
                           Case{"read --verify=1", "takes no value"}, Case{"--port x", "needs a command"},
-                          Case{"info --version", "does not take --version"}}) {
+                          Case{"info --version", "does not take --version"},
+                          Case{"get --port A --port B MODE", "get takes one --port"},
+                          Case{"set --all KEYTM=3", "set does not take --all"},
+                          Case{"info --all --port A", "--all and --port do not go together"},
+                          Case{"update --restore --no-backup", "--restore needs the backup"},
+                          Case{"station --verify", "station needs --write"},
+                          Case{"station --write f --port A", "station does not take --port"},
+                          Case{"station --write", "--write needs a value"}}) {
         const ParsedCommandLine p = ParseCommandLine(Words(c.line));
         EXPECT_NE(p.error.find(c.error), std::string::npos) << "\"" << c.line << "\" gave \"" << p.error << "\"";
     }

@@ -143,7 +143,7 @@ protected:
     int CutRun(const MatrixCase& c, std::string& err) {
         QProcess ostrel;
         ostrel.setProcessEnvironment(registry.environment());
-        ostrel.start(OSTREL_CLI_PATH, {"update", "--images", QString::fromStdString(images), "--yes"});
+        ostrel.start(OSTREL_CLI_PATH, {"update", "--images", QString::fromStdString(images), "--yes", "--no-backup"});
         const int count = c.sixSteps ? 6 : 2;
         const bool transferStep = c.step % 2 == 1;
         bool cut = false;

@@ -27,6 +27,7 @@
 #include "platform/win32/SetupApiDeviceSource.h"
 #include "platform/win32/Win32EventLoop.h"
 #include "platform/win32/Win32SerialPort.h"
+#include "production/BackupNaming.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ int main() {
         .inIsTerminal = _isatty(_fileno(stdin)) != 0,
         .logDir = ostrel::ProgramLogDir(programPath),
         .imagesDir = programDir,
+        .backupDir = ostrel::production::BackupFolder(ostrel::UserStateDir()),
     };
     std::vector<std::string> args = Arguments();
     if (!TakeLanguageOption(args)) return ostrel::cli::kExitBadInput;

@@ -21,6 +21,7 @@
 #include "platform/qt/QtSerialPort.h"
 #include "platform/qt/SignalPipe.h"
 #include "platform/qt/SystemDeviceSource.h"
+#include "production/BackupNaming.h"
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -76,6 +77,7 @@ int main(int argc, char* argv[]) {
         .inIsTerminal = ::isatty(STDIN_FILENO) == 1,
         .logDir = ostrel::ProgramLogDir(programPath),
         .imagesDir = programDir,
+        .backupDir = ostrel::production::BackupFolder(ostrel::UserStateDir()),
         .interrupt = &interrupt,
     };
     if (translated) {

@@ -1,0 +1,65 @@
+#include "cli/BatchCommand.h"
+
+#include <algorithm>
+
+#include "cli/CommandSupport.h"
+#include "common/CommonUtils.h"
+#include "platform/DeviceRegistry.h"
+#include "production/BatchProgressView.h"
+#include "production/PortChoice.h"
+#include "production/ResultTable.h"
+
+namespace ostrel::cli {
+
+production::BatchSetup BatchSetupFor(const CliRequest& request, CliEnvironment& env, production::DeviceSourceHub& hub) {
+    production::UpdatePlan update;
+    update.imagesDir = request.images.empty() ? env.imagesDir : WithTrailingSeparator(request.images);
+    update.logDir = env.logDir;
+    update.ignoreHwVersion = request.ignoreHwVersion;
+    update.ifNewer = request.ifNewer;
+    return production::BatchSetup{env.loop, env.portFactory, hub,
+                                  env.logDir + kTrafficLogStem + GetDateStamp() + kTrafficLogExtension, update};
+}
+
+bool IsBatch(const CliRequest& request) { return request.all || request.ports.size() > 1; }
+
+int RunBatch(const CliRequest& request, CliEnvironment& env, const production::JobPlan& plan,
+             const ResultHandler& handler) {
+    const production::PortsChoice choice =
+        production::ChoosePorts(env.devices, kOstrelInstancePath, request.ports, request.all);
+    if (!choice.problem.empty()) {
+        PrintError(env, choice.problem);
+        return kExitNoButton;
+    }
+    production::DeviceSourceHub hub(env.devices);
+    production::BatchRun batch(BatchSetupFor(request, env, hub), choice.devices, plan);
+    production::BatchProgressView progress(env.err, env.errIsTerminal, request.quiet, batch.size());
+    batch.onChange = [&progress](std::size_t index, const production::ButtonJob& job) { progress.show(index, job); };
+
+    // Ctrl-C: every button is brought to a safe stop (an update cancelled the XMODEM way) before
+    // the table is printed.
+    CatchingInterrupts interrupts(env.interrupt);
+    bool cancelling = false;
+    batch.start();
+    env.waiter.waitUntil([&] {
+        if (interrupts.requested() && !cancelling) {
+            cancelling = true;
+            batch.cancel();
+        }
+        return batch.finished();
+    });
+
+    std::vector<production::JobResult> results = batch.results();
+    int worst = kExitDone;
+    for (production::JobResult& result : results) {
+        int code = handler ? handler(result) : -1;
+        if (code < 0) code = ExitCodeOf(result.outcome);
+        worst = std::max(worst, code);
+        if (request.quiet) continue;
+        for (const std::string& note : result.notes) env.err << result.button.portName << ": " << note << "\n";
+    }
+    env.out << production::FormatResultTable(results) << std::flush;
+    return cancelling ? kExitInterrupted : worst;
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,97 @@
+// ostrel station: waits for buttons and serves each one plugged in (update when it runs older
+// software than the images, then write and verify the settings), several at once, each once
+// while it stays plugged in; one line per button, a report row per button, a summary at Ctrl-C.
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "cli/BatchCommand.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/SettingsBeforeWrite.h"
+#include "common/LocalTimeText.h"
+#include "production/ResultTable.h"
+#include "production/Station.h"
+#include "production/StationReport.h"
+
+namespace ostrel::cli {
+
+namespace {
+
+// "2026-12-12 14:03:27", local time.
+std::string ReportTime() {
+    const std::tm& t = LocalNow().calendar;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// One line per button served: time, port, model, versions, result, seconds, why.
+std::string ServedLine(const std::string& time, const production::JobResult& r) {
+    std::string line = time + "  " + r.button.portName + "  " + (r.model.empty() ? "-" : r.model) + "  " +
+                       (r.softwareBefore.empty() ? "-" : r.softwareBefore);
+    if (r.softwareAfter != r.softwareBefore) line += " -> " + r.softwareAfter;
+    line += "  " + production::OutcomeWord(r.outcome) + "  " + production::SecondsText(r.elapsedMs);
+    if (!r.reason.empty()) line += "  " + r.reason;
+    return line;
+}
+
+}  // namespace
+
+int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
+    const std::optional<TDeviceSettings> settings = SettingsToWrite(request, env, request.writeFile);
+    if (!settings) return kExitBadInput;
+    const production::SettingsFileMark mark{request.writeFile, production::Crc32Text(FileBytes(request.writeFile))};
+
+    production::JobPlan plan;
+    plan.task = production::JobTask::Write;
+    plan.settings = *settings;
+    plan.verify = request.verify;
+    plan.update = !request.images.empty();
+    CliRequest updating = request;
+    updating.ifNewer = true;  // the station updates only a button that runs older software
+
+    production::DeviceSourceHub hub(env.devices);
+    production::Station station(BatchSetupFor(updating, env, hub), plan);
+    int worst = kExitDone;
+    station.onStarted = [&](const PresentDevice& button) { PrintNote(request, env, button.portName + ": serving"); };
+    station.onServed = [&](const production::JobResult& result) {
+        const std::string time = ReportTime();
+        env.out << ServedLine(time, result) << "\n" << std::flush;
+        worst = std::max(worst, ExitCodeOf(result.outcome));
+        if (request.report.empty()) return;
+        // A report that cannot be written is said at once; the buttons are served all the same.
+        const std::string error =
+            production::AppendReportRow(request.report, production::ReportRow(time, result, mark));
+        if (!error.empty()) PrintError(env, error);
+    };
+
+    CatchingInterrupts interrupts(env.interrupt);
+    PrintNote(request, env,
+              "waiting for buttons; settings " + request.writeFile + " (crc32 " + mark.checksum + ")" +
+                  (plan.update ? ", images " + (request.images) : std::string()) + "; Ctrl-C ends");
+    station.start();
+    env.waiter.waitUntil([&] {
+        if (interrupts.requested() && !station.stopping()) {
+            PrintNote(request, env,
+                      "ending: " + std::to_string(station.inProgress()) + " button(s) in progress are brought to a safe stop");
+            station.cancel();
+        }
+        return station.stopping() && station.inProgress() == 0;
+    });
+    env.out << "served " << station.served() << " button(s): " << station.succeeded() << " ok, "
+            << station.served() - station.succeeded() << " failed\n"
+            << std::flush;
+    return worst;
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,135 @@
+// The commands on many in-process buttons on virtual time: batches of info, read, write and
+// update, and the station, each as main() would run them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "cli/CliApp.h"
+#include "cli/CliRig.h"
+#include "cli/CliTestFolder.h"
+#include "cli/ExitCodes.h"
+#include "cli/SettingsFile.h"
+#include "simulator/ButtonSettings.h"
+#include "simulator/ImageMaker.h"
+#include "simulator/testing/InProcessButtons.h"
+
+namespace ostrel::cli::testing {
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class ManyButtonsRig {
+public:
+    explicit ManyButtonsRig(std::size_t count, sim::SimOptions options = {}) : waiter_(buttons_.loop()) {
+        for (std::size_t i = 0; i < count; ++i) buttons_.add(options);
+        env_.logDir = dir_.string() + "/";
+        env_.imagesDir = dir_.string() + "/images/";
+        env_.backupDir = dir_.string() + "/backups/";
+        env_.interrupt = &interrupt_;
+    }
+    int run(const std::vector<std::string>& args) {
+        out_.str("");
+        err_.str("");
+        return RunCli(args, env_);
+    }
+    std::string out() const { return out_.str(); }
+    std::string err() const { return err_.str(); }
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+    sim::InProcessButtons& buttons() { return buttons_; }
+    Interrupt& interrupt() { return interrupt_; }
+
+private:
+    sim::InProcessButtons buttons_;
+    ManualWaiter waiter_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+    std::istringstream in_;
+    std::filesystem::path dir_ = TestFolder();
+    Interrupt interrupt_;
+    CliEnvironment env_{buttons_.loop(), waiter_, buttons_.portFactory(), buttons_.deviceSource(), out_, err_, in_, false, false, {}, {}, {}};
+};
+
+TDeviceSettings Configuration() {
+    TDeviceSettings s = sim::defaultSettings();
+    s.setText(*FindParam("APNN1"), "batch.apn");
+    s.setText(*FindParam("ACCTN"), "0042");
+    return s;
+}
+
+TEST(BatchCommandTest, InfoAndReadEveryButton) {
+    ManyButtonsRig rig(3);
+    ASSERT_EQ(rig.run({"info", "--all"}), kExitDone) << rig.err();
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(Has(rig.out(), rig.buttons().portName(i) + "  OST-1  2.1       2.1.5.7  2.1.5.7  ok")) << rig.out();
+
+    rig.buttons().button(1).settings().load(Configuration());
+    const std::string folder = rig.file("read-back");
+    EXPECT_EQ(rig.run({"read", "--all"}), kExitBadInput);  // one standard output for three buttons
+    ASSERT_EQ(rig.run({"read", "--port", rig.buttons().portName(1), "--port", rig.buttons().portName(2), "-o", folder}),
+              kExitDone)
+        << rig.err();
+    const SettingsFileResult one = ReadSettingsFile(folder + "/ttyACM1.tkconf");
+    ASSERT_TRUE(one.settings);
+    EXPECT_EQ(*one.settings, Configuration());
+    EXPECT_TRUE(std::filesystem::exists(folder + "/ttyACM2.tkconf"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/ttyACM0.tkconf"));
+}
+
+TEST(BatchCommandTest, WriteNamesTheButtonThatRefusedAndEndsWithTheWorstCode) {
+    ManyButtonsRig rig(2);
+    sim::SimOptions refusing;
+    refusing.refuse = {"save"};
+    rig.buttons().add(refusing);
+    ASSERT_EQ(WriteSettingsFile(rig.file("config.tkconf"), Configuration()), "");
+    EXPECT_EQ(rig.run({"write", "--all", rig.file("config.tkconf"), "--verify"}), kExitRefused);
+    EXPECT_TRUE(Has(rig.out(), "/dev/ttyACM2") && Has(rig.out(), "refused") && Has(rig.out(), "(save)")) << rig.out();
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(rig.buttons().button(i).settings().stored(), Configuration());
+    // Progress without a terminal: plain lines per button.
+    EXPECT_TRUE(Has(rig.err(), "/dev/ttyACM0: verifying")) << rig.err();
+}
+
+TEST(BatchCommandTest, UpdateAllKeepsBackupsAndRestores) {
+    sim::SimOptions resetting;
+    resetting.resetSettingsOnUpdate = true;
+    ManyButtonsRig rig(2, resetting);
+    for (std::size_t i = 0; i < 2; ++i) rig.buttons().button(i).settings().load(Configuration());
+    sim::writeImages(rig.file("images"), sim::ImageSet{});
+    EXPECT_EQ(rig.run({"update", "--all"}), kExitBadInput);  // neither --yes nor a terminal to ask
+    ASSERT_EQ(rig.run({"update", "--all", "--yes", "--restore"}), kExitDone) << rig.out() << rig.err();
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(rig.buttons().button(i).programVersion(), sim::kDefaultImageVersion);
+        EXPECT_EQ(rig.buttons().button(i).settings().stored(), Configuration());
+        EXPECT_TRUE(Has(rig.err(), rig.buttons().portName(i) + ": restored the settings from ")) << rig.err();
+    }
+    std::size_t backups = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(rig.file("backups"))) {
+        const SettingsFileResult kept = ReadSettingsFile(entry.path().string());
+        ASSERT_TRUE(kept.settings);
+        EXPECT_EQ(*kept.settings, Configuration());
+        ++backups;
+    }
+    EXPECT_EQ(backups, 2u);
+}
+
+// The station on virtual time: a button present at the start, one plugged in later, Ctrl-C.
+TEST(BatchCommandTest, StationServesArrivalsAndSummarisesOnCtrlC) {
+    ManyButtonsRig rig(1);
+    ASSERT_EQ(WriteSettingsFile(rig.file("config.tkconf"), Configuration()), "");
+    auto& loop = rig.buttons().loop();
+    loop.startTimer(5000, [&] { rig.buttons().add({}, true, true); });
+    loop.startTimer(30000, [&] { rig.interrupt().requested = true; });
+    ASSERT_EQ(rig.run({"station", "--write", rig.file("config.tkconf"), "--verify", "--report", rig.file("r.csv")}),
+              kExitDone)
+        << rig.err();
+    EXPECT_TRUE(Has(rig.out(), "/dev/ttyACM0  OST-1  2.1.5.7  ok")) << rig.out();
+    EXPECT_TRUE(Has(rig.out(), "/dev/ttyACM1  OST-1  2.1.5.7  ok")) << rig.out();
+    EXPECT_TRUE(Has(rig.out(), "served 2 button(s): 2 ok, 0 failed")) << rig.out();
+    const std::string report = ReadFile(rig.file("r.csv"));
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report;  // the header and two rows
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(rig.buttons().button(i).settings().stored(), Configuration());
+}
+
+}  // namespace
+}  // namespace ostrel::cli::testing

@@ -1,0 +1,232 @@
+// Many buttons end to end: ostrel against eight ostrel-sim processes in one registry folder (batch
+// write, update, faults), the station serving simulators started while it runs, and the backup
+// around an update; every program a process of its own.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "cli/CliTestFolder.h"
+#include "cli/ExitCodes.h"
+#include "cli/ProgramProcesses.h"
+#include "cli/SameSettings.h"
+#include "cli/SettingsFile.h"
+#include "simulator/ButtonSettings.h"
+#include "simulator/StateFile.h"
+
+using namespace ostrel;
+using namespace ostrel::cli;
+using namespace ostrel::cli::testing;
+
+namespace {
+
+constexpr int kButtons = 8;
+// The station waits this long at most for a button to be served (arrival delay, probe, update,
+// write and verify on a loaded machine).
+constexpr int kServeLimitMs = 90000;
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The table's row of a port.
+std::string RowOf(const std::string& table, const std::string& port) {
+    for (const std::string& line : Lines(table))
+        if (line.rfind(port + " ", 0) == 0) return line;
+    return {};
+}
+
+TDeviceSettings Configuration() {
+    TDeviceSettings s = sim::defaultSettings();
+    s.setText(*FindParam("APNN1"), "line.apn");
+    s.setText(*FindParam("ACCTN"), "0042");
+    s.setNumber(*FindParam("PINGT"), 45);
+    return s;
+}
+
+class ManyButtons : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config = (dir / "config.tkconf").string();
+        ASSERT_EQ(WriteSettingsFile(config, Configuration()), "");
+        images = (dir / "images").string();
+        // The images' boot loader is the simulator's own: the update takes two steps.
+        ProgramRun made = RunProgram(OSTREL_SIM_PATH, registry, {"make-images", images, "--boot-version", "2.1.1.0"});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    }
+    // A simulator with a state file of its own; extra options for faults.
+    SimProcess& startSim(std::vector<std::string> extra = {}) {
+        const std::string state = (dir / ("button" + std::to_string(sims.size()) + ".state")).string();
+        states.push_back(state);
+        extra.insert(extra.begin(), {"--state", state});
+        sims.push_back(std::make_unique<SimProcess>(registry, extra));
+        EXPECT_TRUE(sims.back()->started());
+        return *sims.back();
+    }
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = registry.environment();
+        env.insert("XDG_STATE_HOME", QString::fromStdString((dir / "state").string()));
+        return env;
+    }
+    ProgramRun ostrel(const std::vector<std::string>& args) {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(OSTREL_CLI_PATH, ToArgs(args));
+        ProgramRun run;
+        if (!process.waitForFinished(kProgramRunLimitMs)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "ostrel did not finish";
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = process.readAllStandardOutput().toStdString();
+        run.err = process.readAllStandardError().toStdString();
+        return run;
+    }
+
+    std::filesystem::path dir = TestFolder();
+    OwnRegistryDir registry{dir};
+    std::string config;
+    std::string images;
+    std::vector<std::unique_ptr<SimProcess>> sims;
+    std::vector<std::string> states;
+};
+
+TEST_F(ManyButtons, WriteVerifyAndUpdateEightAtOnce) {
+    for (int i = 0; i < kButtons; ++i) startSim();
+    const ProgramRun write = ostrel({"write", "--all", config, "--verify"});
+    ASSERT_EQ(write.exitCode, kExitDone) << write.out << write.err;
+    for (int i = 0; i < kButtons; ++i) {
+        const std::string row = RowOf(write.out, sims[i]->port());
+        EXPECT_TRUE(Has(row, " ok ")) << write.out;
+        ExpectSameSettings(sim::loadState(states[i]).settings, Configuration());
+    }
+
+    const ProgramRun update = ostrel({"update", "--all", "--yes", "--images", images});
+    ASSERT_EQ(update.exitCode, kExitDone) << update.out << update.err;
+    for (int i = 0; i < kButtons; ++i) {
+        const std::string row = RowOf(update.out, sims[i]->port());
+        EXPECT_TRUE(Has(row, "2.1.5.7") && Has(row, "2.1.6.0") && Has(row, " ok ")) << update.out;
+        EXPECT_TRUE(Has(update.err, sims[i]->port() + ": settings saved to ")) << update.err;
+    }
+    // A second run with --if-newer has nothing to do.
+    const ProgramRun again = ostrel({"update", "--all", "--yes", "--if-newer", "--no-backup", "--images", images});
+    ASSERT_EQ(again.exitCode, kExitDone) << again.out << again.err;
+    EXPECT_TRUE(Has(again.err, "already up to date")) << again.err;
+}
+
+// One button falls silent and one is pulled out in the middle of the write: the other six are
+// written, the table names the two with their reasons, and the exit code is the worst.
+TEST_F(ManyButtons, ASilentAndAPulledButtonLeaveTheOthersAlone) {
+    for (int i = 0; i < kButtons; ++i) {
+        if (i == 2) startSim({"--silent", "APNN1"});
+        else if (i == 5) startSim({"--unplug-after", "PINGT"});
+        else startSim();
+    }
+    const ProgramRun write = ostrel({"write", "--port", sims[0]->port(), "--all", config, "--verify"});
+    // --all with --port is refused: the command names the buttons one way.
+    EXPECT_EQ(write.exitCode, kExitBadInput);
+    const ProgramRun run = ostrel({"write", "--all", config, "--verify"});
+    EXPECT_EQ(run.exitCode, kExitNoAnswer) << run.out << run.err;
+    for (int i = 0; i < kButtons; ++i) {
+        const std::string row = RowOf(run.out, sims[i]->port());
+        if (i == 2) {
+            EXPECT_TRUE(Has(row, "no answer") && Has(row, "writing")) << run.out;
+        } else if (i == 5) {
+            EXPECT_TRUE(Has(row, "gone") && Has(row, "went away")) << run.out;
+        } else {
+            EXPECT_TRUE(Has(row, " ok ")) << run.out;
+            ExpectSameSettings(sim::loadState(states[i]).settings, Configuration());
+        }
+    }
+}
+
+// The station: a button plugged in, then two at the same moment; each served once (one already
+// runs the images' version and is only written); Ctrl-C ends it with a summary.
+TEST_F(ManyButtons, StationServesEachButtonOnceAndEndsOnCtrlC) {
+    const std::string report = (dir / "report.csv").string();
+    QProcess station;
+    station.setProcessEnvironment(environment());
+    station.start(OSTREL_CLI_PATH, ToArgs({"station", "--write", config, "--verify", "--update", images, "--report", report}));
+    ASSERT_TRUE(station.waitForStarted(kProgramStartLimitMs));
+    std::string out;
+    auto waitForLines = [&](std::size_t count) {
+        QDeadlineTimer deadline(kServeLimitMs);
+        while (Lines(out).size() < count && !deadline.hasExpired() && station.state() == QProcess::Running) {
+            station.waitForReadyRead(200);
+            out += station.readAllStandardOutput().toStdString();
+        }
+        return Lines(out).size() >= count;
+    };
+    startSim();
+    ASSERT_TRUE(waitForLines(1)) << out;
+    startSim();
+    startSim({"--program-version", "2.1.6.0"});
+    ASSERT_TRUE(waitForLines(3)) << out;
+
+    ::kill(static_cast<pid_t>(station.processId()), SIGINT);
+    ASSERT_TRUE(station.waitForFinished(kProgramRunLimitMs));
+    out += station.readAllStandardOutput().toStdString();
+    EXPECT_EQ(station.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(station.exitCode(), kExitDone) << out << station.readAllStandardError().toStdString();
+    EXPECT_TRUE(Has(out, "served 3 button(s): 3 ok, 0 failed")) << out;
+
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::vector<std::string> rows = Lines(text.str());
+    ASSERT_EQ(rows.size(), 4u) << text.str();
+    EXPECT_EQ(rows[0].rfind("time,port,model", 0), 0u);
+    for (std::size_t i = 0; i < sims.size(); ++i) {
+        std::string row;
+        for (const std::string& line : rows)
+            if (Has(line, "," + sims[i]->port() + ",")) row = line;
+        const std::string versions = i == 2 ? ",2.1.6.0,2.1.6.0," : ",2.1.5.7,2.1.6.0,";
+        EXPECT_TRUE(Has(row, ",OST-1,2.1" + versions + config + ",") && Has(row, ",ok,")) << row;
+        ExpectSameSettings(sim::loadState(states[i]).settings, Configuration());
+    }
+}
+
+// The new software resets the settings: the backup taken before keeps them, --restore writes them
+// back, and the backup is a settings file like any other.
+TEST_F(ManyButtons, UpdateRestoresTheBackupTheNewSoftwareReset) {
+    SimProcess& sim = startSim({"--reset-settings-on-update"});
+    ASSERT_EQ(ostrel({"write", config}).exitCode, kExitDone);
+    const ProgramRun update = ostrel({"update", "--yes", "--restore", "--images", images});
+    ASSERT_EQ(update.exitCode, kExitDone) << update.out << update.err;
+    EXPECT_TRUE(Has(update.err, "the new software changed settings")) << update.err;
+    EXPECT_TRUE(Has(update.out, "restored the settings from ")) << update.out;
+    ExpectSameSettings(sim::loadState(states[0]).settings, Configuration());
+
+    const std::string saved = "settings saved to ";
+    const std::size_t at = update.err.find(saved);
+    ASSERT_NE(at, std::string::npos) << update.err;
+    const std::string backup = update.err.substr(at + saved.size(), update.err.find('\n', at) - at - saved.size());
+    EXPECT_TRUE(Has(backup, (dir / "state" / "ostrel" / "backups").string())) << backup;
+    EXPECT_TRUE(Has(backup, std::filesystem::path(sim.port()).filename().string())) << backup;
+    const ProgramRun show = ostrel({"conf", "show", backup});
+    ASSERT_EQ(show.exitCode, kExitDone) << show.err;
+    EXPECT_TRUE(Has(show.out, "APNN1=line.apn")) << show.out;
+
+    const ProgramRun again = ostrel({"update", "--yes", "--if-newer", "--images", images});
+    EXPECT_EQ(again.exitCode, kExitDone) << again.err;
+    EXPECT_TRUE(Has(again.out, "already up to date")) << again.out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

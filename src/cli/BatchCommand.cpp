@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/ButtonSession.h"
 #include "cli/CommandSupport.h"
 #include "common/CommonUtils.h"
 #include "platform/DeviceRegistry.h"
@@ -17,8 +18,7 @@ production::BatchSetup BatchSetupFor(const CliRequest& request, CliEnvironment& 
     update.logDir = env.logDir;
     update.ignoreHwVersion = request.ignoreHwVersion;
     update.ifNewer = request.ifNewer;
-    return production::BatchSetup{env.loop, env.portFactory, hub,
-                                  env.logDir + kTrafficLogStem + GetDateStamp() + kTrafficLogExtension, update};
+    return production::BatchSetup{env.loop, env.portFactory, hub, TrafficLogPath(env), update};
 }
 
 bool IsBatch(const CliRequest& request) { return request.all || request.ports.size() > 1; }

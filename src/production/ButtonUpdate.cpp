@@ -1,5 +1,6 @@
 #include "production/ButtonUpdate.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/FirmwareImage.h"
@@ -199,7 +200,9 @@ void ButtonUpdate::lookAtUpdate() {
     if (lost && !ended && !failed)
         return end(Outcome::Gone, "the button went away during the update; plug it in again and update it again");
     if (!ended && !failed) {
-        const std::string step = "updating, step " + std::to_string(f.StepNumber) + " of " + std::to_string(f.StepCount);
+        // The logic counts one past the last step while it checks the versions after it.
+        const int shown = f.StepCount > 0 ? std::min(f.StepNumber, f.StepCount) : f.StepNumber;
+        const std::string step = "updating, step " + std::to_string(shown) + " of " + std::to_string(f.StepCount);
         if (step != stage_) {
             stage_ = step;
             if (onChange) onChange();

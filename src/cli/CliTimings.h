@@ -13,6 +13,7 @@ namespace ostrel::cli {
 using production::kCommandDeadlineMs;
 using production::kConnectDeadlineMs;
 using production::kUpdateStallMs;
+using production::kWatchdogMarginMs;
 
 // Lines of progress without a terminal: one every this many percent of a byte count.
 inline constexpr int kPlainProgressStepPercent = 25;

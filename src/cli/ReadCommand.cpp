@@ -9,6 +9,7 @@
 #include "cli/SettingsFile.h"
 #include "cli/SettingsTextForm.h"
 #include "common/CommonUtils.h"
+#include "common/FilePath.h"
 #include "production/BackupNaming.h"
 
 namespace ostrel::cli {
@@ -22,8 +23,8 @@ int ReadMany(const CliRequest& request, CliEnvironment& env) {
         return kExitBadInput;
     }
     std::error_code ec;
-    std::filesystem::create_directories(request.output, ec);
-    if (ec || !std::filesystem::is_directory(request.output, ec)) {
+    std::filesystem::create_directories(FilePath(request.output), ec);
+    if (ec || !std::filesystem::is_directory(FilePath(request.output), ec)) {
         PrintError(env, "cannot use " + request.output + " as a folder" + (ec ? ": " + ec.message() : ""));
         return kExitBadInput;
     }

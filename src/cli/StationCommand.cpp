@@ -10,6 +10,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/SettingsBeforeWrite.h"
+#include "common/FilePath.h"
 #include "common/LocalTimeText.h"
 #include "production/ResultTable.h"
 #include "production/Station.h"
@@ -29,7 +30,7 @@ std::string ReportTime() {
 }
 
 std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FilePath(path), std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

@@ -5,6 +5,7 @@
 #include "cli/ButtonSession.h"
 #include "cli/CommandSupport.h"
 #include "cli/SettingsFile.h"
+#include "common/FilePath.h"
 #include "common/FirmwareImage.h"
 #include "common/LocalTimeText.h"
 #include "production/BackupNaming.h"
@@ -21,14 +22,14 @@ constexpr int kMaxSameNameTries = 100;
 std::string SaveBackup(const CliEnvironment& env, const PresentDevice& button, const TDeviceSettings& settings,
                        std::string& error) {
     std::error_code ec;
-    std::filesystem::create_directories(env.backupDir, ec);
+    std::filesystem::create_directories(FilePath(env.backupDir), ec);
     if (ec) {
         error = "cannot make the backup folder " + env.backupDir + ": " + ec.message();
         return {};
     }
     const std::string name = production::BackupFileName(LocalNow().calendar, button.portName);
     std::string path = env.backupDir + name;
-    for (int n = 2; std::filesystem::exists(path, ec) && n < kMaxSameNameTries; ++n)
+    for (int n = 2; std::filesystem::exists(FilePath(path), ec) && n < kMaxSameNameTries; ++n)
         path = env.backupDir + name.substr(0, name.size() - std::string(kRecordFileExtension).size()) + "-" +
                std::to_string(n) + kRecordFileExtension;
     error = WriteSettingsFile(path, settings);

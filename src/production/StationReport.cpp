@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/FilePath.h"
 #include "production/ResultTable.h"
 
 namespace ostrel::production {
@@ -56,8 +57,8 @@ std::string ReportRow(const std::string& time, const JobResult& result, const Se
 
 std::string AppendReportRow(const std::string& path, const std::string& row) {
     std::error_code ec;
-    const bool fresh = !std::filesystem::exists(path, ec) || std::filesystem::file_size(path, ec) == 0;
-    std::ofstream out(path, std::ios::binary | std::ios::app);
+    const bool fresh = !std::filesystem::exists(FilePath(path), ec) || std::filesystem::file_size(FilePath(path), ec) == 0;
+    std::ofstream out(FilePath(path), std::ios::binary | std::ios::app);
     if (fresh) out << ReportHeader() << "\n";
     out << row << "\n";
     out.flush();

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "common/CommandLineConventions.h"
 #include "simulator/ImageMaker.h"
 #include "simulator/SimOptions.h"
 
 namespace ostrel::sim {
 
 struct SimCommandLine {
-    enum class Action { Serve, MakeImages, Help, Version };
+    enum class Action { Serve, MakeImages };
+    ArgumentsOutcome parsing;    // help, version or a mistake: answer it and stop
     Action action = Action::Serve;
     SimOptions options;
     bool registerButton = true;  // --no-register prints the port path instead
@@ -18,11 +20,10 @@ struct SimCommandLine {
     std::string keepImagesDir;   // --keep-images DIR: every received image is written there
     std::string imagesDir;       // make-images DIR
     ImageSet images;
-    std::string error;           // non-empty: the command line is wrong; say so and stop
 };
 
 SimCommandLine parseSimCommandLine(const std::vector<std::string>& args);  // args without the program name
 
-extern const char* const kSimUsage;
+inline constexpr const char* kSimProgramName = "ostrel-sim";
 
 }  // namespace ostrel::sim

@@ -1,46 +1,49 @@
 #include "updater/DrosvelArguments.h"
 
+#include <algorithm>
+
+#include "common/ArgumentParser.h"
+#include "updater/DrosvelMainForm.h"
+
 namespace ostrel {
 
 namespace {
 
-// "--name VALUE" or "--name=VALUE" at arguments[i]: true when it is that option, with the value
-// (advancing i past it) or an error when the value is missing.
-bool TakeValueOption(const std::vector<std::string>& arguments, std::size_t& i, const char* name,
-                     std::string& value, std::string& error) {
-    const std::string& argument = arguments[i];
-    const std::string withValue = std::string(name) + "=";
-    if (argument == name) {
-        if (i + 1 < arguments.size())
-            value = arguments[++i];
-    } else if (argument.rfind(withValue, 0) == 0) {
-        value = argument.substr(withValue.size());
-    } else {
-        return false;
-    }
-    if (value.empty())
-        error = std::string(name) + " needs a folder";
-    return true;
+constexpr const char* kDescription =
+    "Updates the firmware of the Ostrel alarm button.\n"
+    "-IgnoreHWVersion, only as the first argument: update even when the images are built for other hardware.";
+
+bool IsLaterIgnoreHWVersionSwitch(const std::string& argument) {
+    return IsIgnoreHWVersionSwitch({argument});
 }
 
 }  // namespace
 
-TDrosvelArguments ParseDrosvelArguments(const std::vector<std::string>& arguments) {
+TDrosvelArguments ParseDrosvelArguments(const std::vector<std::string>& arguments, TOtherArguments others) {
     TDrosvelArguments parsed;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "-h" || argument == "--help") {
-            parsed.Help = true;
-        } else if (argument == "-V" || argument == "--version") {
-            parsed.Version = true;
-        } else if (TakeValueOption(arguments, i, kImagesOption, parsed.ImagesDir, parsed.Error) ||
-                   TakeValueOption(arguments, i, kLogDirOption, parsed.LogDir, parsed.Error)) {
-            if (!parsed.Error.empty())
-                return parsed;
-        } else {
-            parsed.FormArguments.push_back(argument);
-        }
-    }
+    // A single-dash word, which CLI11 would read as the short options -I -g -n ...: it is taken
+    // out before.
+    auto rest = arguments.begin();
+    if (IsIgnoreHWVersionSwitch(arguments)) parsed.FormArguments.push_back(*rest++);
+
+    CLI::App app(kDescription, kDrosvelProgramName);
+    FollowProgramConventions(app, "[-IgnoreHWVersion]");
+    app.add_option("--images", parsed.ImagesDir, "take Base.bin, UBoot.bin and Boot.bin from DIR instead of the\nprogram's folder")
+        ->type_name("DIR")->check(NonEmptyValue());
+    app.add_option("--log-dir", parsed.LogDir,
+                   "write the logs into DIR (default: $OSTREL_LOG_DIR, else the program's\n"
+                   "folder when writable, else ~/.local/state/ostrel)")
+        ->type_name("DIR")->check(NonEmptyValue());
+    app.add_option("--lang", parsed.Language,
+                   "the window's language (default: LANGUAGE, else the locale: Russian for\n"
+                   "a Russian one, English otherwise)")
+        ->type_name("ru|en");
+    app.allow_extras(others == TOtherArguments::Keep);
+
+    parsed.Parsing = ParseProgramArguments(app, std::vector<std::string>(rest, arguments.end()));
+    // CLI11 calls a later one an unknown option; say what is wrong with it.
+    if (parsed.Parsing.kind == ArgumentsOutcome::Kind::Error && std::any_of(rest, arguments.end(), IsLaterIgnoreHWVersionSwitch))
+        parsed.Parsing.text = std::string(kIgnoreHWVersionSwitch) + " counts only as the first argument";
     return parsed;
 }
 

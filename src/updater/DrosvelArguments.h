@@ -1,42 +1,33 @@
 #pragma once
-// The updater's command line: "--images DIR" (or "--images=DIR") names the folder of the firmware
-// images, "--log-dir DIR" the folder of the logs; both are taken out wherever they stand; what remains goes to the window, which looks for
-// "-IgnoreHWVersion" as its first argument. "-h"/"--help" and "-V"/"--version" are answered
-// without a window.
+// The updater's command line. "-IgnoreHWVersion", in any letter case, counts only as the first
+// argument and goes to the window (which looks for it there); "--images DIR" names the folder of
+// the firmware images, "--log-dir DIR" the folder of the logs, "--lang ru|en" the window's language.
+// Help, version and mistakes follow common/CommandLineConventions.h.
 
 #include <string>
 #include <vector>
 
+#include "common/CommandLineConventions.h"
+
 namespace ostrel {
 
-inline constexpr const char* kImagesOption = "--images";
-inline constexpr const char* kLogDirOption = "--log-dir";
-
-inline constexpr const char* kDrosvelUsage =
-    "usage: drosvel [-IgnoreHWVersion] [--images DIR] [--lang ru|en]\n"
-    "Updates the firmware of the Ostrel alarm button.\n"
-    "\n"
-    "  -IgnoreHWVersion  update even when the images are built for other hardware\n"
-    "                    (only as the first argument)\n"
-    "  --images DIR      take Base.bin, UBoot.bin and Boot.bin from DIR instead of the\n"
-    "                    program's folder\n"
-    "  --log-dir DIR     write the logs into DIR (default: $OSTREL_LOG_DIR, else the\n"
-    "                    program's folder when writable, else ~/.local/state/ostrel)\n"
-    "  --lang ru|en      the window's language (default: LANGUAGE, else the locale:\n"
-    "                    Russian for a Russian one, English otherwise)\n"
-    "  -h, --help        show this help and exit\n"
-    "  -V, --version     show the version and exit\n";
+inline constexpr const char* kDrosvelProgramName = "drosvel";
 
 struct TDrosvelArguments {
-    std::vector<std::string> FormArguments;
+    ArgumentsOutcome Parsing;  // help, version or a mistake: answer it and stop
+    std::vector<std::string> FormArguments;  // "-IgnoreHWVersion" when it came first, else nothing
     std::string ImagesDir;  // empty: the program's folder
     std::string LogDir;     // empty: ProgramLogDir
-    std::string Error;      // not empty when the command line cannot be used
-    bool Help = false;
-    bool Version = false;
+    std::string Language;   // --lang as given; ChooseUiLanguage reads it from Qt's arguments
 };
 
+// Before the application exists, the arguments still hold the options Qt takes for itself
+// (-platform, -style, ...): Keep leaves whatever is not the updater's alone; Refuse, for the
+// arguments Qt has left, makes each of them a mistake.
+enum class TOtherArguments { Refuse, Keep };
+
 // arguments: everything after the program name.
-TDrosvelArguments ParseDrosvelArguments(const std::vector<std::string>& arguments);
+TDrosvelArguments ParseDrosvelArguments(const std::vector<std::string>& arguments,
+                                        TOtherArguments others = TOtherArguments::Refuse);
 
 }  // namespace ostrel

@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/CommandLineConventions.h"
 #include "common/CommonUtils.h"
 #include "platform/CombinedDeviceSource.h"
 #include "platform/qt/QtEventLoop.h"
@@ -23,34 +25,27 @@
 #include "updater/qt/DrosvelWindow.h"
 
 int main(int argc, char* argv[]) {
-    // --help and --version are answered before the application exists: they need no display.
-    const ostrel::TDrosvelArguments early =
-        ostrel::ParseDrosvelArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    if (early.Help) {
-        std::fputs(ostrel::kDrosvelUsage, stdout);
-        return 0;
-    }
-    if (early.Version) {
-        std::printf("drosvel %s\n", ostrel::ProgramShortVersion().c_str());
-        return 0;
-    }
+    // Help, version and a malformed option are answered before the application exists: they need
+    // no display. Qt's own options (-platform, -style, ...) are still among the arguments here.
+    const ostrel::TDrosvelArguments early = ostrel::ParseDrosvelArguments(
+        std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), ostrel::TOtherArguments::Keep);
+    if (const std::optional<int> code = ostrel::AnswerInsteadOfRunning(ostrel::kDrosvelProgramName, early.Parsing))
+        return *code;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("drosvel"));
 
-    // Read again without the options Qt took for itself (-platform, -style, ...), and without
-    // --lang, which chooses the window's language; Qt's own texts follow it.
+    // Read again without the options Qt took for itself: whatever is left must be the updater's.
+    // --lang chooses the window's language; Qt's own texts follow it.
     QStringList all = QCoreApplication::arguments();
-    const ostrel::UiLanguage language = ostrel::ChooseUiLanguage(all);
-    ostrel::InstallUiLanguage(language);
-    if (language == ostrel::UiLanguage::Russian) ostrel::LoadQtTranslations(app);
     std::vector<std::string> arguments;
     for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());
     ostrel::TDrosvelArguments parsed = ostrel::ParseDrosvelArguments(arguments);
-    if (!parsed.Error.empty()) {
-        std::fprintf(stderr, "drosvel: %s\n%s", parsed.Error.c_str(), ostrel::kDrosvelUsage);
-        return 2;
-    }
+    if (const std::optional<int> code = ostrel::AnswerInsteadOfRunning(ostrel::kDrosvelProgramName, parsed.Parsing))
+        return *code;
+    const ostrel::UiLanguage language = ostrel::ChooseUiLanguage(all);
+    ostrel::InstallUiLanguage(language);
+    if (language == ostrel::UiLanguage::Russian) ostrel::LoadQtTranslations(app);
 
     ostrel::QtEventLoop loop;
     ostrel::CombinedDeviceSource source;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/CommonUtils.h"
+
 namespace ostrel::sim {
 namespace {
+
+using Kind = ArgumentsOutcome::Kind;
 
 SimCommandLine parse(std::vector<std::string> args) { return parseSimCommandLine(args); }
 
@@ -13,7 +17,7 @@ TEST(SimCommandLineTest, ServeOptionsReachTheButton) {
                                      "--refuse", "save", "--unplug-after", "boot", "--garbage", "--echo",
                                      "--debug-lines", "--corrupt", "0.01", "--drop-ack", "3", "--no-c", "--chatter", "10",
                                      "--in-boot-loader", "--boot-version", "2.1.0.9", "--keep-images", "out"});
-    ASSERT_EQ(cl.error, "");
+    ASSERT_EQ(cl.parsing.kind, Kind::Run) << cl.parsing.text;
     EXPECT_EQ(cl.action, SimCommandLine::Action::Serve);
     EXPECT_FALSE(cl.registerButton);
     EXPECT_EQ(cl.stateFile, "s.txt");
@@ -33,7 +37,7 @@ TEST(SimCommandLineTest, ServeOptionsReachTheButton) {
 
 TEST(SimCommandLineTest, MakeImages) {
     const SimCommandLine cl = parse({"make-images", "dir", "--version", "2.1.7.0", "--seed", "5"});
-    ASSERT_EQ(cl.error, "");
+    ASSERT_EQ(cl.parsing.kind, Kind::Run) << cl.parsing.text;
     EXPECT_EQ(cl.action, SimCommandLine::Action::MakeImages);
     EXPECT_EQ(cl.imagesDir, "dir");
     EXPECT_EQ(cl.images.programVersion, "2.1.7.0");
@@ -58,18 +62,67 @@ TEST(SimCommandLineTest, MistakesAreNamed) {
         {{"--chatter", "3601"}, "--chatter"},
         {{"--state", ""}, "--state"},
         {{"--program-version", "2.1"}, "--program-version"},
-        {{"make-images"}, "folder"},
+        {{"make-images"}, "DIR"},
         {{"make-images", "d", "--version", "x y.1.2.3"}, "--version"},
         {{"make-images", "d", "--baud", "9600"}, "--baud"},  // not a make-images option
+        {{"--echo", "make-images", "d"}, "--echo"},          // nor one before it
     };
     for (const Case& c : cases) {
         const SimCommandLine cl = parse(c.args);
-        EXPECT_NE(cl.error.find(c.mentions), std::string::npos) << c.args.front() << ": " << cl.error;
+        EXPECT_EQ(cl.parsing.kind, Kind::Error) << c.args.front();
+        EXPECT_NE(cl.parsing.text.find(c.mentions), std::string::npos) << c.args.front() << ": " << cl.parsing.text;
     }
-    EXPECT_EQ(parse({"--help"}).action, SimCommandLine::Action::Help);
-    EXPECT_EQ(parse({"-V"}).action, SimCommandLine::Action::Version);
-    EXPECT_EQ(parse({"--state", "f", "--version"}).action, SimCommandLine::Action::Version);
+    EXPECT_EQ(parse({"--state", "f", "--version"}).parsing.kind, Kind::Version);
     EXPECT_EQ(parse({"make-images", "d", "--version", "2.1.0.6"}).action, SimCommandLine::Action::MakeImages);
+}
+
+// The conventions the updater's command line follows too (tests/updater/DrosvelArgumentsTest).
+TEST(SimCommandLineTest, FollowsTheProgramsConventions) {
+    const std::string version = "ostrel-sim " + ProgramShortVersion() + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        Kind kind;
+        std::string text;  // the help's first line, the version line, or the whole error
+    };
+    const Case cases[] = {
+        {{"-h"}, Kind::Help, "Usage: ostrel-sim [OPTIONS] [SUBCOMMAND]\n"},
+        {{"--help"}, Kind::Help, "Usage: ostrel-sim [OPTIONS] [SUBCOMMAND]\n"},
+        {{"--baud", "0", "--help"}, Kind::Help, "Usage: ostrel-sim [OPTIONS] [SUBCOMMAND]\n"},  // before any mistake
+        {{"--bogus", "-h"}, Kind::Help, "Usage: ostrel-sim [OPTIONS] [SUBCOMMAND]\n"},
+        {{"make-images", "-h"}, Kind::Help, "Usage: ostrel-sim make-images [OPTIONS] DIR\n"},
+        {{"-V"}, Kind::Version, version},
+        {{"--version"}, Kind::Version, version},
+        {{"--restart-ms", "-1", "-V"}, Kind::Version, version},
+        {{"--bogus"}, Kind::Error, "unknown option '--bogus'"},
+        {{"--bogus=1"}, Kind::Error, "unknown option '--bogus'"},
+        {{"-x"}, Kind::Error, "unknown option '-x'"},
+        {{"stray"}, Kind::Error, "unexpected argument 'stray'"},
+        {{"--state"}, Kind::Error, "--state needs a value"},
+        {{"--state="}, Kind::Error, "--state: the value is empty"},
+        {{"--state=", "--baud", "9600"}, Kind::Error, "--state: the value is empty"},  // not a file named --baud
+        {{"make-images", "d", "--seed"}, Kind::Error, "make-images: --seed needs a value"},
+        {{"make-images", "d", "-V"}, Kind::Error, "make-images: unknown option '-V'"},
+    };
+    for (const Case& c : cases) {
+        const SimCommandLine cl = parse(c.args);
+        EXPECT_EQ(cl.parsing.kind, c.kind) << c.args.front() << ": " << cl.parsing.text;
+        const std::string text = c.kind == Kind::Help ? cl.parsing.text.substr(0, cl.parsing.text.find('\n') + 1)
+                                                      : cl.parsing.text;
+        EXPECT_EQ(text, c.text) << c.args.front();
+    }
+}
+
+TEST(SimCommandLineTest, ValuesAfterAnEqualsSignAndTheLastOfARepeatedOption) {
+    const SimCommandLine cl = parse({"--state=/tmp/s.txt", "--baud", "1200", "--baud=9600", "--silent=save", "--silent", "boot"});
+    ASSERT_EQ(cl.parsing.kind, Kind::Run) << cl.parsing.text;
+    EXPECT_EQ(cl.stateFile, "/tmp/s.txt");
+    EXPECT_EQ(cl.options.baud, 9600);
+    EXPECT_EQ(cl.options.silent, (std::set<std::string>{"save", "boot"}));
+    // A folder from the root is the folder, also where "/x" could be an option (Windows).
+    const SimCommandLine make = parse({"make-images", "/tmp/images", "--seed=7"});
+    ASSERT_EQ(make.parsing.kind, Kind::Run) << make.parsing.text;
+    EXPECT_EQ(make.imagesDir, "/tmp/images");
+    EXPECT_EQ(make.images.seed, 7u);
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "common/CommonUtils.h"
+#include "common/CommandLineConventions.h"
 #include "platform/qt/SignalPipe.h"
 #include "platform/DeviceRegistry.h"
 #include "platform/qt/PseudoTerminalPort.h"
@@ -24,7 +25,6 @@ namespace {
 using namespace ostrel;
 using namespace ostrel::sim;
 
-constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 
 int makeImages(const SimCommandLine& cl) {
@@ -125,19 +125,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const SimCommandLine cl = parseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (!cl.error.empty()) {
-        std::fprintf(stderr, "ostrel-sim: %s\n\n%s", cl.error.c_str(), kSimUsage);
-        return kExitUsage;
-    }
-    if (cl.action == SimCommandLine::Action::Help) {
-        std::printf("%s", kSimUsage);
-        return 0;
-    }
-    if (cl.action == SimCommandLine::Action::Version) {
-        std::printf("ostrel-sim %s\n", ostrel::ProgramShortVersion().c_str());
-        return 0;
-    }
+    const SimCommandLine cl = parseSimCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (const std::optional<int> code = AnswerInsteadOfRunning(kSimProgramName, cl.parsing)) return *code;
     if (cl.action == SimCommandLine::Action::MakeImages) return makeImages(cl);
 
     QCoreApplication app(argc, argv);

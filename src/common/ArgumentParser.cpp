@@ -24,17 +24,6 @@ public:
                make_subcommands(app, mode) + "\n" + make_footer(app);
     }
 
-    // The option groups, each after one empty line (CLI11's own puts two between them).
-    std::string optionGroups(const CLI::App* app) const {
-        std::string groups;
-        for (const std::string& group : app->get_groups()) {
-            const std::vector<const CLI::Option*> options = app->get_options(
-                [&group](const CLI::Option* option) { return option->get_group() == group && option->nonpositional(); });
-            if (!group.empty() && !options.empty()) groups += make_group(group, false, options);
-        }
-        return groups;
-    }
-
     std::string make_option_name(const CLI::Option* option, bool positional) const override {
         if (positional) return option->get_name(true, false);
         std::string names;
@@ -49,6 +38,17 @@ public:
     }
 
 private:
+    // The option groups, each after one empty line (CLI11's own puts two between them).
+    std::string optionGroups(const CLI::App* app) const {
+        std::string groups;
+        for (const std::string& group : app->get_groups()) {
+            const std::vector<const CLI::Option*> options = app->get_options(
+                [&group](const CLI::Option* option) { return option->get_group() == group && option->nonpositional(); });
+            if (!group.empty() && !options.empty()) groups += make_group(group, false, options);
+        }
+        return groups;
+    }
+
     std::string usagePrefix_;
 };
 

@@ -13,7 +13,7 @@ constexpr const char* kDescription =
     "Updates the firmware of the Ostrel alarm button.\n"
     "-IgnoreHWVersion, only as the first argument: update even when the images are built for other hardware.";
 
-bool IsLaterIgnoreHWVersionSwitch(const std::string& argument) {
+bool IsTheSwitchAlone(const std::string& argument) {
     return IsIgnoreHWVersionSwitch({argument});
 }
 
@@ -27,7 +27,7 @@ TDrosvelArguments ParseDrosvelArguments(const std::vector<std::string>& argument
     if (IsIgnoreHWVersionSwitch(arguments)) parsed.FormArguments.push_back(*rest++);
 
     CLI::App app(kDescription, kDrosvelProgramName);
-    FollowProgramConventions(app, "[-IgnoreHWVersion]");
+    FollowProgramConventions(app, "[" + std::string(kIgnoreHWVersionSwitch) + "]");
     app.add_option("--images", parsed.ImagesDir, "take Base.bin, UBoot.bin and Boot.bin from DIR instead of the\nprogram's folder")
         ->type_name("DIR")->check(NonEmptyValue());
     app.add_option("--log-dir", parsed.LogDir,
@@ -42,7 +42,7 @@ TDrosvelArguments ParseDrosvelArguments(const std::vector<std::string>& argument
 
     parsed.Parsing = ParseProgramArguments(app, std::vector<std::string>(rest, arguments.end()));
     // CLI11 calls a later one an unknown option; say what is wrong with it.
-    if (parsed.Parsing.kind == ArgumentsOutcome::Kind::Error && std::any_of(rest, arguments.end(), IsLaterIgnoreHWVersionSwitch))
+    if (parsed.Parsing.kind == ArgumentsOutcome::Kind::Error && std::any_of(rest, arguments.end(), IsTheSwitchAlone))
         parsed.Parsing.text = std::string(kIgnoreHWVersionSwitch) + " counts only as the first argument";
     return parsed;
 }

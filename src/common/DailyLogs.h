@@ -1,8 +1,11 @@
 #pragma once
 // The daily traffic logs (STEMyyyymmdd.log) do not pile up: files older than the days kept are
-// removed when a program starts.
+// removed when a program starts. They are also found by day, for showing them.
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ostrel {
 
@@ -19,5 +22,13 @@ int LogKeepDays();
 // Returns how many files were removed.
 int RemoveOldDailyLogs(const std::string& folder, const std::string& stem, int keepDays,
                        const std::string& todayStamp);
+
+// A day as a person gives it (YYYY-MM-DD, yyyymmdd, "today" or "yesterday") as yyyymmdd, or
+// nullopt when it is no calendar date.
+std::optional<std::string> DateStampOf(std::string_view text, const std::string& todayStamp);
+
+// The stem + yyyymmdd + ".log" files in folder dated from sinceStamp to todayStamp, oldest first.
+std::vector<std::string> DailyLogsSince(const std::string& folder, const std::string& stem,
+                                        const std::string& sinceStamp, const std::string& todayStamp);
 
 }  // namespace ostrel

@@ -7,8 +7,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 
@@ -64,6 +66,36 @@ TEST(DailyLogsTest, TheDaysKeptComeFromTheEnvironmentWhenSensible) {
         EXPECT_EQ(LogKeepDays(), c.days) << (c.value ? c.value : "(unset)");
     }
     ::unsetenv(kLogKeepDaysVariable);
+}
+
+TEST(DailyLogsTest, ADayIsTakenAsPeopleWriteIt) {
+    const struct {
+        const char* text;
+        std::optional<std::string> stamp;
+    } cases[] = {
+        {"2026-12-01", "20261201"}, {"20261201", "20261201"},  {"today", "20260301"},
+        {"yesterday", "20260228"},  {"2024-02-29", "20240229"}, {"2026-02-29", std::nullopt},
+        {"2026-1-01", std::nullopt}, {"2026/12/01", std::nullopt}, {"", std::nullopt},
+        {"tomorrow", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DateStampOf(c.text, "20260301"), c.stamp) << c.text;
+}
+
+TEST(DailyLogsTest, TheLogsOfADayRangeComeOldestFirst) {
+    TempFolder folder;
+    for (const char* name : {"Ostrel20261212.log", "Ostrel20261130.log", "Ostrel20261201.log", "Ostrel20261210.log",
+                             "Kelmet20261205.log", "Ostrel20261213.log", "Ostrel2026120.log"})
+        WriteFile(folder.file(name), "x");
+    auto names = [&](const std::string& since) {
+        std::vector<std::string> found;
+        for (const std::string& path : DailyLogsSince(folder.path().string(), "Ostrel", since, "20261212"))
+            found.push_back(fs::path(path).filename().string());
+        return found;
+    };
+    EXPECT_EQ(names("20261201"), (std::vector<std::string>{"Ostrel20261201.log", "Ostrel20261210.log", "Ostrel20261212.log"}));
+    EXPECT_EQ(names("20261212"), (std::vector<std::string>{"Ostrel20261212.log"}));
+    EXPECT_TRUE(names("20261213").empty());  // a day after today has nothing yet
+    EXPECT_TRUE(DailyLogsSince(folder.file("missing"), "Ostrel", "20261201", "20261212").empty());
 }
 
 }  // namespace

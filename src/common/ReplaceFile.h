@@ -21,4 +21,10 @@ enum class NewFileAccess {
 std::string ReplaceFileContents(const std::string& path, std::string_view content,
                                 NewFileAccess access = NewFileAccess::OwnerOnly);
 
+// Why ReplaceFileContents(path, ...) would fail, found without writing anything: the folder it
+// goes in is missing, is no folder or takes no new file; path is a folder; its links go in a
+// circle. Empty when nothing is seen against it. Used to refuse an output before the work that
+// produces its content (reading a button) rather than after.
+std::string ReplaceFileProblem(const std::string& path);
+
 }  // namespace ostrel

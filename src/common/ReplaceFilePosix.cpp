@@ -152,6 +152,34 @@ std::string ReplaceFileContents(const std::string& path, std::string_view conten
     return {};
 }
 
+std::string ReplaceFileProblem(const std::string& path) {
+    std::string error;
+    const std::string target = FollowLinks(path, error);
+    if (target.empty())
+        return error;
+    if (struct stat info {}; ::stat(target.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return "cannot replace " + path + ": " + std::strerror(EISDIR);
+        // A pipe or a device is written in place: it alone has to take the bytes.
+        if (!S_ISREG(info.st_mode))
+            return ::access(target.c_str(), W_OK) == 0 ? std::string() : "cannot write " + path + ": " + ErrnoText();
+    } else if (errno != ENOENT) {
+        return "cannot replace " + path + ": " + ErrnoText();
+    }
+    // A regular file, or one to come: the temporary file is made in its folder.
+    fs::path folder = fs::path(target).parent_path();
+    if (folder.empty())
+        folder = ".";
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0)
+        return "cannot create " + path + ": the folder " + folder.string() + " does not exist";
+    if (!S_ISDIR(folderInfo.st_mode))
+        return "cannot create " + path + ": " + folder.string() + " is not a folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "cannot create " + path + ": the folder " + folder.string() + " takes no new file (" + ErrnoText() + ")";
+    return {};
+}
+
 }  // namespace ostrel
 
 #endif  // !_WIN32

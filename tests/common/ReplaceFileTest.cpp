@@ -128,6 +128,47 @@ TEST(ReplaceFileTest, WhatCannotBeReplacedIsReportedAndLeftAsItWas) {
     EXPECT_EQ(Names(folder.path()), before);
 }
 
+TEST(ReplaceFileTest, WhatWouldFailIsFoundWithoutWritingAnything) {
+    TempFolder folder;
+    fs::create_directories(folder.path() / "a-folder");
+    WriteFile(folder.file("plain"), "x");
+    WriteFile(folder.file("old.tkconf"), "old");
+    ASSERT_EQ(::mkfifo(folder.file("settings.fifo").c_str(), 0600), 0);
+    fs::create_symlink("old.tkconf", folder.path() / "link.tkconf");
+    fs::create_symlink("a-folder/later.tkconf", folder.path() / "dangling.tkconf");
+    fs::create_symlink("missing-folder/later.tkconf", folder.path() / "nowhere.tkconf");
+    fs::create_symlink("loop-b", folder.path() / "loop-a");
+    fs::create_symlink("loop-a", folder.path() / "loop-b");
+    const struct {
+        std::string path;
+        std::string problem;  // the start of it; empty: none
+    } cases[] = {
+        {folder.file("new.tkconf"), ""},
+        {folder.file("old.tkconf"), ""},
+        {folder.file("settings.fifo"), ""},  // looked at, not opened: no reader needed
+        {folder.file("link.tkconf"), ""},
+        {folder.file("dangling.tkconf"), ""},
+        {folder.file("a-folder"), "cannot replace "},
+        {folder.file("missing-folder/base.tkconf"), "cannot create "},
+        {folder.file("nowhere.tkconf"), "cannot create "},
+        {folder.file("plain/base.tkconf"), "cannot replace "},  // a file where a folder should be
+        {folder.file("loop-a"), "cannot replace "},
+    };
+    const std::set<std::string> before = Names(folder.path());
+    for (const auto& c : cases) {
+        const std::string problem = ReplaceFileProblem(c.path);
+        if (c.problem.empty())
+            EXPECT_EQ(problem, "") << c.path;
+        else
+            EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.path << ": " << problem;
+        // What it says ahead is what the write would meet.
+        if (!c.problem.empty())
+            EXPECT_NE(ReplaceFileContents(c.path, "content"), "") << c.path;
+    }
+    EXPECT_NE(ReplaceFileProblem(folder.file("missing-folder/base.tkconf")).find("does not exist"), std::string::npos);
+    EXPECT_EQ(Names(folder.path()), before);
+}
+
 TEST(ReplaceFileTest, AFolderThatCannotBeWrittenKeepsTheOldFile) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into any folder";
@@ -135,8 +176,10 @@ TEST(ReplaceFileTest, AFolderThatCannotBeWrittenKeepsTheOldFile) {
     const std::string path = folder.file("base.tkconf");
     WriteFile(path, "old");
     ASSERT_EQ(::chmod(folder.path().c_str(), 0500), 0);
+    const std::string problem = ReplaceFileProblem(path);
     const std::string error = ReplaceFileContents(path, "new");
     ::chmod(folder.path().c_str(), 0700);
+    EXPECT_NE(problem.find("takes no new file"), std::string::npos) << problem;
     EXPECT_EQ(error.rfind("cannot create ", 0), 0u) << error;
     EXPECT_EQ(ReadFile(path), "old");
 }

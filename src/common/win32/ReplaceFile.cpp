@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include "common/win32/WideText.h"
@@ -28,13 +29,16 @@ bool WriteAll(HANDLE file, std::string_view content) {
     return true;
 }
 
+// The temporary file beside the target.
+std::string TemporaryNameFor(const std::string& path) { return path + ".tmp-" + std::to_string(GetCurrentProcessId()); }
+
 }  // namespace
 
 // A new file takes the access rights its folder passes on (on Windows those, not a mode, decide
 // who may read it), so access plays no part here.
 std::string ReplaceFileContents(const std::string& path, std::string_view content, NewFileAccess) {
     // Beside the target, so that the move cannot cross volumes.
-    const std::string temporary = path + ".tmp-" + std::to_string(GetCurrentProcessId());
+    const std::string temporary = TemporaryNameFor(path);
     const std::wstring temporaryName = win32::WideFromUtf8(temporary);
     HANDLE file = CreateFileW(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -53,6 +57,29 @@ std::string ReplaceFileContents(const std::string& path, std::string_view conten
         DeleteFileW(temporaryName.c_str());
         return "cannot replace " + path + ": " + win32::SystemErrorText(moveError);
     }
+    return {};
+}
+
+std::string ReplaceFileProblem(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(win32::WideFromUtf8(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return "cannot replace " + path + ": it is a folder";
+    std::filesystem::path folder = std::filesystem::path(win32::WideFromUtf8(path)).parent_path();
+    if (folder.empty())
+        folder = L".";
+    const DWORD folderAttributes = GetFileAttributesW(folder.c_str());
+    if (folderAttributes == INVALID_FILE_ATTRIBUTES)
+        return "cannot create " + path + ": the folder " + win32::Utf8FromWide(folder.wstring()) + " does not exist";
+    if ((folderAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return "cannot create " + path + ": " + win32::Utf8FromWide(folder.wstring()) + " is not a folder";
+    // Whether the folder takes a new file shows only by making one: the temporary file itself,
+    // gone again when closed.
+    const std::string temporary = TemporaryNameFor(path);
+    HANDLE file = CreateFileW(win32::WideFromUtf8(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "cannot create " + temporary + ": " + win32::SystemErrorText(GetLastError());
+    CloseHandle(file);
     return {};
 }
 

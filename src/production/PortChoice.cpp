@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace ostrel::production {
 
@@ -39,6 +40,18 @@ bool IsCharacterDevice(const std::string& path) {
 #else
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+#endif
+}
+
+// The port's device node is still there, looked up without opening the port: a node on Linux, a
+// device name (COM7) on Windows.
+bool PortNodeExists(const std::string& portName) {
+#ifdef _WIN32
+    const std::string name = portName.rfind("\\\\.\\", 0) == 0 ? portName.substr(4) : portName;
+    wchar_t target[MAX_PATH];
+    return QueryDosDeviceW(win32::WideFromUtf8(name).c_str(), target, MAX_PATH) != 0;
+#else
+    return IsCharacterDevice(portName);
 #endif
 }
 
@@ -108,8 +121,9 @@ PortsChoice ChoosePorts(DeviceSource& source, const std::string& instancePath,
     return choice;
 }
 
-ChosenPortSource::ChosenPortSource(DeviceSource& inner, std::optional<PresentDevice> pinned)
-    : inner_(inner), pinned_(std::move(pinned)) {
+ChosenPortSource::ChosenPortSource(DeviceSource& inner, std::optional<PresentDevice> pinned,
+                                   std::optional<PresentDevice> firstAnswer)
+    : inner_(inner), pinned_(std::move(pinned)), firstAnswer_(std::move(firstAnswer)) {
     inner_.onDeviceChange = [this](const DeviceChangeMessage& message) {
         // Every source names the port at the end of a message's interface name.
         if (pinned_ && !EndsWith(message.interfaceName, pinned_->portName)) return;
@@ -120,6 +134,11 @@ ChosenPortSource::ChosenPortSource(DeviceSource& inner, std::optional<PresentDev
 ChosenPortSource::~ChosenPortSource() { inner_.onDeviceChange = nullptr; }
 
 std::optional<std::vector<PresentDevice>> ChosenPortSource::enumerate(const std::string& instancePath) {
+    if (firstAnswer_) {
+        const PresentDevice chosen = *std::exchange(firstAnswer_, std::nullopt);
+        if (PortNodeExists(chosen.portName)) return std::vector<PresentDevice>{chosen};
+        // Gone since it was chosen: a real scan says what is there now.
+    }
     auto devices = inner_.enumerate(instancePath);
     if (!pinned_) return devices;
     std::vector<PresentDevice> chosen;
@@ -133,7 +152,7 @@ std::optional<std::vector<PresentDevice>> ChosenPortSource::enumerate(const std:
 }
 
 PinnedTap::PinnedTap(std::unique_ptr<DeviceSource> tap, const PresentDevice& button)
-    : tap_(std::move(tap)), pinned_(*tap_, button) {
+    : tap_(std::move(tap)), pinned_(*tap_, button, button) {
     pinned_.onDeviceChange = [this](const DeviceChangeMessage& message) {
         if (onDeviceChange) onDeviceChange(message);
     };

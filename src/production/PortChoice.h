@@ -39,9 +39,13 @@ PortsChoice ChoosePorts(DeviceSource& source, const std::string& instancePath,
 // The device source the controller is given. With a requested port it lists only that button and
 // passes on only the messages that name its port, so another button coming or going does not
 // disturb the command; without one it passes everything through, as the windows see it.
+// firstAnswer is the button just chosen by a scan: the controller's first look for it is answered
+// with it while its port's device node is still there, so a command scans for buttons once. Every
+// later look (a restart, an arrival, the poll) scans again.
 class ChosenPortSource final : public DeviceSource {
 public:
-    ChosenPortSource(DeviceSource& inner, std::optional<PresentDevice> pinned);
+    ChosenPortSource(DeviceSource& inner, std::optional<PresentDevice> pinned,
+                     std::optional<PresentDevice> firstAnswer = std::nullopt);
     ~ChosenPortSource() override;
     ChosenPortSource(const ChosenPortSource&) = delete;
     ChosenPortSource& operator=(const ChosenPortSource&) = delete;
@@ -51,10 +55,12 @@ public:
 private:
     DeviceSource& inner_;
     std::optional<PresentDevice> pinned_;
+    std::optional<PresentDevice> firstAnswer_;  // spent by the first enumerate()
 };
 
 // A listener's own source (a tap of a DeviceSourceHub) narrowed to one button, for one of many
-// controllers that each serve their own button.
+// controllers that each serve their own button. The button was just found, so the controller's
+// first look for it does not scan again.
 class PinnedTap final : public DeviceSource {
 public:
     PinnedTap(std::unique_ptr<DeviceSource> tap, const PresentDevice& button);

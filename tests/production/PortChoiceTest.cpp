@@ -102,4 +102,43 @@ TEST(ChosenPortSource, WithoutAPinEverythingPassesThrough) {
     EXPECT_EQ(heard, 1);
 }
 
+// A device node that is always there, to stand for the chosen button's port.
+#ifdef _WIN32
+constexpr const char* kPresentNode = "NUL";
+#else
+constexpr const char* kPresentNode = "/dev/null";
+#endif
+
+TEST(ChosenPortSource, TheFirstLookIsAnsweredWithTheChosenButtonAndLaterOnesScan) {
+    ScriptedDeviceSource inner;
+    const PresentDevice chosen = ScriptedDeviceSource::deviceOn(kPresentNode);
+    inner.add(chosen, false);
+    inner.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM1"), false);
+    for (const bool pinned : {false, true}) {
+        const std::size_t before = inner.enumerateCalls();
+        ChosenPortSource source(inner, pinned ? std::optional<PresentDevice>(chosen) : std::nullopt, chosen);
+        const auto first = source.enumerate(kOstrelInstancePath);
+        ASSERT_TRUE(first && first->size() == 1) << pinned;
+        EXPECT_EQ(first->front().portName, kPresentNode);
+        EXPECT_EQ(inner.enumerateCalls(), before) << "the choice's scan is not repeated";
+
+        // A restart, an arrival or the poll: what is there now.
+        EXPECT_EQ(source.enumerate(kOstrelInstancePath)->size(), pinned ? 1u : 2u);
+        EXPECT_EQ(inner.enumerateCalls(), before + 1);
+    }
+}
+
+TEST(ChosenPortSource, AChosenButtonWhosePortVanishedIsLookedForAfresh) {
+    ScriptedDeviceSource inner;
+    const PresentDevice chosen = ScriptedDeviceSource::deviceOn("/nonexistent/ttyACM7");
+    inner.add(ScriptedDeviceSource::deviceOn("/dev/ttyACM1"), false);
+    ChosenPortSource pinned(inner, chosen, chosen);
+    EXPECT_TRUE(pinned.enumerate(kOstrelInstancePath)->empty());  // not the stale choice
+    EXPECT_EQ(inner.enumerateCalls(), 1u);
+    ChosenPortSource any(inner, std::nullopt, chosen);
+    const auto found = any.enumerate(kOstrelInstancePath);
+    ASSERT_TRUE(found && found->size() == 1);
+    EXPECT_EQ(found->front().portName, "/dev/ttyACM1");
+}
+
 }  // namespace

@@ -27,4 +27,8 @@ std::string ReplaceFileContents(const std::string& path, std::string_view conten
 // produces its content (reading a button) rather than after.
 std::string ReplaceFileProblem(const std::string& path);
 
+// Why folder takes no new file: it is missing ("the folder X does not exist"), is no folder, or
+// may not be written. Empty when it looks fine.
+std::string NewFileFolderProblem(const std::string& folder);
+
 }  // namespace ostrel

@@ -167,16 +167,19 @@ std::string ReplaceFileProblem(const std::string& path) {
         return "cannot replace " + path + ": " + ErrnoText();
     }
     // A regular file, or one to come: the temporary file is made in its folder.
-    fs::path folder = fs::path(target).parent_path();
-    if (folder.empty())
-        folder = ".";
-    struct stat folderInfo {};
-    if (::stat(folder.c_str(), &folderInfo) != 0)
-        return "cannot create " + path + ": the folder " + folder.string() + " does not exist";
-    if (!S_ISDIR(folderInfo.st_mode))
-        return "cannot create " + path + ": " + folder.string() + " is not a folder";
+    const fs::path folder = fs::path(target).parent_path();
+    const std::string problem = NewFileFolderProblem(folder.empty() ? "." : folder.string());
+    return problem.empty() ? problem : "cannot create " + path + ": " + problem;
+}
+
+std::string NewFileFolderProblem(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return errno == ENOENT ? "the folder " + folder + " does not exist" : folder + ": " + ErrnoText();
+    if (!S_ISDIR(info.st_mode))
+        return folder + " is not a folder";
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return "cannot create " + path + ": the folder " + folder.string() + " takes no new file (" + ErrnoText() + ")";
+        return "the folder " + folder + " takes no new file (" + ErrnoText() + ")";
     return {};
 }
 

@@ -166,6 +166,8 @@ TEST(ReplaceFileTest, WhatWouldFailIsFoundWithoutWritingAnything) {
             EXPECT_NE(ReplaceFileContents(c.path, "content"), "") << c.path;
     }
     EXPECT_NE(ReplaceFileProblem(folder.file("missing-folder/base.tkconf")).find("does not exist"), std::string::npos);
+    EXPECT_EQ(NewFileFolderProblem(folder.file("a-folder")), "");
+    EXPECT_NE(NewFileFolderProblem(folder.file("plain")).find("is not a folder"), std::string::npos);
     EXPECT_EQ(Names(folder.path()), before);
 }
 

@@ -29,16 +29,13 @@ bool WriteAll(HANDLE file, std::string_view content) {
     return true;
 }
 
-// The temporary file beside the target.
-std::string TemporaryNameFor(const std::string& path) { return path + ".tmp-" + std::to_string(GetCurrentProcessId()); }
-
 }  // namespace
 
 // A new file takes the access rights its folder passes on (on Windows those, not a mode, decide
 // who may read it), so access plays no part here.
 std::string ReplaceFileContents(const std::string& path, std::string_view content, NewFileAccess) {
     // Beside the target, so that the move cannot cross volumes.
-    const std::string temporary = TemporaryNameFor(path);
+    const std::string temporary = path + ".tmp-" + std::to_string(GetCurrentProcessId());
     const std::wstring temporaryName = win32::WideFromUtf8(temporary);
     HANDLE file = CreateFileW(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -64,21 +61,24 @@ std::string ReplaceFileProblem(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(win32::WideFromUtf8(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return "cannot replace " + path + ": it is a folder";
-    std::filesystem::path folder = std::filesystem::path(win32::WideFromUtf8(path)).parent_path();
-    if (folder.empty())
-        folder = L".";
-    const DWORD folderAttributes = GetFileAttributesW(folder.c_str());
-    if (folderAttributes == INVALID_FILE_ATTRIBUTES)
-        return "cannot create " + path + ": the folder " + win32::Utf8FromWide(folder.wstring()) + " does not exist";
-    if ((folderAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        return "cannot create " + path + ": " + win32::Utf8FromWide(folder.wstring()) + " is not a folder";
-    // Whether the folder takes a new file shows only by making one: the temporary file itself,
-    // gone again when closed.
-    const std::string temporary = TemporaryNameFor(path);
-    HANDLE file = CreateFileW(win32::WideFromUtf8(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const std::filesystem::path folder = std::filesystem::path(win32::WideFromUtf8(path)).parent_path();
+    const std::string problem = NewFileFolderProblem(folder.empty() ? "." : win32::Utf8FromWide(folder.wstring()));
+    return problem.empty() ? problem : "cannot create " + path + ": " + problem;
+}
+
+std::string NewFileFolderProblem(const std::string& folder) {
+    const std::wstring wide = win32::WideFromUtf8(folder);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return "the folder " + folder + " does not exist";
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return folder + " is not a folder";
+    // Whether the folder takes a new file shows only by making one, gone again when closed.
+    const std::wstring probe = wide + L"\\.ostrel-probe-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return "cannot create " + temporary + ": " + win32::SystemErrorText(GetLastError());
+        return "the folder " + folder + " takes no new file (" + win32::SystemErrorText(GetLastError()) + ")";
     CloseHandle(file);
     return {};
 }

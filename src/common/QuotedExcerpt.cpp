@@ -1,5 +1,7 @@
 #include "common/QuotedExcerpt.h"
 
+#include "common/Utf8.h"
+
 namespace ostrel {
 
 namespace {
@@ -12,37 +14,6 @@ std::string Escaped(unsigned char byte) {
     return std::string{'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
 }
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the well-formed UTF-8 sequence at text[i] (shortest form, no surrogates, at most
-// U+10FFFF), or 0; code gets its code point.
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t i, char32_t& code) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t min = 0;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, min = 0x80, code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, min = 0x800, code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, min = 0x10000, code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto byte = static_cast<unsigned char>(text[i + k]);
-        if (!IsContinuation(byte)) return 0;
-        code = (code << 6) | (byte & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
 }  // namespace
 
 std::string QuotedExcerpt(std::string_view text, std::size_t maxCharacters) {
@@ -52,7 +23,7 @@ std::string QuotedExcerpt(std::string_view text, std::size_t maxCharacters) {
     bool cut = false;
     while (i < text.size()) {
         char32_t code = 0;
-        const std::size_t length = Utf8SequenceAt(text, i, code);
+        const std::size_t length = DecodeUtf8(text, i, code);
         if (characters == maxCharacters) {
             cut = true;
             break;
@@ -74,7 +45,7 @@ std::string QuotedExcerpt(std::string_view text, std::size_t maxCharacters) {
     // The rest is counted in the same characters, so the total is what the line really holds.
     while (i < text.size()) {
         char32_t code = 0;
-        const std::size_t length = Utf8SequenceAt(text, i, code);
+        const std::size_t length = DecodeUtf8(text, i, code);
         i += length == 0 ? 1 : length;
         ++characters;
     }

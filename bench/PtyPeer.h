@@ -3,6 +3,7 @@
 // a real-time limit (the peer's pseudo-terminal is PeerPtyPair).
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdint>
@@ -16,8 +17,6 @@
 #include "platform/testing/PeerPtyPair.h"
 
 namespace ostrel::bench {
-
-inline constexpr int kCheckIntervalMs = 10;
 
 class ScratchDir {
 public:
@@ -47,23 +46,16 @@ inline void writePatternFile(const std::filesystem::path& path, std::size_t size
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Runs Qt's loop until done() holds or limitMs pass. The loop blocks in its poll between events,
-// as in the programs, so the data path sees no added latency; done() is checked every
-// kCheckIntervalMs.
+// Runs Qt's loop until done() holds or limitMs pass. done() is checked after every event the loop
+// handles, so the benchmark adds no timer of its own to the process: the sender measured here
+// shares it, and a periodic check would wake it and shorten its waits for the receiver's answers.
 inline bool waitUntil(const std::function<bool()>& done, int limitMs) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(kCheckIntervalMs);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer limit;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer limit;  // wakes the loop once at the limit
     limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    check.start();
     limit.start(limitMs);
-    loop.exec();
+    while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 

@@ -57,7 +57,7 @@ _ostrel() {
             compopt -o nospace 2>/dev/null
             local names="" name
             for name in $_ostrel_settings; do names+="$name= "; done
-            COMPREPLY=($(compgen -W "--port --no-save $common $names" -- "$cur")) ;;
+            COMPREPLY=($(compgen -W "--port --all --no-save $common $names" -- "$cur")) ;;
         conf)
             if [ "$prev" = conf ]; then
                 COMPREPLY=($(compgen -W "show convert" -- "$cur"))

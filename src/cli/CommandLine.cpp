@@ -23,7 +23,7 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"read", {{"--port", "--all", "--output"}, 0, 0}},
         {"write", {{"--port", "--all", "--verify"}, 1, 1}},
         {"get", {{"--port"}, 1, -1}},
-        {"set", {{"--port", "--no-save"}, 1, -1}},
+        {"set", {{"--port", "--all", "--no-save"}, 1, -1}},
         {"conf", {{}, 2, 3}},
         {"update", {{"--port", "--all", "--images", "--ignore-hw-version", "--yes", "--if-newer", "--restore", "--no-backup"}, 0, 0}},
         {"station", {{"--write", "--verify", "--update", "--report"}, 0, 0}},

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ProgressReporter.h"
 #include "cli/SettingValues.h"
 #include "cli/SettingsBeforeWrite.h"
 #include "cli/SettingsTextForm.h"
+#include "settings/ShownSettings.h"
 
 namespace ostrel::cli {
 
@@ -22,6 +24,34 @@ Outcome ReadAll(const CliRequest& request, CliEnvironment& env, ButtonSession& s
     ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
     progress.start("reading settings", static_cast<long>(kParamCount), "settings");
     return session.readSettings(settings, [&](long rows) { progress.update(rows); });
+}
+
+// set on several buttons: each button's whole configuration with the changes passes the checks
+// before its rows go out, as set does for one.
+int SetMany(const CliRequest& request, CliEnvironment& env, const TDeviceSettings& wanted,
+            const std::vector<const TParamRow*>& rows) {
+    production::JobPlan plan;
+    plan.task = production::JobTask::Set;
+    plan.save = !request.noSave;
+    for (const TParamRow* row : rows) plan.rows.emplace_back(row->Name);
+    const bool subscriberGiven =
+        std::any_of(rows.begin(), rows.end(), [](const TParamRow* r) { return std::string_view(r->Name) == "ACCTN"; });
+    plan.prepareSet = [wanted, rows, subscriberGiven](TDeviceSettings& record) {
+        for (const TParamRow* row : rows)
+            std::copy_n(wanted.bytes.begin() + row->Offset, row->Size, record.bytes.begin() + row->Offset);
+        if (subscriberGiven) FillSubscriberNumber(record);
+        if (const auto failures = CheckRecordBeforeWrite(record); !failures.empty())
+            return "the settings would fail the checks before writing; nothing was written: " +
+                   JoinNames(DescribeFailures(failures));
+        // The rows go out as the configurator would store them.
+        const TDeviceSettings stored = StoredLikeTheForm(record);
+        for (const TParamRow* row : rows)
+            std::copy_n(stored.bytes.begin() + row->Offset, row->Size, record.bytes.begin() + row->Offset);
+        return std::string();
+    };
+    return RunBatch(request, env, plan, [](production::JobResult& result) {
+        return result.checksFailed ? static_cast<int>(kExitBadInput) : -1;
+    });
 }
 
 }  // namespace
@@ -86,6 +116,7 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
         }
         rows.push_back(row);
     }
+    if (IsBatch(request)) return SetMany(request, env, wanted, rows);
 
     int exitCode = kExitDone;
     auto session = ConnectToButton(request, env, exitCode);

@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "\n"
     "Options for every command: --help (-h), --quiet (-q: only errors and results),\n"
     "--lang ru|en (the language of the updater's texts; else LANGUAGE, else the locale).\n"
-    "Without --port the one button present is used. info, read, write and update take\n"
+    "Without --port the one button present is used. info, read, write, set and update take\n"
     "--all (every button present) or --port more than once: many buttons at once, a table\n"
     "at the end, and the exit code of the worst.\n"
     "\n"
@@ -62,10 +62,10 @@ const std::map<std::string, std::string>& Helps() {
          "Usage: ostrel get [--port P] NAME...\n"
          "Prints the current values of the named settings as NAME=VALUE lines.\n"},
         {"set",
-         "Usage: ostrel set [--port P] NAME=VALUE... [--no-save]\n"
+         "Usage: ostrel set [--port P]... [--all] NAME=VALUE... [--no-save]\n"
          "Changes the named settings and makes the button store them (not with --no-save:\n"
          "then the button keeps them only until it restarts). The changed settings must\n"
-         "pass the same checks as write.\n"},
+         "pass the same checks as write, on each button with its own other settings.\n"},
         {"conf",
          "Usage: ostrel conf show FILE\n"
          "       ostrel conf convert IN OUT\n"

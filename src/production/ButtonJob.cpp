@@ -202,30 +202,61 @@ void ButtonJob::runTask() {
                 }));
             }));
         case JobTask::Set:
-            enter("writing settings");
-            return setRows(0);
+            if (!plan_.prepareSet) {
+                enter("writing settings");
+                return setRows(0);
+            }
+            // The checks look at the whole configuration: the button's current one with the rows.
+            enter("reading settings");
+            return conversation_->readSettings(plan_.settings, rowProgress(), [this](Outcome outcome) {
+                if (outcome != Outcome::Done && outcome != Outcome::Refused) return finish(outcome);
+                if (const std::string why = plan_.prepareSet(plan_.settings); !why.empty()) {
+                    result_.checksFailed = true;
+                    result_.reason = why;
+                    return finish(Outcome::Refused);
+                }
+                enter("writing settings");
+                setRows(0);
+            });
     }
 }
 
 void ButtonJob::setRows(std::size_t index) {
-    if (index == plan_.rows.size()) {
-        if (!plan_.save) return finish(Outcome::Done);
-        return conversation_->save(then([this] { finish(Outcome::Done); }));
-    }
+    if (index == plan_.rows.size()) return saveAfterRows();
     const TParamRow* row = FindParam(plan_.rows[index]);
     if (row == nullptr) {
         result_.reason = "no setting " + plan_.rows[index];
         return finish(Outcome::Refused);
     }
-    conversation_->writeSetting(plan_.settings, *row, then([this, index] {
+    conversation_->writeSetting(plan_.settings, *row, [this, index](Outcome outcome) {
+        // A refused row does not stop the others, as in the write chain.
+        if (outcome == Outcome::Refused) {
+            refusedSetRows_.push_back(plan_.rows[index]);
+        } else if (outcome != Outcome::Done) {
+            return finish(outcome);
+        }
         rowProgress()(static_cast<long>(index + 1));
         setRows(index + 1);
-    }));
+    });
+}
+
+void ButtonJob::saveAfterRows() {
+    auto end = [this] {
+        if (refusedSetRows_.empty()) return finish(Outcome::Done);
+        std::string names;
+        for (const std::string& name : refusedSetRows_) names += (names.empty() ? "" : ", ") + name;
+        result_.reason = "the button refused: " + names;
+        finish(Outcome::Refused);
+    };
+    // Like the write chain, "save" follows even when a row was refused: the accepted ones are kept.
+    if (!plan_.save) return end();
+    conversation_->save(then(end));
 }
 
 void ButtonJob::finish(Outcome outcome) {
     result_.outcome = outcome;
     if (conversation_) result_.refusedRows = conversation_->refusedRows();
+    if (!refusedSetRows_.empty()) result_.refusedRows = refusedSetRows_;
     if (outcome != Outcome::Done && result_.reason.empty()) {
         if (!result_.differences.empty()) {
             std::string names;

@@ -32,6 +32,10 @@ struct JobPlan {
     std::vector<std::string> rows;   // Set: the rows to write, in order
     bool verify = false;             // Write: read back and compare
     bool save = true;                // Set: "save" after the rows
+    // Set: called with the button's current settings (rows it refused to tell left as read); puts
+    // the rows' values in and checks the whole record. Returns why it must not be written (empty:
+    // go on). Without it the rows go out from settings as they are.
+    std::function<std::string(TDeviceSettings& record)> prepareSet;
     // A firmware update before the task. With a backup saver the settings are read and stored
     // first, and read again after the update; restore writes the backup back (and verifies it)
     // when they differ.
@@ -51,6 +55,7 @@ struct JobResult {
     Outcome outcome = Outcome::Done;
     std::string reason;                     // what went wrong; empty when Done
     std::vector<std::string> refusedRows;   // rows the button refused
+    bool checksFailed = false;              // Set: the settings would fail the checks; nothing written
     std::vector<std::string> differences;   // Write with verify: "NAME" of each row that reads otherwise
     TDeviceSettings settings;               // Read: the settings read
     Millis elapsedMs = 0;
@@ -107,6 +112,7 @@ private:
     void afterUpdate(Step next);
     void runTask();
     void setRows(std::size_t index);
+    void saveAfterRows();
     void finish(Outcome outcome);
     RowProgress rowProgress();
 
@@ -118,6 +124,7 @@ private:
     JobResult result_;
     TDeviceSettings readBack_;
     TDeviceSettings backup_;
+    std::vector<std::string> refusedSetRows_;
     bool cancelled_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::string stage_;

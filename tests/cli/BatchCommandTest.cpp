@@ -90,6 +90,21 @@ TEST(BatchCommandTest, WriteNamesTheButtonThatRefusedAndEndsWithTheWorstCode) {
     EXPECT_TRUE(Has(rig.err(), "/dev/ttyACM0: verifying")) << rig.err();
 }
 
+TEST(BatchCommandTest, SetChecksEveryButtonsConfigurationBeforeWriting) {
+    ManyButtonsRig rig(2);
+    ASSERT_EQ(rig.run({"set", "--all", "KEYTM=3", "APNN1=all.apn"}), kExitDone) << rig.out() << rig.err();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const TDeviceSettings& stored = rig.buttons().button(i).settings().stored();
+        EXPECT_EQ(stored.number(*FindParam("KEYTM")), 3u);
+        EXPECT_EQ(stored.text(*FindParam("APNN1")), "all.apn");
+    }
+    // A channel without its numbers fails the checks on every button: nothing is written.
+    EXPECT_EQ(rig.run({"set", "--all", "MODE=C", "TNCSD1="}), kExitBadInput);
+    EXPECT_TRUE(Has(rig.out(), "TNCSD1, TNCSD2")) << rig.out();
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_NE(rig.buttons().button(i).settings().stored().text(*FindParam("MODE")), "C");
+}
+
 TEST(BatchCommandTest, UpdateAllKeepsBackupsAndRestores) {
     sim::SimOptions resetting;
     resetting.resetSettingsOnUpdate = true;

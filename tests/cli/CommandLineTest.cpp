@@ -82,7 +82,7 @@ TEST(CommandLine, UsageErrors) {
                           Case{"read --verify=1", "takes no value"}, Case{"--port x", "needs a command"},
                           Case{"info --version", "does not take --version"},
                           Case{"get --port A --port B MODE", "get takes one --port"},
-                          Case{"set --all KEYTM=3", "set does not take --all"},
+                          Case{"get --all MODE", "get does not take --all"},
                           Case{"info --all --port A", "--all and --port do not go together"},
                           Case{"update --restore --no-backup", "--restore needs the backup"},
                           Case{"station --verify", "station needs --write"},

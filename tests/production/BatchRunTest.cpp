@@ -2,6 +2,8 @@
 // fails, hangs or is pulled out ends only its own job.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BatchRig.h"
 #include "production/ConversationTimings.h"
 #include "simulator/ButtonSettings.h"
@@ -66,6 +68,40 @@ TEST(BatchRunTest, SetWritesTheRowsAndSavesUnlessToldNot) {
             EXPECT_EQ(rig.buttons().button(i).settings().stored() == PlannedSettings(), save);
         }
     }
+}
+
+// Set with the whole configuration checked: each button's current settings with the rows; a
+// refused check writes nothing, a refused row does not stop the others, and "save" follows.
+TEST(BatchRunTest, SetChecksEachButtonsWholeConfigurationAndGoesOnPastARefusedRow) {
+    sim::SimOptions refusing;
+    refusing.refuse = {"PINGT"};
+    BatchRig rig({{}, refusing});
+    rig.buttons().button(0).settings().load(PlannedSettings());
+    JobPlan plan = PlanFor(JobTask::Set);
+    plan.rows = {"PINGT", "KEYTM"};
+    std::vector<std::string> seenApn;
+    plan.prepareSet = [&seenApn](TDeviceSettings& record) {
+        seenApn.push_back(record.text(Row("APNN1")));
+        record.setNumber(Row("PINGT"), 50);
+        record.setNumber(Row("KEYTM"), 4);
+        return std::string();
+    };
+    const std::vector<JobResult> results = rig.run(plan);
+    EXPECT_EQ(seenApn, (std::vector<std::string>{"batch.apn", sim::defaultSettings().text(Row("APNN1"))}));
+    EXPECT_EQ(results[0].outcome, Outcome::Done) << results[0].reason;
+    EXPECT_EQ(rig.buttons().button(0).settings().stored().number(Row("PINGT")), 50u);
+    EXPECT_EQ(results[1].outcome, Outcome::Refused);
+    EXPECT_EQ(results[1].refusedRows, std::vector<std::string>{"PINGT"});
+    EXPECT_EQ(rig.buttons().button(1).settings().stored().number(Row("KEYTM")), 4u);  // written and saved
+
+    plan.prepareSet = [](TDeviceSettings&) { return std::string("MODE: no channel"); };
+    for (const JobResult& r : rig.run(plan)) {
+        EXPECT_TRUE(r.checksFailed);
+        EXPECT_EQ(r.reason, "MODE: no channel");
+    }
+    EXPECT_EQ(std::count(rig.buttons().button(0).linesReceived().begin(), rig.buttons().button(0).linesReceived().end(),
+                         "save"),
+              1);  // only the first run's
 }
 
 // One button per fault among healthy ones: each faulty button ends with its own outcome and

@@ -92,9 +92,18 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
+// A pipe, terminal or device the path leads to, however: also through a link that only the kernel
+// can follow, such as /dev/fd/63 of a shell's >(...), whose target "pipe:[N]" names no file.
+bool IsSpecialFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 std::string ReplaceFileContents(const std::string& path, std::string_view content, NewFileAccess access) {
+    if (IsSpecialFile(path))
+        return WriteInPlace(path, content);
     std::string error;
     const std::string target = FollowLinks(path, error);
     if (target.empty())
@@ -153,6 +162,8 @@ std::string ReplaceFileContents(const std::string& path, std::string_view conten
 }
 
 std::string ReplaceFileProblem(const std::string& path) {
+    if (IsSpecialFile(path))
+        return ::access(path.c_str(), W_OK) == 0 ? std::string() : "cannot write " + path + ": " + ErrnoText();
     std::string error;
     const std::string target = FollowLinks(path, error);
     if (target.empty())

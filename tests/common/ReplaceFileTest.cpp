@@ -105,6 +105,20 @@ TEST(ReplaceFileTest, APipeIsWrittenInPlaceAndStaysAPipe) {
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"settings.fifo", "fifo-link"}));
 }
 
+TEST(ReplaceFileTest, APipeReachedThroughADescriptorLinkIsWrittenInPlace) {
+    // What a shell's >(...) hands over: /dev/fd/N, a link to "pipe:[inode]", which names no file.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string path = "/proc/self/fd/" + std::to_string(ends[1]);
+    EXPECT_EQ(ReplaceFileProblem(path), "");
+    EXPECT_EQ(ReplaceFileContents(path, "KEYTM=9\n"), "");
+    ::close(ends[1]);
+    char buffer[64] = {};
+    const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+    ::close(ends[0]);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), "KEYTM=9\n");
+}
+
 TEST(ReplaceFileTest, WhatCannotBeReplacedIsReportedAndLeftAsItWas) {
     TempFolder folder;
     fs::create_directories(folder.path() / "a-folder");

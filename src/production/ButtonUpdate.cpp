@@ -117,10 +117,8 @@ std::string ButtonUpdate::infoLine() const { return OneLine(form_->InfoText); }
 void ButtonUpdate::look() {
     if (finished_) return;
     const TDrosvelMainForm& f = *form_;
-    if (f.HardVersionText != hardVersion_ || (phase_ == Phase::Handshake && f.SoftVersionText != softwareBefore_)) {
-        hardVersion_ = f.HardVersionText;
-        if (phase_ == Phase::Handshake) softwareBefore_ = f.SoftVersionText;
-    }
+    hardVersion_ = f.HardVersionText;
+    if (phase_ == Phase::Handshake) softwareBefore_ = f.SoftVersionText;  // before the update only
     imagesVersion_ = f.NewSoftVersionText;
     const bool progressed = view_->done != bytesDone_ || view_->total != bytesTotal_;
     bytesDone_ = view_->done;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace ostrel::production {
 namespace {
 
@@ -25,7 +27,12 @@ TEST(BackupNamingTest, DateTimeAndPortMakeASafeName) {
         {"/dev/..", "20261202-090507-port.tkconf"},
     };
     for (const auto& c : cases) EXPECT_EQ(BackupFileName(time, c.port), c.name) << c.port;
-    EXPECT_EQ(BackupFolder("/home/t/.local/state/ostrel/"), "/home/t/.local/state/ostrel/backups/");
+#ifdef _WIN32
+    const char* const separator = "\\";  // folders on Windows end with a backslash
+#else
+    const char* const separator = "/";
+#endif
+    EXPECT_EQ(BackupFolder("/home/t/.local/state/ostrel/"), std::string("/home/t/.local/state/ostrel/backups") + separator);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ inline void writePatternFile(const std::filesystem::path& path, std::size_t size
 
 // Runs Qt's loop until done() holds or limitMs pass. done() is checked after every event the loop
 // handles, so the benchmark adds no timer of its own to the process: the sender measured here
-// shares it, and a periodic check would wake it and shorten its waits for the receiver's answers.
+// shares it, and a periodic check would wake it and put a short time-out on every wait for an ACK.
 inline bool waitUntil(const std::function<bool()>& done, int limitMs) {
     QElapsedTimer clock;
     clock.start();

@@ -23,7 +23,7 @@ ButtonSession::ButtonSession(CliEnvironment& env, const PresentDevice& button, b
     : env_(env),
       conversation_(env.loop, env.portFactory,
                     std::make_unique<production::ChosenPortSource>(
-                        env.devices, pinned ? std::optional<PresentDevice>(button) : std::nullopt),
+                        env.devices, pinned ? std::optional<PresentDevice>(button) : std::nullopt, button),
                     button, TrafficLogPath(env)) {}
 
 Outcome ButtonSession::wait(const std::function<void(production::ButtonConversation::Finished)>& start) {

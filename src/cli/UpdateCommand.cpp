@@ -105,7 +105,8 @@ int UpdateMany(const CliRequest& request, CliEnvironment& env) {
 // succeeded: the verdict is the success one.
 int RunUpdateSteps(const CliRequest& request, CliEnvironment& env, const production::PortChoice& choice,
                    bool& succeeded) {
-    production::ChosenPortSource source(env.devices, request.port.empty() ? std::nullopt : choice.device);
+    production::ChosenPortSource source(env.devices, request.port.empty() ? std::nullopt : choice.device,
+                                        choice.device);
     ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
     TerminalUpdaterView view(progress, env.translateUpdaterText);
     // The logic's info texts are in the user's language; they are recognised the same way.

@@ -38,8 +38,8 @@ private:
 
 class CliRig {
 public:
-    explicit CliRig(sim::SimOptions options = {})
-        : button_(std::move(options)), waiter_(button_.loop()), dir_(TestFolder()), savedErrorLog_(ErrorLogFileName) {
+    explicit CliRig(sim::SimOptions options = {}, std::string portName = sim::kInProcessPortName)
+        : button_(std::move(options), true, std::move(portName)), waiter_(button_.loop()), dir_(TestFolder()), savedErrorLog_(ErrorLogFileName) {
         env_.logDir = dir_.string() + "/";
         env_.imagesDir = dir_.string() + "/";
         env_.backupDir = dir_.string() + "/backups/";

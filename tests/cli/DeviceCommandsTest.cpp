@@ -100,6 +100,23 @@ TEST(DeviceCommands, NoButtonSeveralButtonsAndAPortThatIsNotThere) {
     EXPECT_TRUE(Has(cli.err(), "no button found"));
 }
 
+TEST(DeviceCommands, ACommandLooksForButtonsOnce) {
+    // The button on a port whose device node exists, as a real button's does: the controller is
+    // given the button the choice found instead of scanning for it again.
+#ifdef _WIN32
+    CliRig cli({}, "NUL");
+#else
+    CliRig cli({}, "/dev/null");
+#endif
+    const ScriptedDeviceSource& source = cli.rig().scriptedSource();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info"}, std::vector<std::string>{"info", "--port", cli.rig().portName()}}) {
+        const std::size_t before = source.enumerateCalls();
+        EXPECT_EQ(cli.run(args), kExitDone) << cli.err();
+        EXPECT_EQ(source.enumerateCalls(), before + 1) << args.size();
+    }
+}
+
 TEST(DeviceCommands, ASilentButtonEndsWithNoAnswer) {
     struct Case {
         const char* silentCommand;

@@ -18,7 +18,7 @@ _ostrel() {
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --port|-p|--output|-o|--images|--lang|--update|--write|--report) ((i++)) ;;
+            --port|-p|--output|-o|--images|--lang|--update|--write|--report|--log-dir|--since) ((i++)) ;;
             -*) ;;
             *) command=${COMP_WORDS[i]}; break ;;
         esac
@@ -30,17 +30,19 @@ _ostrel() {
         --output|-o|--write|--report)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        --images|--update)
+        --images|--update|--log-dir)
             compopt -o dirnames 2>/dev/null
             COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --lang)
             COMPREPLY=($(compgen -W "ru en" -- "$cur")); return ;;
+        --since)
+            COMPREPLY=($(compgen -W "today yesterday" -- "$cur")); return ;;
     esac
 
-    local common="--help --quiet --lang"
+    local common="--help --quiet --lang --log-dir"
     case $command in
         "")
-            COMPREPLY=($(compgen -W "list info read write get set conf update station --help --version" -- "$cur")) ;;
+            COMPREPLY=($(compgen -W "list info read write get set conf update station log help --help --version" -- "$cur")) ;;
         list) COMPREPLY=($(compgen -W "$common" -- "$cur")) ;;
         info) COMPREPLY=($(compgen -W "--port --all $common" -- "$cur")) ;;
         read) COMPREPLY=($(compgen -W "--port --all --output $common" -- "$cur")) ;;
@@ -67,6 +69,8 @@ _ostrel() {
             fi ;;
         update) COMPREPLY=($(compgen -W "--port --all --images --ignore-hw-version --yes --if-newer --restore --no-backup $common" -- "$cur")) ;;
         station) COMPREPLY=($(compgen -W "--write --verify --update --report $common" -- "$cur")) ;;
+        log) COMPREPLY=($(compgen -W "--since --follow $common" -- "$cur")) ;;
+        help) COMPREPLY=($(compgen -W "list info read write get set conf update station log" -- "$cur")) ;;
     esac
 }
 

@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/HelpText.h"
+#include "common/CommandLineConventions.h"
 #include "common/CommonUtils.h"
 
 namespace ostrel::cli {
@@ -32,7 +33,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
     const CliRequest& request = parsed.request;
     if (!parsed.error.empty()) {
         PrintError(env, parsed.error);
-        env.err << "Try 'ostrel --help'.\n";
+        env.err << "Try 'ostrel --help' for more information.\n";
         return kExitBadInput;
     }
     if (request.help) {
@@ -40,7 +41,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
         return kExitDone;
     }
     if (request.version) {
-        env.out << "ostrel " << ProgramVersion() << "\n";
+        env.out << VersionLine("ostrel");
         return kExitDone;
     }
 

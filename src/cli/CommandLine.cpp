@@ -37,6 +37,8 @@ std::string Canonical(const std::string& option) {
     if (option == "-h") return "--help";
     if (option == "-q") return "--quiet";
     if (option == "-y") return "--yes";
+    if (option == "-V") return "--version";
+    if (option == "-p") return "--port";
     return option;
 }
 
@@ -97,6 +99,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (name == "--help") r.help = true;
         else if (name == "--version") r.version = true;
         else if (name == "--quiet") r.quiet = true;
+    }
+    if (r.command == kHelpCommand) {
+        // "ostrel help COMMAND" is "ostrel COMMAND --help"; "ostrel help" the usage.
+        if (r.operands.size() > 1) {
+            parsed.error = "help takes one command";
+            return parsed;
+        }
+        r.command = r.operands.empty() ? std::string() : r.operands.front();
+        r.operands.clear();
+        r.help = true;
     }
     if (r.command.empty()) {
         if (!r.help && !r.version) parsed.error = "no command given";

@@ -8,6 +8,9 @@
 
 namespace ostrel::cli {
 
+// "ostrel help COMMAND" is read as "ostrel COMMAND --help".
+inline constexpr const char* kHelpCommand = "help";
+
 struct CliRequest {
     std::string command;  // empty with --help or --version alone
     bool help = false;

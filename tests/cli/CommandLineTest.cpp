@@ -67,6 +67,24 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(h.error, "");
     EXPECT_TRUE(h.request.help);
     EXPECT_EQ(h.request.command, "write");  // no FILE needed for the help
+
+    // The short spellings and "help COMMAND".
+    EXPECT_TRUE(ParseCommandLine(Words("-V")).request.version);
+    const ParsedCommandLine p = ParseCommandLine(Words("info -p /dev/ttyACM1"));
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.request.port, "/dev/ttyACM1");
+    for (const char* line : {"help write", "help write --port x"}) {
+        const ParsedCommandLine hw = ParseCommandLine(Words(line));
+        EXPECT_EQ(hw.error, "") << line;
+        EXPECT_TRUE(hw.request.help) << line;
+        EXPECT_EQ(hw.request.command, "write") << line;
+    }
+    const ParsedCommandLine bare = ParseCommandLine(Words("help"));
+    EXPECT_EQ(bare.error, "");
+    EXPECT_TRUE(bare.request.help);
+    EXPECT_EQ(bare.request.command, "");
+    EXPECT_NE(ParseCommandLine(Words("help frobnicate")).error.find("unknown command"), std::string::npos);
+    EXPECT_NE(ParseCommandLine(Words("help read write")).error.find("one command"), std::string::npos);
 }
 
 TEST(CommandLine, UsageErrors) {

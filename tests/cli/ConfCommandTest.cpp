@@ -77,8 +77,12 @@ TEST(CliApp, HelpVersionAndUsageErrors) {
     EXPECT_TRUE(Has(cli.out(), "Usage: ostrel COMMAND"));
     EXPECT_EQ(cli.run({"write", "--help"}), kExitDone);
     EXPECT_TRUE(Has(cli.out(), "Usage: ostrel write"));
-    EXPECT_EQ(cli.run({"--version"}), kExitDone);
-    EXPECT_EQ(cli.out(), "ostrel " + ProgramVersion() + "\n");
+    EXPECT_EQ(cli.run({"help", "write"}), kExitDone);
+    EXPECT_TRUE(Has(cli.out(), "Usage: ostrel write"));
+    for (const char* option : {"--version", "-V"}) {
+        EXPECT_EQ(cli.run({option}), kExitDone);
+        EXPECT_EQ(cli.out(), "ostrel " + ProgramShortVersion() + "\n");  // as the window captions show it
+    }
     EXPECT_EQ(cli.run({"read", "--yes"}), kExitBadInput);
     EXPECT_TRUE(Has(cli.err(), "read does not take --yes"));
     EXPECT_TRUE(Has(cli.err(), "ostrel --help"));

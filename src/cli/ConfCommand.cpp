@@ -16,7 +16,7 @@ int RunConfCommand(const CliRequest& request, CliEnvironment& env) {
         PrintError(env, "conf takes \"show FILE\" or \"convert IN OUT\"");
         return kExitBadInput;
     }
-    const SettingsFileResult file = ReadSettingsFile(args[1]);
+    const SettingsFileResult file = ReadSettingsInput(args[1], env.in);
     for (const std::string& error : file.errors) PrintError(env, error);
     if (!file.settings) return kExitBadInput;
     for (const std::string& note : file.notes) PrintNote(request, env, note);
@@ -26,7 +26,7 @@ int RunConfCommand(const CliRequest& request, CliEnvironment& env) {
     for (const std::string& failure : DescribeFailures(CheckRecordBeforeWrite(filled)))
         PrintNote(request, env, "write would refuse this file: " + failure);
 
-    if (show) {
+    if (show || args[2] == kStandardStreamName) {
         env.out << FormatTextForm(*file.settings) << std::flush;
         return kExitDone;
     }

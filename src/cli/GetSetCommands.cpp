@@ -9,6 +9,7 @@
 #include "cli/SettingValues.h"
 #include "cli/SettingsBeforeWrite.h"
 #include "cli/SettingsTextForm.h"
+#include "common/QuotedExcerpt.h"
 #include "settings/ShownSettings.h"
 
 namespace ostrel::cli {
@@ -61,7 +62,7 @@ int RunGetCommand(const CliRequest& request, CliEnvironment& env) {
     for (const std::string& name : request.operands) {
         const TParamRow* row = FindSetting(name);
         if (row == nullptr) {
-            PrintError(env, "unknown setting \"" + name + "\"");
+            PrintError(env, "unknown setting " + QuotedExcerpt(name));
             return kExitBadInput;
         }
         rows.push_back(row);
@@ -98,12 +99,12 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
         std::string name;
         std::string value;
         if (!SplitAssignment(operand, name, value)) {
-            PrintError(env, "expected NAME=VALUE, found \"" + operand + "\"");
+            PrintError(env, "expected NAME=VALUE, found " + QuotedExcerpt(operand));
             return kExitBadInput;
         }
         const TParamRow* row = FindSetting(name);
         if (row == nullptr) {
-            PrintError(env, "unknown setting \"" + name + "\"");
+            PrintError(env, "unknown setting " + QuotedExcerpt(name));
             return kExitBadInput;
         }
         if (std::find(rows.begin(), rows.end(), row) != rows.end()) {

@@ -10,6 +10,7 @@
 #include "cli/SettingsTextForm.h"
 #include "common/CommonUtils.h"
 #include "common/FilePath.h"
+#include "common/ReplaceFile.h"
 #include "production/BackupNaming.h"
 
 namespace ostrel::cli {
@@ -18,7 +19,7 @@ namespace {
 
 // Several buttons: each one's settings into its own file in the folder -o names.
 int ReadMany(const CliRequest& request, CliEnvironment& env) {
-    if (request.output.empty()) {
+    if (request.output.empty() || request.output == kStandardStreamName) {
         PrintError(env, "read with several buttons needs -o DIR (a folder for one file per button)");
         return kExitBadInput;
     }
@@ -26,6 +27,11 @@ int ReadMany(const CliRequest& request, CliEnvironment& env) {
     std::filesystem::create_directories(FilePath(request.output), ec);
     if (ec || !std::filesystem::is_directory(FilePath(request.output), ec)) {
         PrintError(env, "cannot use " + request.output + " as a folder" + (ec ? ": " + ec.message() : ""));
+        return kExitBadInput;
+    }
+    // Refused now rather than after every button was read.
+    if (const std::string problem = NewFileFolderProblem(request.output); !problem.empty()) {
+        PrintError(env, "cannot use " + request.output + " as a folder: " + problem);
         return kExitBadInput;
     }
     const std::string folder = WithTrailingSeparator(request.output);
@@ -47,6 +53,13 @@ int ReadMany(const CliRequest& request, CliEnvironment& env) {
 
 int RunReadCommand(const CliRequest& request, CliEnvironment& env) {
     if (IsBatch(request)) return ReadMany(request, env);
+    const bool toStandardOutput = request.output.empty() || request.output == kStandardStreamName;
+    // An output that cannot be written is refused before the button is read, not after.
+    if (!toStandardOutput)
+        if (const std::string problem = ReplaceFileProblem(request.output); !problem.empty()) {
+            PrintError(env, problem);
+            return kExitBadInput;
+        }
     int exitCode = kExitDone;
     auto session = ConnectToButton(request, env, exitCode);
     if (!session) return exitCode;
@@ -62,7 +75,7 @@ int RunReadCommand(const CliRequest& request, CliEnvironment& env) {
     if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
 
     std::vector<std::string> notes;
-    if (request.output.empty()) {
+    if (toStandardOutput) {
         env.out << FormatTextForm(settings, &notes) << std::flush;
     } else if (const std::string error = WriteSettingsFile(request.output, settings, &notes); !error.empty()) {
         PrintError(env, error);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/Cp1251.h"
+#include "common/QuotedExcerpt.h"
 
 namespace ostrel::cli {
 
@@ -128,7 +129,7 @@ std::optional<std::string> StoreSettingValue(TDeviceSettings& settings, const TP
     if (row.Kind != pkString) {
         const std::string_view digits = TrimSpaces(value);
         if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return "\"" + std::string(value) + "\" is not a decimal number";
+            return QuotedExcerpt(value) + " is not a decimal number";
         std::uint64_t number = 0;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
         const std::uint32_t max = MaxNumberOf(row);

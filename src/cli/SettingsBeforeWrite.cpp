@@ -37,7 +37,7 @@ TDeviceSettings StoredLikeTheConfigurator(const CliRequest& request, CliEnvironm
 }
 
 std::optional<TDeviceSettings> SettingsToWrite(const CliRequest& request, CliEnvironment& env, const std::string& path) {
-    SettingsFileResult file = ReadSettingsFile(path);
+    SettingsFileResult file = ReadSettingsInput(path, env.in);
     for (const std::string& error : file.errors) PrintError(env, error);
     if (!file.settings) return std::nullopt;
     for (const std::string& note : file.notes) PrintNote(request, env, note);

@@ -26,6 +26,16 @@ std::string LowerCase(std::string text) {
     return text;
 }
 
+// Reads until the end, or fails once more than limit bytes came.
+bool ReadAtMost(std::istream& in, std::size_t limit, std::string& bytes) {
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > limit) return false;
+    }
+    return true;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit, std::string& error) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
@@ -38,19 +48,51 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
         return std::nullopt;
     }
     std::string bytes;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > limit) {
-            error = path + " is too large for a settings file";
-            return std::nullopt;
-        }
+    if (!ReadAtMost(in, limit, bytes)) {
+        error = path + " is too large for a settings file";
+        return std::nullopt;
     }
     if (in.bad()) {
         error = "cannot read " + path;
         return std::nullopt;
     }
     return bytes;
+}
+
+// The settings of a record (exactly 308 bytes) or of a text form; name says where they came from.
+SettingsFileResult SettingsFromBytes(const std::string& bytes, const std::string& name, bool record) {
+    SettingsFileResult result;
+    if (record) {
+        if (bytes.size() != kDeviceSettingsSize) {
+            result.errors.push_back(name + " is " + std::to_string(bytes.size()) + " bytes; a settings record is " +
+                                    std::to_string(kDeviceSettingsSize));
+            return result;
+        }
+        TDeviceSettings settings;
+        std::copy(bytes.begin(), bytes.end(), settings.bytes.begin());
+        for (const TParamRow& row : ParamTable) {
+            // A field without its end mark cannot go to the button whole: take what fits, as the
+            // configurator does, and say so.
+            if (row.Kind == pkString && settings.text(row).size() >= row.Size) {
+                settings.setText(row, settings.text(row).substr(0, row.Size - 1));
+                result.notes.push_back(std::string(row.Name) + ": the field holds no end mark; cut to " +
+                                       std::to_string(row.Size - 1) + " characters");
+            }
+        }
+        result.settings = settings;
+        return result;
+    }
+    TextFormResult parsed = ParseTextForm(bytes);
+    for (const TextFormProblem& problem : parsed.problems) {
+        if (result.errors.size() == kMaxReportedProblems) {
+            result.errors.push_back(name + ": " + std::to_string(parsed.problems.size() - kMaxReportedProblems) +
+                                    " more problems; is it a settings file?");
+            break;
+        }
+        result.errors.push_back(name + ": " + Describe(problem));
+    }
+    if (parsed.ok()) result.settings = parsed.settings;
+    return result;
 }
 
 }  // namespace
@@ -73,30 +115,20 @@ SettingsFileResult ReadSettingsFile(const std::string& path) {
                                     : error);
         return result;
     }
-    if (record) {
-        if (bytes->size() != kDeviceSettingsSize) {
-            result.errors.push_back(path + " is " + std::to_string(bytes->size()) + " bytes; a settings record is " +
-                                    std::to_string(kDeviceSettingsSize));
-            return result;
-        }
-        TDeviceSettings settings;
-        std::copy(bytes->begin(), bytes->end(), settings.bytes.begin());
-        for (const TParamRow& row : ParamTable) {
-            // A field without its end mark cannot go to the button whole: take what fits, as the
-            // configurator does, and say so.
-            if (row.Kind == pkString && settings.text(row).size() >= row.Size) {
-                settings.setText(row, settings.text(row).substr(0, row.Size - 1));
-                result.notes.push_back(std::string(row.Name) + ": the field holds no end mark; cut to " +
-                                       std::to_string(row.Size - 1) + " characters");
-            }
-        }
-        result.settings = settings;
+    return SettingsFromBytes(*bytes, path, record);
+}
+
+SettingsFileResult ReadSettingsInput(const std::string& path, std::istream& in) {
+    if (path != kStandardStreamName) return ReadSettingsFile(path);
+    const std::string name = "standard input";
+    std::string bytes;
+    if (!ReadAtMost(in, kMaxTextFormBytes, bytes)) {
+        SettingsFileResult result;
+        result.errors.push_back(name + " is too large for a settings file");
         return result;
     }
-    TextFormResult parsed = ParseTextForm(*bytes);
-    for (const TextFormProblem& problem : parsed.problems) result.errors.push_back(path + ": " + Describe(problem));
-    if (parsed.ok()) result.settings = parsed.settings;
-    return result;
+    const bool record = bytes.size() == kDeviceSettingsSize && bytes.find('\0') != std::string::npos;
+    return SettingsFromBytes(bytes, name, record);
 }
 
 std::string WriteSettingsFile(const std::string& path, const TDeviceSettings& settings,

@@ -3,6 +3,8 @@
 // holds the text form. Reading checks the whole file and reports every problem; writing goes
 // through a temporary file in the same folder, so an existing file is replaced whole or not at all.
 
+#include <cstddef>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,11 @@
 namespace ostrel::cli {
 
 inline constexpr const char* kRecordFileExtension = ".tkconf";
+// Stands for standard input where a settings file is read, standard output where one is written.
+inline constexpr const char* kStandardStreamName = "-";
+// A file fed in by mistake (a binary one) would bring a problem on nearly every line: the first
+// ones tell enough.
+inline constexpr std::size_t kMaxReportedProblems = 20;
 
 bool IsRecordFileName(const std::string& path);
 
@@ -24,6 +31,10 @@ struct SettingsFileResult {
 // A record file must be exactly 308 bytes: a shorter one would leave settings unset, a longer one
 // is not a settings file.
 SettingsFileResult ReadSettingsFile(const std::string& path);
+
+// ReadSettingsFile, or for "-" standard input (in): 308 bytes holding a NUL are the record (a text
+// form holds none), anything else the text form.
+SettingsFileResult ReadSettingsInput(const std::string& path, std::istream& in);
 
 // The record or the text form, by the name. Returns an error text, or empty on success; notes gets
 // corrections made while writing the text form.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/SettingValues.h"
+#include "common/QuotedExcerpt.h"
 
 namespace ostrel::cli {
 
@@ -16,6 +17,8 @@ constexpr const char* kHeader =
 constexpr const char* kUnnamedComment = "# Nine bytes that belong to no setting, in hexadecimal.\n";
 constexpr const char* kHexDigits = "0123456789ABCDEF";
 constexpr char kCommentMark = '#';
+// Editors on Windows begin a UTF-8 file with it; it belongs to no line.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Trim(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -87,6 +90,7 @@ TextFormResult ParseTextForm(std::string_view text) {
     int unnamedOnLine = 0;
     int lineNumber = 0;
     auto problem = [&](std::string message) { result.problems.push_back({lineNumber, std::move(message)}); };
+    if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
 
     std::size_t start = 0;
     while (start < text.size()) {
@@ -103,7 +107,7 @@ TextFormResult ParseTextForm(std::string_view text) {
         std::string name;
         std::string value;
         if (!SplitAssignment(line, name, value)) {
-            problem("expected NAME=VALUE, found \"" + trimmed + "\"");
+            problem("expected NAME=VALUE, found " + QuotedExcerpt(trimmed));
             continue;
         }
         if (name == kUnnamedBytesKey) {
@@ -123,7 +127,7 @@ TextFormResult ParseTextForm(std::string_view text) {
         }
         const TParamRow* row = FindSetting(name);
         if (row == nullptr) {
-            problem("unknown setting \"" + name + "\"");
+            problem("unknown setting " + QuotedExcerpt(name));
             continue;
         }
         int& seen = seenOnLine[static_cast<std::size_t>(row - ParamTable.data())];

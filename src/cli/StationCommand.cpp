@@ -10,6 +10,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/SettingsBeforeWrite.h"
+#include "cli/SettingsFile.h"
 #include "common/FilePath.h"
 #include "common/LocalTimeText.h"
 #include "production/ResultTable.h"
@@ -49,6 +50,11 @@ std::string ServedLine(const std::string& time, const production::JobResult& r) 
 }  // namespace
 
 int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
+    if (request.writeFile == kStandardStreamName) {
+        // The report names the file and its checksum for every button.
+        PrintError(env, "station --write needs a settings file, not standard input");
+        return kExitBadInput;
+    }
     const std::optional<TDeviceSettings> settings = SettingsToWrite(request, env, request.writeFile);
     if (!settings) return kExitBadInput;
     const production::SettingsFileMark mark{request.writeFile, production::Crc32Text(FileBytes(request.writeFile))};

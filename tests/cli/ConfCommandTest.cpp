@@ -39,6 +39,20 @@ TEST(ConfCommand, ConvertRoundTripKeepsEveryByteIncludingTheUnnamedOnes) {
     EXPECT_EQ(cli.out(), ReadFile(cli.file("a.txt")));
 }
 
+TEST(ConfCommand, DashIsStandardInputAndStandardOutput) {
+    CliRig cli;
+    const std::string record = RecordBytes();
+    cli.typeIn(record, false);
+    ASSERT_EQ(cli.run({"conf", "convert", "-", cli.file("in.tkconf")}), kExitDone) << cli.err();
+    EXPECT_EQ(ReadFile(cli.file("in.tkconf")), record);
+    ASSERT_EQ(cli.run({"conf", "convert", cli.file("in.tkconf"), "-"}), kExitDone) << cli.err();
+    const std::string text = cli.out();
+    EXPECT_TRUE(Has(text, "@UNNAMED="));
+    cli.typeIn(text, false);
+    ASSERT_EQ(cli.run({"conf", "show", "-"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out(), text);
+}
+
 TEST(ConfCommand, SaysWhatWriteWouldRefuseAndStillShowsTheFile) {
     CliRig cli;
     TDeviceSettings settings;

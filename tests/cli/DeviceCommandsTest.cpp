@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "cli/CliRig.h"
 #include "cli/ExitCodes.h"
@@ -201,6 +208,45 @@ TEST(ReadCommand, TextToStandardOutputOrARecordOrTextFile) {
     EXPECT_EQ(ReadFile(cli.file("b.conf")), FormatTextForm(defaults));
 }
 
+TEST(ReadCommand, DashIsStandardOutputAndAnOutputThatCannotBeWrittenIsRefusedBeforeReading) {
+    CliRig cli;
+    ASSERT_EQ(cli.run({"read", "-o", "-"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out(), FormatTextForm(sim::defaultSettings()));
+
+    std::filesystem::create_directories(cli.dir() / "a-folder");
+    WriteFile(cli.dir() / "plain", "x");
+    const std::size_t linesBefore = cli.button().linesReceived().size();
+    for (const std::string& bad : {cli.file("missing/b.tkconf"), cli.file("a-folder"), cli.file("plain/b.txt")}) {
+        EXPECT_EQ(cli.run({"read", "-o", bad}), kExitBadInput) << bad;
+        EXPECT_TRUE(Has(cli.err(), bad)) << cli.err();
+        EXPECT_EQ(cli.button().linesReceived().size(), linesBefore) << bad << ": the button was asked";
+    }
+    // Many buttons: a folder for their files, never standard output.
+    EXPECT_EQ(cli.run({"read", "--all", "-o", "-"}), kExitBadInput);
+    EXPECT_EQ(cli.run({"read", "--all", "-o", cli.file("plain")}), kExitBadInput);
+    EXPECT_EQ(cli.button().linesReceived().size(), linesBefore);
+}
+
+#ifndef _WIN32
+TEST(ReadCommand, APipeIsWrittenInPlaceAndALinkLeadsToItsFile) {
+    CliRig cli;
+    const std::string fifo = cli.file("settings.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto reader = std::async(std::launch::async, [&] { return ReadFile(fifo); });
+    EXPECT_EQ(cli.run({"read", "-o", fifo}), kExitDone) << cli.err();
+    // Should the command never have opened the pipe, its reader is let go.
+    if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+    EXPECT_EQ(reader.get(), FormatTextForm(sim::defaultSettings()));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+    std::filesystem::create_directories(cli.dir() / "real");
+    std::filesystem::create_symlink("real/base.txt", cli.dir() / "link.txt");
+    EXPECT_EQ(cli.run({"read", "-o", cli.file("link.txt")}), kExitDone) << cli.err();
+    EXPECT_TRUE(std::filesystem::is_symlink(cli.dir() / "link.txt"));
+    EXPECT_EQ(ReadFile(cli.dir() / "real" / "base.txt"), FormatTextForm(sim::defaultSettings()));
+}
+#endif
+
 TEST(ReadCommand, RefusedSettingsAreNamedAndNoFileIsWritten) {
     sim::SimOptions options;
     options.refuse = {"KEYTM", "MBEEP_T"};  // MBEEP_T is the last row: its failure ends the chain
@@ -222,6 +268,16 @@ TEST(WriteCommand, RecordAndTextFilesEndUpStoredOnTheButton) {
         EXPECT_TRUE(Has(cli.err(), "writing settings: 39/39"));
         EXPECT_TRUE(Has(cli.err(), "verified"));
         EXPECT_EQ(cli.button().linesReceived().back(), "MBEEP_T?");  // the verify read came last
+    }
+}
+
+TEST(WriteCommand, DashReadsTheTextFormOrARecordFromStandardInput) {
+    const TDeviceSettings wanted = OtherSettings();
+    for (const std::string& input : {FormatTextForm(wanted), std::string(wanted.bytes.begin(), wanted.bytes.end())}) {
+        CliRig cli;
+        cli.typeIn(input, false);
+        ASSERT_EQ(cli.run({"write", "-"}), kExitDone) << cli.err();
+        ExpectSameSettings(cli.button().settings().stored(), wanted);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "cli/CliTestFolder.h"
 #include "cli/SettingsTextForm.h"
@@ -78,6 +79,34 @@ TEST(SettingsFile, MissingUnreadableAndFolderInputsGiveAnErrorNotACrash) {
     EXPECT_FALSE(bad.settings);
     ASSERT_EQ(bad.errors.size(), 2u);
     EXPECT_NE(bad.errors[0].find("bad.txt: line 2: expected NAME=VALUE"), std::string::npos) << bad.errors[0];
+}
+
+TEST(SettingsFile, AFileThatIsNoSettingsFileGetsAFewProblemsNotThousands) {
+    const auto dir = TestFolder();
+    std::string junk;
+    for (int i = 0; i < 1000; ++i) junk += "junk line\n";
+    WriteFile(dir / "junk.txt", junk);
+    const SettingsFileResult result = ReadSettingsFile((dir / "junk.txt").string());
+    ASSERT_EQ(result.errors.size(), kMaxReportedProblems + 1);
+    EXPECT_NE(result.errors.back().find("more problems"), std::string::npos) << result.errors.back();
+}
+
+TEST(SettingsFile, StandardInputHoldsTheTextFormOrARecord) {
+    TDeviceSettings settings;
+    settings.setNumber(*FindParam("KEYTM"), 9);
+    settings.setText(*FindParam("APNN1"), "internet");
+    for (const std::string& bytes :
+         {FormatTextForm(settings), std::string(settings.bytes.begin(), settings.bytes.end())}) {
+        std::istringstream in(bytes);
+        const SettingsFileResult result = ReadSettingsInput(kStandardStreamName, in);
+        ASSERT_TRUE(result.settings) << (result.errors.empty() ? "" : result.errors[0]);
+        EXPECT_EQ(result.settings->bytes, settings.bytes);
+    }
+    std::istringstream huge(std::string(2 << 20, 'x'));
+    const SettingsFileResult tooLarge = ReadSettingsInput(kStandardStreamName, huge);
+    EXPECT_FALSE(tooLarge.settings);
+    ASSERT_EQ(tooLarge.errors.size(), 1u);
+    EXPECT_NE(tooLarge.errors[0].find("standard input is too large"), std::string::npos);
 }
 
 TEST(SettingsFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {

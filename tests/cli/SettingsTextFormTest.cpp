@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "cli/SettingValues.h"
@@ -100,6 +101,33 @@ TEST(SettingsTextForm, EveryBrokenLineIsReportedWithItsNumber) {
             << result.problems[i].message;
     }
     EXPECT_EQ(Describe(result.problems[0]).rfind("line " + std::to_string(firstBrokenLine) + ": ", 0), 0u);
+}
+
+TEST(SettingsTextForm, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
+    TDeviceSettings settings;
+    settings.setNumber(*FindParam("KEYTM"), 9);
+    // The form's first line is a comment: with the mark kept, it would be a broken line.
+    const TextFormResult result = ParseTextForm("\xEF\xBB\xBF" + FormatTextForm(settings));
+    EXPECT_TRUE(result.ok()) << (result.problems.empty() ? "" : result.problems[0].message);
+    EXPECT_EQ(result.settings.number(*FindParam("KEYTM")), 9u);
+}
+
+TEST(SettingsTextForm, ABrokenLineIsQuotedShortWithItsControlBytesEscaped) {
+    // Lines of a binary file given by mistake: 4 KB of escape codes, a bell before a name.
+    const TextFormResult result = ParseTextForm(std::string(4096, '\x1B') + "\n\aKEYTM=1\nBPAL=\x1B[2J\n");
+    ASSERT_GE(result.problems.size(), 3u);
+    for (const TextFormProblem& problem : result.problems) {
+        EXPECT_LT(problem.message.size(), 400u) << problem.message.substr(0, 100);
+        EXPECT_EQ(std::count_if(problem.message.begin(), problem.message.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+                  0)
+            << problem.message.substr(0, 100);
+    }
+    EXPECT_NE(result.problems[0].message.find("... (4096 characters)"), std::string::npos) << result.problems[0].message;
+    EXPECT_NE(result.problems[1].message.find("unknown setting \"\\x07KEYTM\""), std::string::npos)
+        << result.problems[1].message;
+    EXPECT_NE(result.problems[2].message.find("\"\\x1B[2J\" is not a decimal number"), std::string::npos)
+        << result.problems[2].message;
 }
 
 TEST(SettingsTextForm, MissingSettingsAreNamed) {

@@ -92,6 +92,8 @@ int main() {
     // Bytes pass unchanged: CR LF in the texts stays CR LF.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    // A settings record may come on standard input ("write -"): its bytes as they are.
+    _setmode(_fileno(stdin), _O_BINARY);
 
     ostrel::win32::Win32EventLoop loop;
     ostrel::cli::Win32Waiter waiter(loop);

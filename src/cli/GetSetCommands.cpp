@@ -55,6 +55,20 @@ int SetMany(const CliRequest& request, CliEnvironment& env, const TDeviceSetting
     });
 }
 
+// What set did to one setting: "NAME: old -> new", or "NAME: unchanged (value)". Texts are in
+// quotes, so that an empty one shows.
+std::string ChangeLine(const TParamRow& row, const TDeviceSettings& before, const TDeviceSettings& after,
+                       bool beforeWasRead) {
+    auto shown = [&row](const TDeviceSettings& settings) {
+        const std::string value = SettingValueText(settings, row);
+        return row.Kind == pkString ? "\"" + value + "\"" : value;
+    };
+    const std::string name = std::string(row.Name) + ": ";
+    if (!beforeWasRead) return name + "(could not be read) -> " + shown(after);
+    if (shown(before) == shown(after)) return name + "unchanged (" + shown(after) + ")";
+    return name + shown(before) + " -> " + shown(after);
+}
+
 }  // namespace
 
 int RunGetCommand(const CliRequest& request, CliEnvironment& env) {
@@ -128,6 +142,8 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
     const Outcome readOutcome = ReadAll(request, env, *session, settings);
     if (readOutcome != Outcome::Done && readOutcome != Outcome::Refused)
         return ReportOutcome(env, *session, readOutcome);
+    const TDeviceSettings before = settings;
+    const std::vector<std::string> unread = session->refusedRows();
     for (const TParamRow* row : rows)
         std::copy_n(wanted.bytes.begin() + row->Offset, row->Size, settings.bytes.begin() + row->Offset);
     // The configurator's one correction, for a subscriber number given here.
@@ -160,6 +176,11 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
         if (outcome != Outcome::Done && outcome != Outcome::Refused) return ReportOutcome(env, *session, outcome);
         saveRefused = outcome == Outcome::Refused;
     }
+    // One line for every setting the button took: what it held before and what it holds now.
+    for (const TParamRow* row : rows)
+        if (!Contains(refused, row->Name))
+            env.out << ChangeLine(*row, before, settings, !Contains(unread, row->Name)) << "\n";
+    env.out << std::flush;
     if (!refused.empty()) PrintError(env, "the button refused: " + JoinNames(refused));
     if (saveRefused) PrintError(env, "the button refused to store the settings (save)");
     return refused.empty() && !saveRefused ? kExitDone : kExitRefused;

@@ -391,8 +391,14 @@ TEST(SetCommand, ChangesAndStoresOnlyTheNamedSettings) {
     EXPECT_EQ(stored.number(Row("KEYTM")), 7u);
     EXPECT_EQ(Cp1251ToUtf8(stored.text(Row("APNN1"))), "точка доступа");
     EXPECT_EQ(cli.button().linesReceived().back(), "save");
+    // One line per setting: what it was and what it is now.
+    const TDeviceSettings defaults = sim::defaultSettings();
+    EXPECT_EQ(cli.out(), "KEYTM: " + std::to_string(defaults.number(Row("KEYTM"))) + " -> 7\n" +
+                             "APNN1: \"" + Cp1251ToUtf8(defaults.text(Row("APNN1"))) + "\" -> \"точка доступа\"\n");
     EXPECT_EQ(cli.run({"get", "APNN1"}), kExitDone);
     EXPECT_EQ(cli.out(), "APNN1=точка доступа\n");
+    ASSERT_EQ(cli.run({"set", "KEYTM=7", "APNN1=x"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out(), "KEYTM: unchanged (7)\nAPNN1: \"точка доступа\" -> \"x\"\n");
 }
 
 TEST(SetCommand, NoSaveLeavesTheStoredSettingsAlone) {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "cli/ButtonSession.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
@@ -9,6 +10,7 @@
 #include "cli/HelpText.h"
 #include "common/CommandLineConventions.h"
 #include "common/CommonUtils.h"
+#include "common/DailyLogs.h"
 
 namespace ostrel::cli {
 
@@ -21,7 +23,7 @@ const std::map<std::string, CommandRunner>& Runners() {
         {"list", RunListCommand}, {"info", RunInfoCommand}, {"read", RunReadCommand},
         {"write", RunWriteCommand}, {"get", RunGetCommand}, {"set", RunSetCommand},
         {"conf", RunConfCommand}, {"update", RunUpdateCommand},
-        {"station", RunStationCommand},
+        {"station", RunStationCommand}, {"log", RunLogCommand},
     };
     return runners;
 }
@@ -36,8 +38,9 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
         env.err << "Try 'ostrel --help' for more information.\n";
         return kExitBadInput;
     }
+    if (!request.logDir.empty()) env.logDir = NamedLogDir(request.logDir);
     if (request.help) {
-        env.out << (request.command.empty() ? UsageText() : CommandHelp(request.command));
+        env.out << (request.command.empty() ? UsageText() + LogPlacesText(env.logDir) : CommandHelp(request.command));
         return kExitDone;
     }
     if (request.version) {
@@ -45,7 +48,11 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
         return kExitDone;
     }
 
-    if (!env.logDir.empty()) ErrorLogFileName = env.logDir + kErrorLogName;
+    if (!env.logDir.empty()) {
+        ErrorLogFileName = env.logDir + kErrorLogName;
+        // The daily traffic logs do not pile up, as with the windows.
+        RemoveOldDailyLogs(env.logDir, kTrafficLogStem, LogKeepDays(), GetDateStamp());
+    }
     int exitCode = kExitRefused;
     const CommandRunner run = Runners().at(request.command);
     // An exception here is a fault of ours: it goes to the error log like any other, and the

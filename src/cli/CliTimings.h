@@ -15,6 +15,8 @@ using production::kConnectDeadlineMs;
 using production::kUpdateStallMs;
 using production::kWatchdogMarginMs;
 
+// ostrel log --follow looks for new lines this often.
+inline constexpr Millis kLogFollowPollMs = 500;
 // Lines of progress without a terminal: one every this many percent of a byte count.
 inline constexpr int kPlainProgressStepPercent = 25;
 // Width of the progress bar on a terminal, in characters.

@@ -27,6 +27,7 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"conf", {{}, 2, 3}},
         {"update", {{"--port", "--all", "--images", "--ignore-hw-version", "--yes", "--if-newer", "--restore", "--no-backup"}, 0, 0}},
         {"station", {{"--write", "--verify", "--update", "--report"}, 0, 0}},
+        {"log", {{"--follow", "--since"}, 0, 0}},
     };
     return shapes;
 }
@@ -44,7 +45,7 @@ std::string Canonical(const std::string& option) {
 
 bool TakesValue(const std::string& option) {
     return option == "--port" || option == "--output" || option == "--images" || option == "--write" ||
-           option == "--update" || option == "--report";
+           option == "--update" || option == "--report" || option == "--log-dir" || option == "--since";
 }
 
 }  // namespace
@@ -99,6 +100,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (name == "--help") r.help = true;
         else if (name == "--version") r.version = true;
         else if (name == "--quiet") r.quiet = true;
+        else if (name == "--log-dir") {
+            if (value.empty()) {
+                parsed.error = "--log-dir needs a value";
+                return parsed;
+            }
+            r.logDir = value;
+        }
     }
     if (r.command == kHelpCommand) {
         // "ostrel help COMMAND" is "ostrel COMMAND --help"; "ostrel help" the usage.
@@ -114,7 +122,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (!r.help && !r.version) parsed.error = "no command given";
         if (!r.operands.empty()) parsed.error = "unexpected " + r.operands.front();
         for (const auto& [name, value] : options)
-            if (name != "--help" && name != "--version" && name != "--quiet") parsed.error = name + " needs a command";
+            if (name != "--help" && name != "--version" && name != "--quiet" && name != "--log-dir") parsed.error = name + " needs a command";
         return parsed;
     }
     const auto shape = Shapes().find(r.command);
@@ -125,7 +133,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (r.help) return parsed;  // the command's help, whatever else was given
 
     for (const auto& [name, value] : options) {
-        if (name == "--quiet") continue;
+        if (name == "--quiet" || name == "--log-dir") continue;  // every command takes them
         if (name == "--version" || !shape->second.options.contains(name)) {
             parsed.error = r.command + " does not take " + name;
             return parsed;
@@ -151,6 +159,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (name == "--no-save") r.noSave = true;
         else if (name == "--ignore-hw-version") r.ignoreHwVersion = true;
         else if (name == "--yes") r.yes = true;
+        else if (name == "--follow") r.follow = true;
+        else if (name == "--since") r.since = value;
     }
     // Only the commands that take --all serve several buttons; the others take one --port.
     if (r.ports.size() > 1 && !shape->second.options.contains("--all"))

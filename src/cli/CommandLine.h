@@ -30,6 +30,9 @@ struct CliRequest {
     bool noSave = false;  // --no-save (set)
     bool ignoreHwVersion = false;  // --ignore-hw-version (update)
     bool yes = false;              // --yes (update)
+    std::string logDir;            // --log-dir (every command)
+    bool follow = false;           // --follow (log)
+    std::string since;             // --since (log)
     std::vector<std::string> operands;
 };
 

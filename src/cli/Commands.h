@@ -15,5 +15,6 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env);
 int RunConfCommand(const CliRequest& request, CliEnvironment& env);
 int RunUpdateCommand(const CliRequest& request, CliEnvironment& env);
 int RunStationCommand(const CliRequest& request, CliEnvironment& env);
+int RunLogCommand(const CliRequest& request, CliEnvironment& env);
 
 }  // namespace ostrel::cli

@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "cli/ButtonSession.h"
+#include "common/CommonUtils.h"
+
 namespace ostrel::cli {
 
 namespace {
@@ -24,10 +27,13 @@ constexpr const char* kUsage =
     "                                    update the button's firmware (settings backed up first)\n"
     "  station --write FILE [--verify] [--update DIR] [--report CSV]\n"
     "                                    serve every button plugged in: update, write, report\n"
+    "  log    [--since DAY] [--follow]    the traffic with the buttons, today's or since DAY\n"
     "  help   [COMMAND]                   this usage, or a command's help in full\n"
     "\n"
     "Options for every command: --help (-h), --quiet (-q: only errors and results),\n"
-    "--lang ru|en (the language of the updater's texts; else LANGUAGE, else the locale).\n"
+    "--lang ru|en (the language of the updater's texts; else LANGUAGE, else the locale),\n"
+    "--log-dir DIR (the logs' folder; else $OSTREL_LOG_DIR, else the program's folder\n"
+    "when writable, else ~/.local/state/ostrel).\n"
     "Without --port (-p) the one button present is used. info, read, write, set and update take\n"
     "--all (every button present) or --port more than once: many buttons at once, a table\n"
     "at the end, and the exit code of the worst. ostrel --version (-V) prints the version.\n"
@@ -87,6 +93,13 @@ const std::map<std::string, std::string>& Helps() {
          "backup back and verifies it. --no-backup skips this. --if-newer updates only a\n"
          "button whose software is older than the images' (else \"already up to date\", 0).\n"
          "With several buttons all are updated at once (--yes, or one question on a terminal).\n"},
+        {"log",
+         "Usage: ostrel log [--since DAY] [--follow]\n"
+         "Prints the traffic with the buttons (every line sent and answered, as the daily\n"
+         "traffic logs OstrelYYYYMMDD.log hold it): today's, or with --since every day's from\n"
+         "DAY (YYYY-MM-DD, today or yesterday) to today. --follow then goes on printing what\n"
+         "comes, also into the next day's log, until Ctrl-C. Logs older than 30 days\n"
+         "(OSTREL_LOG_KEEP_DAYS, 0 keeps all) are removed whenever ostrel runs a command.\n"},
         {"station",
          "Usage: ostrel station --write FILE [--verify] [--update DIR] [--report CSV]\n"
          "Waits for buttons and serves each one plugged in, several at once, each once while\n"
@@ -103,6 +116,12 @@ const std::map<std::string, std::string>& Helps() {
 }  // namespace
 
 std::string UsageText() { return kUsage; }
+
+std::string LogPlacesText(const std::string& logDir) {
+    const std::string folder = logDir.empty() ? std::string("the current folder") : logDir;
+    return "\nLogs: " + folder + "\n  " + kErrorLogName + " (errors), " + kTrafficLogStem + "YYYYMMDD" +
+           kTrafficLogExtension + " (the traffic with the buttons; ostrel log shows it)\n";
+}
 
 std::string CommandHelp(const std::string& command) {
     const auto it = Helps().find(command);

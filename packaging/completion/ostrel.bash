@@ -43,9 +43,9 @@ _ostrel() {
     case $command in
         "")
             COMPREPLY=($(compgen -W "list info read write get set conf update station log help --help --version" -- "$cur")) ;;
-        list) COMPREPLY=($(compgen -W "$common" -- "$cur")) ;;
-        info) COMPREPLY=($(compgen -W "--port --all $common" -- "$cur")) ;;
-        read) COMPREPLY=($(compgen -W "--port --all --output $common" -- "$cur")) ;;
+        list) COMPREPLY=($(compgen -W "--json $common" -- "$cur")) ;;
+        info) COMPREPLY=($(compgen -W "--port --all --json $common" -- "$cur")) ;;
+        read) COMPREPLY=($(compgen -W "--port --all --output --json $common" -- "$cur")) ;;
         write)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--port --all --verify $common" -- "$cur"))
@@ -54,7 +54,7 @@ _ostrel() {
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi ;;
         get)
-            COMPREPLY=($(compgen -W "--port $common $_ostrel_settings" -- "$cur")) ;;
+            COMPREPLY=($(compgen -W "--port --json $common $_ostrel_settings" -- "$cur")) ;;
         set)
             compopt -o nospace 2>/dev/null
             local names="" name

@@ -1,6 +1,7 @@
 #include "cli/CliApp.h"
 
 #include <map>
+#include <sstream>
 
 #include "cli/ButtonSession.h"
 #include "cli/CommandLine.h"
@@ -8,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/HelpText.h"
+#include "cli/JsonText.h"
 #include "common/CommandLineConventions.h"
 #include "common/CommonUtils.h"
 #include "common/DailyLogs.h"
@@ -28,12 +30,40 @@ const std::map<std::string, CommandRunner>& Runners() {
     return runners;
 }
 
+// An exception here is a fault of ours: it goes to the error log like any other, and the command
+// fails instead of ending the program with a crash.
+int RunGuardedCommand(CommandRunner run, const CliRequest& request, CliEnvironment& env) {
+    int exitCode = kExitRefused;
+    if (!RunGuarded("OstrelCli." + request.command, [&] { exitCode = run(request, env); }))
+        PrintError(env, "internal error; see " + (ErrorLogFileName.empty() ? std::string(kFallbackErrorLogName) : ErrorLogFileName));
+    env.out << std::flush;
+    return exitCode;
+}
+
+// --json: no notes or progress, and what went wrong comes as one JSON document on the error stream.
+int RunAsJson(CommandRunner run, const CliRequest& request, CliEnvironment& env) {
+    CliRequest quiet = request;
+    quiet.quiet = true;
+    std::ostringstream errors;
+    CliEnvironment captured{env.loop,        env.waiter,        env.portFactory, env.devices,
+                            env.out,         errors,            env.in,          false,
+                            env.inIsTerminal, env.logDir,       env.imagesDir,   env.backupDir,
+                            env.interrupt,   env.translateUpdaterText};
+    const int exitCode = RunGuardedCommand(run, quiet, captured);
+    if (exitCode != kExitDone) env.err << JsonError(errors.str(), exitCode) << std::flush;
+    return exitCode;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
     const ParsedCommandLine parsed = ParseCommandLine(args);
     const CliRequest& request = parsed.request;
     if (!parsed.error.empty()) {
+        if (request.json) {
+            env.err << JsonError(parsed.error, kExitBadInput) << std::flush;
+            return kExitBadInput;
+        }
         PrintError(env, parsed.error);
         env.err << "Try 'ostrel --help' for more information.\n";
         return kExitBadInput;
@@ -53,14 +83,8 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
         // The daily traffic logs do not pile up, as with the windows.
         RemoveOldDailyLogs(env.logDir, kTrafficLogStem, LogKeepDays(), GetDateStamp());
     }
-    int exitCode = kExitRefused;
     const CommandRunner run = Runners().at(request.command);
-    // An exception here is a fault of ours: it goes to the error log like any other, and the
-    // command fails instead of ending the program with a crash.
-    if (!RunGuarded("OstrelCli." + request.command, [&] { exitCode = run(request, env); }))
-        PrintError(env, "internal error; see " + (ErrorLogFileName.empty() ? std::string(kFallbackErrorLogName) : ErrorLogFileName));
-    env.out << std::flush;
-    return exitCode;
+    return request.json ? RunAsJson(run, request, env) : RunGuardedCommand(run, request, env);
 }
 
 }  // namespace ostrel::cli

@@ -18,11 +18,11 @@ struct CommandShape {
 
 const std::map<std::string, CommandShape>& Shapes() {
     static const std::map<std::string, CommandShape> shapes = {
-        {"list", {{}, 0, 0}},
-        {"info", {{"--port", "--all"}, 0, 0}},
-        {"read", {{"--port", "--all", "--output"}, 0, 0}},
+        {"list", {{"--json"}, 0, 0}},
+        {"info", {{"--port", "--all", "--json"}, 0, 0}},
+        {"read", {{"--port", "--all", "--output", "--json"}, 0, 0}},
         {"write", {{"--port", "--all", "--verify"}, 1, 1}},
-        {"get", {{"--port"}, 1, -1}},
+        {"get", {{"--port", "--json"}, 1, -1}},
         {"set", {{"--port", "--all", "--no-save"}, 1, -1}},
         {"conf", {{}, 2, 3}},
         {"update", {{"--port", "--all", "--images", "--ignore-hw-version", "--yes", "--if-newer", "--restore", "--no-backup"}, 0, 0}},
@@ -100,6 +100,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (name == "--help") r.help = true;
         else if (name == "--version") r.version = true;
         else if (name == "--quiet") r.quiet = true;
+        else if (name == "--json") r.json = true;  // known at once, so that even a usage error comes as JSON
         else if (name == "--log-dir") {
             if (value.empty()) {
                 parsed.error = "--log-dir needs a value";
@@ -167,6 +168,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         parsed.error = r.command + " takes one --port";
     else if (r.all && !r.ports.empty()) parsed.error = r.command + ": --all and --port do not go together";
     else if (r.restore && r.noBackup) parsed.error = "--restore needs the backup that --no-backup skips";
+    else if (r.json && (r.all || r.ports.size() > 1)) parsed.error = "--json serves one button";
+    else if (r.json && !r.output.empty()) parsed.error = "--json prints to standard output; it does not go with -o";
     else if (r.command == "station" && r.writeFile.empty()) parsed.error = "station needs --write FILE";
     if (!parsed.error.empty()) return parsed;
     const int count = static_cast<int>(r.operands.size());

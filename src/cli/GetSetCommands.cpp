@@ -4,6 +4,7 @@
 
 #include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
+#include "cli/JsonText.h"
 #include "cli/Commands.h"
 #include "cli/ProgressReporter.h"
 #include "cli/SettingValues.h"
@@ -90,13 +91,18 @@ int RunGetCommand(const CliRequest& request, CliEnvironment& env) {
     if (outcome != Outcome::Done && outcome != Outcome::Refused) return ReportOutcome(env, *session, outcome);
 
     std::vector<std::string> refused;
+    std::vector<const TParamRow*> shown;
     for (const TParamRow* row : rows) {
         if (Contains(session->refusedRows(), row->Name)) {
             refused.push_back(row->Name);
             continue;
         }
-        env.out << SettingLine(settings, *row) << "\n";
+        shown.push_back(row);
+        if (!request.json) env.out << SettingLine(settings, *row) << "\n";
     }
+    if (request.json)
+        env.out << JsonObject().text("port", session->button().portName).raw("settings", SettingsJson(settings, shown)).str()
+                << "\n";
     env.out << std::flush;
     if (!refused.empty()) {
         PrintError(env, "could not be read (refused by the button, or a value out of range): " + JoinNames(refused));

@@ -37,6 +37,8 @@ constexpr const char* kUsage =
     "Without --port (-p) the one button present is used. info, read, write, set and update take\n"
     "--all (every button present) or --port more than once: many buttons at once, a table\n"
     "at the end, and the exit code of the worst. ostrel --version (-V) prints the version.\n"
+    "list, info, get and read take --json: one JSON document on standard output, and an\n"
+    "error as {\"error\": ..., \"exitCode\": N} on standard error.\n"
     "\n"
     "Exit codes: 0 done; 1 the button refused something or the update failed; 2 usage or bad\n"
     "input file; 3 no button (or several without --port); 4 no answer within the time-out;\n"

@@ -3,6 +3,7 @@
 #include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/JsonText.h"
 #include "common/Cp1251.h"
 
 namespace ostrel::cli {
@@ -22,6 +23,17 @@ int RunInfoCommand(const CliRequest& request, CliEnvironment& env) {
         if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
     }
     const TAlarmButtonController& c = session->controller();
+    if (request.json) {
+        env.out << JsonObject()
+                       .text("port", session->button().portName)
+                       .text("model", Cp1251ToUtf8(c.Model))
+                       .text("hardwareVersion", Cp1251ToUtf8(c.HardVersion))
+                       .text("softwareVersion", Cp1251ToUtf8(c.SoftVersion))
+                       .str()
+                << "\n"
+                << std::flush;
+        return kExitDone;
+    }
     env.out << "model: " << Cp1251ToUtf8(c.Model) << "\n"
             << "hardware version: " << Cp1251ToUtf8(c.HardVersion) << "\n"
             << "software version: " << Cp1251ToUtf8(c.SoftVersion) << "\n"

@@ -2,13 +2,23 @@
 
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
+#include "cli/JsonText.h"
 #include "production/PortChoice.h"
 #include "platform/DeviceRegistry.h"
 
 namespace ostrel::cli {
 
-int RunListCommand(const CliRequest&, CliEnvironment& env) {
+int RunListCommand(const CliRequest& request, CliEnvironment& env) {
     const auto devices = env.devices.enumerate(kOstrelInstancePath);
+    if (request.json) {
+        std::string buttons;
+        if (devices)
+            for (const PresentDevice& device : *devices)
+                buttons += (buttons.empty() ? "" : ",") +
+                           JsonObject().text("port", device.portName).text("name", device.friendlyName).text("kind", device.kind).str();
+        env.out << JsonObject().raw("buttons", "[" + buttons + "]").str() << "\n" << std::flush;
+        return kExitDone;
+    }
     if (devices)
         for (const PresentDevice& device : *devices) env.out << production::DeviceListLine(device) << "\n";
     env.out << std::flush;

@@ -4,6 +4,7 @@
 
 #include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
+#include "cli/JsonText.h"
 #include "cli/Commands.h"
 #include "cli/ProgressReporter.h"
 #include "cli/SettingsFile.h"
@@ -75,7 +76,13 @@ int RunReadCommand(const CliRequest& request, CliEnvironment& env) {
     if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
 
     std::vector<std::string> notes;
-    if (toStandardOutput) {
+    if (request.json) {
+        std::vector<const TParamRow*> rows;
+        for (const TParamRow& row : ParamTable) rows.push_back(&row);
+        env.out << JsonObject().text("port", session->button().portName).raw("settings", SettingsJson(settings, rows)).str()
+                << "\n"
+                << std::flush;
+    } else if (toStandardOutput) {
         env.out << FormatTextForm(settings, &notes) << std::flush;
     } else if (const std::string error = WriteSettingsFile(request.output, settings, &notes); !error.empty()) {
         PrintError(env, error);

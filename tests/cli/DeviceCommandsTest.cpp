@@ -13,6 +13,7 @@
 
 #include "cli/CliRig.h"
 #include "cli/ExitCodes.h"
+#include "cli/JsonText.h"
 #include "cli/SameSettings.h"
 #include "cli/SettingsFile.h"
 #include "settings/AutoTestPeriods.h"
@@ -246,6 +247,38 @@ TEST(ReadCommand, APipeIsWrittenInPlaceAndALinkLeadsToItsFile) {
     EXPECT_EQ(ReadFile(cli.dir() / "real" / "base.txt"), FormatTextForm(sim::defaultSettings()));
 }
 #endif
+
+TEST(JsonOutput, ListInfoGetAndReadGiveOneDocumentAndErrorsComeAsJson) {
+    CliRig cli;
+    const std::string port = cli.rig().portName();
+    ASSERT_EQ(cli.run({"list", "--json"}), kExitDone);
+    EXPECT_EQ(cli.out().rfind("{\"buttons\":[{\"port\":\"" + port + "\",\"name\":", 0), 0u) << cli.out();
+
+    ASSERT_EQ(cli.run({"info", "--json"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out().rfind("{\"port\":\"" + port + "\",\"model\":\"", 0), 0u) << cli.out();
+    EXPECT_TRUE(Has(cli.out(), "\"hardwareVersion\":\"")) << cli.out();
+    EXPECT_TRUE(Has(cli.out(), "\"softwareVersion\":\"")) << cli.out();
+
+    const TDeviceSettings defaults = sim::defaultSettings();
+    ASSERT_EQ(cli.run({"get", "KEYTM", "APNN1", "--json"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out(), "{\"port\":\"" + port + "\",\"settings\":{\"KEYTM\":" +
+                             std::to_string(defaults.number(Row("KEYTM"))) + ",\"APNN1\":" +
+                             JsonString(Cp1251ToUtf8(defaults.text(Row("APNN1")))) + "}}\n");
+
+    ASSERT_EQ(cli.run({"read", "--json"}), kExitDone) << cli.err();
+    EXPECT_TRUE(Has(cli.out(), "\"MBEEP_T\":")) << cli.out();
+    EXPECT_EQ(cli.err(), "");  // no progress
+
+    // Errors: one document on the error stream, with the exit code.
+    EXPECT_EQ(cli.run({"get", "FOO", "--json"}), kExitBadInput);
+    EXPECT_EQ(cli.err(), "{\"error\":\"unknown setting \\\"FOO\\\"\",\"exitCode\":2}\n");
+    EXPECT_EQ(cli.out(), "");
+    EXPECT_EQ(cli.run({"info", "--json", "--all"}), kExitBadInput);
+    EXPECT_EQ(cli.err(), "{\"error\":\"--json serves one button\",\"exitCode\":2}\n");
+    EXPECT_EQ(cli.run({"read", "--json", "-o", cli.file("x.txt")}), kExitBadInput);
+    EXPECT_TRUE(Has(cli.err(), "\"exitCode\":2")) << cli.err();
+    EXPECT_EQ(cli.run({"set", "KEYTM=1", "--json"}), kExitBadInput);  // set has no --json
+}
 
 TEST(ReadCommand, RefusedSettingsAreNamedAndNoFileIsWritten) {
     sim::SimOptions options;

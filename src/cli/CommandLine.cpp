@@ -4,12 +4,14 @@
 #include <map>
 #include <set>
 
+#include "common/ArgumentParser.h"
+
 namespace ostrel::cli {
 
 namespace {
 
-// The options each command takes (besides --help and --quiet, which all take), and how many
-// operands: at least min, at most max (-1: any number).
+// The options each command takes (besides -h/--help, -q/--quiet and --log-dir, which all take),
+// and how many operands: at least min, at most max (-1: any number).
 struct CommandShape {
     std::set<std::string> options;
     int minOperands;
@@ -32,20 +34,153 @@ const std::map<std::string, CommandShape>& Shapes() {
     return shapes;
 }
 
-// Short and alternative spellings.
-std::string Canonical(const std::string& option) {
-    if (option == "-o") return "--output";
-    if (option == "-h") return "--help";
-    if (option == "-q") return "--quiet";
-    if (option == "-y") return "--yes";
-    if (option == "-V") return "--version";
-    if (option == "-p") return "--port";
-    return option;
+// Every option a command may take: its names for the parser, the value's name ("" for a flag) and
+// what it says in the parser's own help (ostrel prints its own help, see HelpText).
+struct OptionSpec {
+    const char* names;
+    const char* value;
+};
+
+const std::map<std::string, OptionSpec>& CommandOptions() {
+    static const std::map<std::string, OptionSpec> options = {
+        {"--port", {"-p,--port", "PORT"}},      {"--all", {"--all", ""}},
+        {"--output", {"-o,--output", "FILE"}},  {"--json", {"--json", ""}},
+        {"--verify", {"--verify", ""}},         {"--no-save", {"--no-save", ""}},
+        {"--images", {"--images", "DIR"}},      {"--ignore-hw-version", {"--ignore-hw-version", ""}},
+        {"--yes", {"-y,--yes", ""}},            {"--if-newer", {"--if-newer", ""}},
+        {"--restore", {"--restore", ""}},       {"--no-backup", {"--no-backup", ""}},
+        {"--write", {"--write", "FILE"}},       {"--update", {"--update", "DIR"}},
+        {"--report", {"--report", "CSV"}},      {"--follow", {"--follow", ""}},
+        {"--since", {"--since", "DAY"}},
+    };
+    return options;
 }
 
-bool TakesValue(const std::string& option) {
-    return option == "--port" || option == "--output" || option == "--images" || option == "--write" ||
-           option == "--update" || option == "--report" || option == "--log-dir" || option == "--since";
+// Where each option's value goes in the request.
+std::string* TextField(CliRequest& r, const std::string& option) {
+    if (option == "--output") return &r.output;
+    if (option == "--images" || option == "--update") return &r.images;
+    if (option == "--write") return &r.writeFile;
+    if (option == "--report") return &r.report;
+    if (option == "--since") return &r.since;
+    return nullptr;
+}
+
+bool* FlagField(CliRequest& r, const std::string& option) {
+    if (option == "--all") return &r.all;
+    if (option == "--json") return &r.json;
+    if (option == "--verify") return &r.verify;
+    if (option == "--no-save") return &r.noSave;
+    if (option == "--ignore-hw-version") return &r.ignoreHwVersion;
+    if (option == "--yes") return &r.yes;
+    if (option == "--if-newer") return &r.ifNewer;
+    if (option == "--restore") return &r.restore;
+    if (option == "--no-backup") return &r.noBackup;
+    if (option == "--follow") return &r.follow;
+    return nullptr;
+}
+
+// The options every command takes, before its name or after it.
+void AddCommonOptions(CLI::App& app, CliRequest& r) {
+    app.add_flag("-q,--quiet", r.quiet, "no progress or notes");
+    app.add_option("--log-dir", r.logDir, "the folder of the logs")->type_name("DIR")->check(NonEmptyValue());
+}
+
+// One parser for the whole command line: a subcommand per command, each with its own options and
+// its operands; "help [COMMAND]" as a subcommand of its own that ignores everything else.
+struct Parser {
+    CLI::App program{"", "ostrel"};
+
+    explicit Parser(CliRequest& r) {
+        FollowProgramConventions(program);
+        AddCommonOptions(program, r);
+        for (const auto& [command, shape] : Shapes()) {
+            CLI::App* sub = AddSubcommand(program, command, "");
+            AddCommonOptions(*sub, r);
+            for (const std::string& name : shape.options) {
+                const OptionSpec& spec = CommandOptions().at(name);
+                if (name == "--port") {
+                    sub->add_option(spec.names, r.ports)
+                        ->type_name(spec.value)
+                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                        ->allow_extra_args(false)  // one value each time: "--port A FILE"
+                        ->check(NonEmptyValue());
+                } else if (std::string* text = TextField(r, name)) {
+                    sub->add_option(spec.names, *text)->type_name(spec.value)->check(NonEmptyValue());
+                } else {
+                    sub->add_flag(spec.names, *FlagField(r, name));
+                }
+            }
+            sub->add_option("operands", r.operands);
+        }
+        help = program.add_subcommand(kHelpCommand, "");
+        help->prefix_command();  // "help write --port x" is the help of write: the rest is not parsed
+        program.require_subcommand(0, 1);
+    }
+
+    // The words after "help" up to the first option.
+    std::vector<std::string> helpOperands() const {
+        std::vector<std::string> words;
+        for (const std::string& word : help->remaining()) {
+            if (word.starts_with("-")) break;
+            words.push_back(word);
+        }
+        return words;
+    }
+
+private:
+    CLI::App* help = nullptr;
+};
+
+bool IsKnownOption(const std::string& option) {
+    if (option == "-V" || option == "--version") return true;
+    return std::any_of(CommandOptions().begin(), CommandOptions().end(), [&](const auto& entry) {
+        const std::string names = std::string(",") + entry.second.names + ",";
+        return names.find("," + option + ",") != std::string::npos;
+    });
+}
+
+// The parser names an option it does not know as "[COMMAND: ]unknown option 'OPTION'". When ostrel
+// knows the option elsewhere, the user learns where it belongs instead.
+std::string ExplainMisplacedOption(const std::string& error) {
+    static const std::string kUnknown = "unknown option '";
+    const std::size_t at = error.find(kUnknown);
+    if (at == std::string::npos || !error.ends_with("'")) return error;
+    const std::string option = error.substr(at + kUnknown.size(), error.size() - at - kUnknown.size() - 1);
+    if (!IsKnownOption(option)) return error;
+    if (at == 0) return option + " needs a command";
+    const std::string command = error.substr(0, error.find(':'));
+    return command + " does not take " + option;
+}
+
+// A word where a command should stand: the parser calls it an unexpected argument.
+std::string ExplainUnknownCommand(const std::string& error) {
+    static const std::string kUnexpected = "unexpected argument '";
+    if (!error.starts_with(kUnexpected)) return error;
+    return "unknown command \"" + error.substr(kUnexpected.size(), error.size() - kUnexpected.size() - 1) + "\"";
+}
+
+// --json is looked for before anything else, so that a usage error comes as JSON too.
+bool AsksForJson(const std::vector<std::string>& args) {
+    const auto end = std::find(args.begin(), args.end(), "--");
+    return std::find(args.begin(), end, "--json") != end;
+}
+
+// What the command line asks for that the parser cannot see: one --port for single buttons, the
+// options that exclude each other, the number of operands.
+std::string CheckRequest(const CliRequest& r, const CommandShape& shape) {
+    // Only the commands that take --all serve several buttons; the others take one --port.
+    if (r.ports.size() > 1 && !shape.options.contains("--all")) return r.command + " takes one --port";
+    if (r.all && !r.ports.empty()) return r.command + ": --all and --port do not go together";
+    if (r.restore && r.noBackup) return "--restore needs the backup that --no-backup skips";
+    if (r.json && (r.all || r.ports.size() > 1)) return "--json serves one button";
+    if (r.json && !r.output.empty()) return "--json prints to standard output; it does not go with -o";
+    if (r.command == "station" && r.writeFile.empty()) return "station needs --write FILE";
+    const int count = static_cast<int>(r.operands.size());
+    if (count < shape.minOperands) return r.command + ": too few arguments";
+    if (shape.maxOperands >= 0 && count > shape.maxOperands)
+        return r.command + ": unexpected argument '" + r.operands[static_cast<std::size_t>(shape.maxOperands)] + "'";
+    return {};
 }
 
 }  // namespace
@@ -58,124 +193,47 @@ const std::vector<std::string>& CommandNames() {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     ParsedCommandLine parsed;
     CliRequest& r = parsed.request;
-    std::vector<std::pair<std::string, std::string>> options;  // in order, checked once the command is known
-    bool operandsOnly = false;
+    Parser parser(r);
+    const ArgumentsOutcome outcome = ParseProgramArguments(parser.program, args);
+    const std::vector<CLI::App*> chosen = parser.program.get_subcommands();
+    if (!chosen.empty()) r.command = chosen.front()->get_name();
+    r.json = AsksForJson(args);
+    if (!r.ports.empty()) r.port = r.ports.front();
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (operandsOnly || arg.size() < 2 || arg[0] != '-') {
-            if (r.command.empty() && !operandsOnly)
-                r.command = arg;
-            else
-                r.operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            operandsOnly = true;
-            continue;
-        }
-        std::string name = arg;
-        std::string value;
-        bool hasValue = false;
-        if (const std::size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-            hasValue = true;
-        }
-        name = Canonical(name);
-        if (TakesValue(name) && !hasValue) {
-            if (i + 1 >= args.size()) {
-                parsed.error = name + " needs a value";
-                return parsed;
-            }
-            value = args[++i];
-        } else if (!TakesValue(name) && hasValue) {
-            parsed.error = name + " takes no value";
-            return parsed;
-        }
-        options.emplace_back(name, value);
+    switch (outcome.kind) {
+    case ArgumentsOutcome::Kind::Error:
+        parsed.error = ExplainUnknownCommand(ExplainMisplacedOption(outcome.text));
+        return parsed;
+    case ArgumentsOutcome::Kind::Version:
+        r.version = true;
+        return parsed;
+    case ArgumentsOutcome::Kind::Help:
+        r.help = true;  // the command's help, whatever else was given
+        // --log-dir counts for the help's list of log places even when --help came first.
+        if (const CLI::Option* logDir = parser.program.get_option("--log-dir"); logDir->count() > 0)
+            r.logDir = logDir->results().back();
+        return parsed;
+    case ArgumentsOutcome::Kind::Run:
+        break;
     }
 
-    for (const auto& [name, value] : options) {
-        if (name == "--help") r.help = true;
-        else if (name == "--version") r.version = true;
-        else if (name == "--quiet") r.quiet = true;
-        else if (name == "--json") r.json = true;  // known at once, so that even a usage error comes as JSON
-        else if (name == "--log-dir") {
-            if (value.empty()) {
-                parsed.error = "--log-dir needs a value";
-                return parsed;
-            }
-            r.logDir = value;
-        }
-    }
     if (r.command == kHelpCommand) {
         // "ostrel help COMMAND" is "ostrel COMMAND --help"; "ostrel help" the usage.
-        if (r.operands.size() > 1) {
+        const std::vector<std::string> operands = parser.helpOperands();
+        if (operands.size() > 1) {
             parsed.error = "help takes one command";
             return parsed;
         }
-        r.command = r.operands.empty() ? std::string() : r.operands.front();
-        r.operands.clear();
+        r.command = operands.empty() ? std::string() : operands.front();
         r.help = true;
+        if (!r.command.empty() && !Shapes().contains(r.command)) parsed.error = "unknown command \"" + r.command + "\"";
+        return parsed;
     }
     if (r.command.empty()) {
-        if (!r.help && !r.version) parsed.error = "no command given";
-        if (!r.operands.empty()) parsed.error = "unexpected " + r.operands.front();
-        for (const auto& [name, value] : options)
-            if (name != "--help" && name != "--version" && name != "--quiet" && name != "--log-dir") parsed.error = name + " needs a command";
+        parsed.error = "no command given";
         return parsed;
     }
-    const auto shape = Shapes().find(r.command);
-    if (shape == Shapes().end()) {
-        parsed.error = "unknown command \"" + r.command + "\"";
-        return parsed;
-    }
-    if (r.help) return parsed;  // the command's help, whatever else was given
-
-    for (const auto& [name, value] : options) {
-        if (name == "--quiet" || name == "--log-dir") continue;  // every command takes them
-        if (name == "--version" || !shape->second.options.contains(name)) {
-            parsed.error = r.command + " does not take " + name;
-            return parsed;
-        }
-        if (TakesValue(name) && value.empty()) {
-            parsed.error = name + " needs a value";
-            return parsed;
-        }
-        if (name == "--port") {
-            if (r.port.empty()) r.port = value;
-            r.ports.push_back(value);
-        }
-        else if (name == "--all") r.all = true;
-        else if (name == "--write") r.writeFile = value;
-        else if (name == "--update") r.images = value;
-        else if (name == "--report") r.report = value;
-        else if (name == "--if-newer") r.ifNewer = true;
-        else if (name == "--restore") r.restore = true;
-        else if (name == "--no-backup") r.noBackup = true;
-        else if (name == "--output") r.output = value;
-        else if (name == "--images") r.images = value;
-        else if (name == "--verify") r.verify = true;
-        else if (name == "--no-save") r.noSave = true;
-        else if (name == "--ignore-hw-version") r.ignoreHwVersion = true;
-        else if (name == "--yes") r.yes = true;
-        else if (name == "--follow") r.follow = true;
-        else if (name == "--since") r.since = value;
-    }
-    // Only the commands that take --all serve several buttons; the others take one --port.
-    if (r.ports.size() > 1 && !shape->second.options.contains("--all"))
-        parsed.error = r.command + " takes one --port";
-    else if (r.all && !r.ports.empty()) parsed.error = r.command + ": --all and --port do not go together";
-    else if (r.restore && r.noBackup) parsed.error = "--restore needs the backup that --no-backup skips";
-    else if (r.json && (r.all || r.ports.size() > 1)) parsed.error = "--json serves one button";
-    else if (r.json && !r.output.empty()) parsed.error = "--json prints to standard output; it does not go with -o";
-    else if (r.command == "station" && r.writeFile.empty()) parsed.error = "station needs --write FILE";
-    if (!parsed.error.empty()) return parsed;
-    const int count = static_cast<int>(r.operands.size());
-    const CommandShape& s = shape->second;
-    if (count < s.minOperands) parsed.error = r.command + ": too few arguments";
-    else if (s.maxOperands >= 0 && count > s.maxOperands) parsed.error = r.command + ": unexpected " + r.operands[static_cast<std::size_t>(s.maxOperands)];
+    parsed.error = CheckRequest(r, Shapes().at(r.command));
     return parsed;
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# refuses-bad-arguments.sh PROGRAM VALUE_OPTION: PROGRAM refuses an unknown option, a stray word and
-# VALUE_OPTION without its value alike: exit code 2, nothing on standard output, and on standard
-# error one line "NAME: ..." naming the mistake, then "Try 'NAME --help' for more information.".
+# refuses-bad-arguments.sh PROGRAM VALUE_OPTION [COMMAND]: PROGRAM refuses an unknown option, a stray
+# word and VALUE_OPTION without its value alike: exit code 2, nothing on standard output, and on
+# standard error one line "NAME: ..." naming the mistake, then "Try 'NAME --help' for more
+# information.". With COMMAND, each mistake follows it (a program of commands: "ostrel info -Z").
 set -u
 program=$1 value_option=$2
+command=("${@:3}")
 name=$(basename "$program")
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
@@ -12,7 +14,7 @@ check() {  # expected-words arguments...
   local expected=$1
   shift
   # A program that took the arguments would go on running: it is stopped and that is a failure.
-  timeout 30 "$program" "$@" >"$out" 2>"$err"
+  timeout 30 "$program" "${command[@]}" "$@" >"$out" 2>"$err"
   local rc=$? problem=""
   # Qt's own notes (qt.*, QStandardPaths) may come first; the program's lines are the last two.
   local said hint
@@ -22,7 +24,7 @@ check() {  # expected-words arguments...
   [[ $said == "$name: "*"$expected"* ]] || problem="$problem; said '$said'"
   [ "$hint" = "Try '$name --help' for more information." ] || problem="$problem; hint '$hint'"
   if [ -n "$problem" ]; then
-    echo "$name $*: $problem"
+    echo "$name ${command[*]} $*: $problem"
     failed=1
   fi
 }

@@ -23,12 +23,12 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"list", {{"--json"}, 0, 0}},
         {"info", {{"--port", "--all", "--json"}, 0, 0}},
         {"read", {{"--port", "--all", "--output", "--json"}, 0, 0}},
-        {"write", {{"--port", "--all", "--verify"}, 1, 1}},
+        {"write", {{"--port", "--all", "--verify", "--json"}, 1, 1}},
         {"get", {{"--port", "--json"}, 1, -1}},
-        {"set", {{"--port", "--all", "--no-save"}, 1, -1}},
+        {"set", {{"--port", "--all", "--no-save", "--json"}, 1, -1}},
         {"conf", {{}, 2, 3}},
-        {"update", {{"--port", "--all", "--images", "--ignore-hw-version", "--yes", "--if-newer", "--restore", "--no-backup"}, 0, 0}},
-        {"station", {{"--write", "--verify", "--update", "--report"}, 0, 0}},
+        {"update", {{"--port", "--all", "--images", "--ignore-hw-version", "--yes", "--if-newer", "--restore", "--no-backup", "--json"}, 0, 0}},
+        {"station", {{"--write", "--verify", "--update", "--report", "--json"}, 0, 0}},
         {"log", {{"--follow", "--since"}, 0, 0}},
     };
     return shapes;
@@ -173,8 +173,8 @@ std::string CheckRequest(const CliRequest& r, const CommandShape& shape) {
     if (r.ports.size() > 1 && !shape.options.contains("--all")) return r.command + " takes one --port";
     if (r.all && !r.ports.empty()) return r.command + ": --all and --port do not go together";
     if (r.restore && r.noBackup) return "--restore needs the backup that --no-backup skips";
-    if (r.json && (r.all || r.ports.size() > 1)) return "--json serves one button";
-    if (r.json && !r.output.empty()) return "--json prints to standard output; it does not go with -o";
+    // With several buttons -o names the folder of their files, and the JSON document goes to standard output.
+    if (r.json && !r.output.empty() && !r.all && r.ports.size() <= 1) return "--json prints to standard output; it does not go with -o";
     if (r.command == "station" && r.writeFile.empty()) return "station needs --write FILE";
     const int count = static_cast<int>(r.operands.size());
     if (count < shape.minOperands) return r.command + ": too few arguments";

@@ -33,7 +33,7 @@ struct CliRequest {
     std::string logDir;            // --log-dir (every command)
     bool follow = false;           // --follow (log)
     std::string since;             // --since (log)
-    bool json = false;             // --json (list, info, get, read)
+    bool json = false;             // --json (every command that talks to buttons)
     std::vector<std::string> operands;
 };
 

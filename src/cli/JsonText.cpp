@@ -1,5 +1,7 @@
 #include "cli/JsonText.h"
 
+#include <cstdio>
+
 #include "common/Cp1251.h"
 
 namespace ostrel::cli {
@@ -35,21 +37,47 @@ JsonObject& JsonObject::text(std::string_view key, std::string_view utf8) { retu
 
 JsonObject& JsonObject::number(std::string_view key, std::uint64_t value) { return raw(key, std::to_string(value)); }
 
+JsonObject& JsonObject::boolean(std::string_view key, bool value) { return raw(key, value ? "true" : "false"); }
+
+JsonObject& JsonObject::seconds(std::string_view key, std::int64_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(ms) / 1000.0);
+    return raw(key, text);
+}
+
 JsonObject& JsonObject::raw(std::string_view key, std::string_view value) {
     if (!members_.empty()) members_ += ",";
     members_ += JsonString(key) + ":" + std::string(value);
     return *this;
 }
 
+std::string JsonArray(const std::vector<std::string>& values) {
+    std::string json;
+    for (const std::string& value : values) json += (json.empty() ? "" : ",") + value;
+    return "[" + json + "]";
+}
+
+std::string JsonTextArray(const std::vector<std::string>& utf8Texts) {
+    std::vector<std::string> values;
+    for (const std::string& text : utf8Texts) values.push_back(JsonString(text));
+    return JsonArray(values);
+}
+
+std::string SettingJson(const TDeviceSettings& settings, const TParamRow& row) {
+    if (row.Kind == pkString) return JsonString(Cp1251ToUtf8(settings.text(row)));
+    return std::to_string(settings.number(row));
+}
+
 std::string SettingsJson(const TDeviceSettings& settings, const std::vector<const TParamRow*>& rows) {
     JsonObject object;
-    for (const TParamRow* row : rows) {
-        if (row->Kind == pkString)
-            object.text(row->Name, Cp1251ToUtf8(settings.text(*row)));
-        else
-            object.number(row->Name, settings.number(*row));
-    }
+    for (const TParamRow* row : rows) object.raw(row->Name, SettingJson(settings, *row));
     return object.str();
+}
+
+std::string AllSettingsJson(const TDeviceSettings& settings) {
+    std::vector<const TParamRow*> rows;
+    for (const TParamRow& row : ParamTable) rows.push_back(&row);
+    return SettingsJson(settings, rows);
 }
 
 std::string JsonError(const std::string& messages, int exitCode) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/JsonCheck.h"
+
 using namespace ostrel::cli;
 
 namespace {
@@ -25,6 +27,26 @@ TEST(JsonText, AnErrorIsOneDocumentWithTheMessagesAndTheExitCode) {
     EXPECT_EQ(JsonError("ostrel: verify failed\n  KEYTM: wrote 1, reads 2\n", 1),
               "{\"error\":\"verify failed\\n  KEYTM: wrote 1, reads 2\",\"exitCode\":1}\n");
     EXPECT_EQ(JsonObject().text("a", "x").number("b", 7).raw("c", "[]").str(), "{\"a\":\"x\",\"b\":7,\"c\":[]}");
+}
+
+TEST(JsonText, TruthSecondsAndArrays) {
+    EXPECT_EQ(JsonObject().boolean("y", true).boolean("n", false).str(), "{\"y\":true,\"n\":false}");
+    const struct {
+        std::int64_t ms;
+        const char* json;
+    } times[] = {{0, "0.0"}, {49, "0.0"}, {3240, "3.2"}, {61999, "62.0"}};
+    for (const auto& t : times) EXPECT_EQ(JsonObject().seconds("s", t.ms).str(), std::string("{\"s\":") + t.json + "}");
+    EXPECT_EQ(JsonTextArray({}), "[]");
+    EXPECT_EQ(JsonTextArray({"KEYTM", "a\"b"}), "[\"KEYTM\",\"a\\\"b\"]");
+    EXPECT_EQ(JsonArray({"{}", "1"}), "[{},1]");
+}
+
+// The tests' own reader of JSON must tell a broken document from a good one.
+TEST(JsonText, TheTestsCheckOfADocumentRefusesBrokenOnes) {
+    for (const char* good : {"{}", "[]", "{\"a\":[1,2.5,-3,true,false,null,\"x\\n\\u00e9\"]}\n", " \"s\" "})
+        EXPECT_TRUE(ostrel::cli::testing::JsonCheck::IsDocument(good)) << good;
+    for (const char* bad : {"", "{", "{\"a\":1,}", "[1 2]", "{\"a\"}", "{a:1}", "\"\\q\"", "1.", "{} {}", "\"tab\there\"", "tru"})
+        EXPECT_FALSE(ostrel::cli::testing::JsonCheck::IsDocument(bad)) << bad;
 }
 
 }  // namespace

@@ -41,14 +41,16 @@ int RunGuardedCommand(CommandRunner run, const CliRequest& request, CliEnvironme
 }
 
 // --json: no notes or progress, and what went wrong comes as one JSON document on the error stream.
+// Nothing is asked either: a program reading the document is not there to answer (update without
+// --yes only tells the verdict).
 int RunAsJson(CommandRunner run, const CliRequest& request, CliEnvironment& env) {
     CliRequest quiet = request;
     quiet.quiet = true;
     std::ostringstream errors;
-    CliEnvironment captured{env.loop,        env.waiter,        env.portFactory, env.devices,
-                            env.out,         errors,            env.in,          false,
-                            env.inIsTerminal, env.logDir,       env.imagesDir,   env.backupDir,
-                            env.interrupt,   env.translateUpdaterText};
+    CliEnvironment captured{env.loop,      env.waiter, env.portFactory, env.devices,
+                            env.out,       errors,     env.in,          false,
+                            false,         env.logDir, env.imagesDir,   env.backupDir,
+                            env.interrupt, env.translateUpdaterText};
     const int exitCode = RunGuardedCommand(run, quiet, captured);
     if (exitCode != kExitDone) env.err << JsonError(errors.str(), exitCode) << std::flush;
     return exitCode;

@@ -70,6 +70,20 @@ std::string ChangeLine(const TParamRow& row, const TDeviceSettings& before, cons
     return name + shown(before) + " -> " + shown(after);
 }
 
+// The same facts as --json: {"name", "old", "new", "changed"}; old and changed are null when the
+// value before could not be read.
+std::string ChangeJson(const TParamRow& row, const TDeviceSettings& before, const TDeviceSettings& after,
+                       bool beforeWasRead) {
+    const std::string old = SettingJson(before, row);
+    const std::string now = SettingJson(after, row);
+    return JsonObject()
+        .text("name", row.Name)
+        .raw("old", beforeWasRead ? old : "null")
+        .raw("new", now)
+        .raw("changed", beforeWasRead ? (old != now ? "true" : "false") : "null")
+        .str();
+}
+
 }  // namespace
 
 int RunGetCommand(const CliRequest& request, CliEnvironment& env) {
@@ -183,9 +197,21 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
         saveRefused = outcome == Outcome::Refused;
     }
     // One line for every setting the button took: what it held before and what it holds now.
-    for (const TParamRow* row : rows)
-        if (!Contains(refused, row->Name))
-            env.out << ChangeLine(*row, before, settings, !Contains(unread, row->Name)) << "\n";
+    std::vector<std::string> changes;
+    for (const TParamRow* row : rows) {
+        if (Contains(refused, row->Name)) continue;
+        const bool wasRead = !Contains(unread, row->Name);
+        if (request.json) changes.push_back(ChangeJson(*row, before, settings, wasRead));
+        else env.out << ChangeLine(*row, before, settings, wasRead) << "\n";
+    }
+    if (request.json)
+        env.out << JsonObject()
+                       .text("port", session->button().portName)
+                       .raw("settings", JsonArray(changes))
+                       .raw("refusedSettings", JsonTextArray(refused))
+                       .boolean("saved", !request.noSave && !saveRefused)
+                       .str()
+                << "\n";
     env.out << std::flush;
     if (!refused.empty()) PrintError(env, "the button refused: " + JoinNames(refused));
     if (saveRefused) PrintError(env, "the button refused to store the settings (save)");

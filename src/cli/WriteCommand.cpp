@@ -3,6 +3,7 @@
 #include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/JsonText.h"
 #include "cli/ProgressReporter.h"
 #include "cli/SettingValues.h"
 #include "cli/SettingsBeforeWrite.h"
@@ -22,6 +23,17 @@ std::vector<std::string> Differences(const TDeviceSettings& written, const TDevi
             differences.push_back(std::string(row.Name) + ": wrote \"" + wrote + "\", reads \"" + reads + "\"");
     }
     return differences;
+}
+
+// --json: what went to which button; a verify that failed is an error instead.
+void PrintWrittenJson(const CliRequest& request, CliEnvironment& env, const ButtonSession& session) {
+    env.out << JsonObject()
+                   .text("port", session.button().portName)
+                   .text("file", request.operands.front())
+                   .boolean("verified", request.verify)
+                   .str()
+            << "\n"
+            << std::flush;
 }
 
 }  // namespace
@@ -56,7 +68,10 @@ int RunWriteCommand(const CliRequest& request, CliEnvironment& env) {
     }
     if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
 
-    if (!request.verify) return kExitDone;
+    if (!request.verify) {
+        if (request.json) PrintWrittenJson(request, env, *session);
+        return kExitDone;
+    }
     TDeviceSettings readBack;
     {
         ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
@@ -70,6 +85,7 @@ int RunWriteCommand(const CliRequest& request, CliEnvironment& env) {
         return kExitRefused;
     }
     PrintNote(request, env, "verified: the button holds the file's settings");
+    if (request.json) PrintWrittenJson(request, env, *session);
     return kExitDone;
 }
 

@@ -13,6 +13,7 @@
 
 #include "cli/CliRig.h"
 #include "cli/ExitCodes.h"
+#include "cli/JsonCheck.h"
 #include "cli/JsonText.h"
 #include "cli/SameSettings.h"
 #include "cli/SettingsFile.h"
@@ -273,11 +274,44 @@ TEST(JsonOutput, ListInfoGetAndReadGiveOneDocumentAndErrorsComeAsJson) {
     EXPECT_EQ(cli.run({"get", "FOO", "--json"}), kExitBadInput);
     EXPECT_EQ(cli.err(), "{\"error\":\"unknown setting \\\"FOO\\\"\",\"exitCode\":2}\n");
     EXPECT_EQ(cli.out(), "");
-    EXPECT_EQ(cli.run({"info", "--json", "--all"}), kExitBadInput);
-    EXPECT_EQ(cli.err(), "{\"error\":\"--json serves one button\",\"exitCode\":2}\n");
     EXPECT_EQ(cli.run({"read", "--json", "-o", cli.file("x.txt")}), kExitBadInput);
-    EXPECT_TRUE(Has(cli.err(), "\"exitCode\":2")) << cli.err();
-    EXPECT_EQ(cli.run({"set", "KEYTM=1", "--json"}), kExitBadInput);  // set has no --json
+    EXPECT_EQ(cli.err(), "{\"error\":\"--json prints to standard output; it does not go with -o\",\"exitCode\":2}\n");
+    EXPECT_EQ(cli.run({"conf", "show", "x", "--json"}), kExitBadInput);  // conf has no --json
+    EXPECT_TRUE(JsonCheck::IsDocument(cli.err())) << cli.err();
+}
+
+TEST(JsonOutput, WriteSaysWhatWentWhereAndAFailureIsAnErrorOnly) {
+    CliRig cli;
+    const std::string port = cli.rig().portName();
+    const std::string file = cli.file("w.tkconf");
+    ASSERT_EQ(WriteSettingsFile(file, OtherSettings()), "");
+    ASSERT_EQ(cli.run({"write", file, "--json"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out(), "{\"port\":\"" + port + "\",\"file\":" + JsonString(file) + ",\"verified\":false}\n");
+    EXPECT_EQ(cli.err(), "");  // no progress
+    ASSERT_EQ(cli.run({"write", file, "--verify", "--json"}), kExitDone) << cli.err();
+    EXPECT_TRUE(Has(cli.out(), "\"verified\":true}")) << cli.out();
+
+    EXPECT_EQ(cli.run({"write", cli.file("missing.tkconf"), "--json"}), kExitBadInput);
+    EXPECT_EQ(cli.out(), "");
+    EXPECT_TRUE(JsonCheck::IsDocument(cli.err()) && Has(cli.err(), "missing.tkconf")) << cli.err();
+}
+
+TEST(JsonOutput, SetGivesEachSettingBeforeAndAfterAndWhatTheButtonRefused) {
+    sim::SimOptions options;
+    options.refuse = {"KEYTM"};
+    CliRig cli(options);
+    const std::string port = cli.rig().portName();
+    const std::string bpal = std::to_string(sim::defaultSettings().number(Row("BPAL")));
+    EXPECT_EQ(cli.run({"set", "BPAL=" + bpal, "KEYTM=3", "APNN1=точка", "--json"}), kExitRefused);
+    EXPECT_EQ(cli.out(), "{\"port\":\"" + port + "\",\"settings\":[" +
+                             "{\"name\":\"BPAL\",\"old\":" + bpal + ",\"new\":" + bpal + ",\"changed\":false}," +
+                             "{\"name\":\"APNN1\",\"old\":" + JsonString(Cp1251ToUtf8(sim::defaultSettings().text(Row("APNN1")))) +
+                             ",\"new\":\"точка\",\"changed\":true}],\"refusedSettings\":[\"KEYTM\"],\"saved\":true}\n");
+    EXPECT_EQ(cli.err(), "{\"error\":\"the button refused: KEYTM\",\"exitCode\":1}\n");
+
+    // A value the button could not tell before: old and changed are unknown.
+    ASSERT_EQ(cli.run({"set", "KEYTM=3", "--no-save", "--json"}), kExitRefused);
+    EXPECT_TRUE(Has(cli.out(), "\"settings\":[],\"refusedSettings\":[\"KEYTM\"],\"saved\":false}")) << cli.out();
 }
 
 TEST(ReadCommand, RefusedSettingsAreNamedAndNoFileIsWritten) {

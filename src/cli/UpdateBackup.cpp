@@ -37,7 +37,7 @@ std::string SaveBackup(const CliEnvironment& env, const PresentDevice& button, c
 }
 
 BeforeUpdate PrepareUpdate(const CliRequest& request, CliEnvironment& env, const PresentDevice& button,
-                           const std::string& imagesDir) {
+                           const std::string& imagesDir, UpdateReport& report) {
     BeforeUpdate before;
     if (request.noBackup && !request.ifNewer) return before;
     ButtonSession session(env, button, !request.port.empty());
@@ -60,8 +60,11 @@ BeforeUpdate PrepareUpdate(const CliRequest& request, CliEnvironment& env, const
         const std::string running = session.controller().SoftVersion;
         const std::string images = GetSoftFileVersion(imagesDir + kProgBinName);
         if (!images.empty() && !running.empty() && CheckSoftVersion(running, images) != kReferenceIsNewer) {
-            env.out << "already up to date: the button runs " << running << ", the images hold " << images << "\n"
-                    << std::flush;
+            report.verdict = kVerdictUpToDate;
+            report.text = "already up to date: the button runs " + running + ", the images hold " + images;
+            report.softwareBefore = running;
+            report.imagesVersion = images;
+            if (!request.json) env.out << report.text << "\n" << std::flush;
             before.exitCode = kExitDone;
             return before;
         }
@@ -83,12 +86,13 @@ BeforeUpdate PrepareUpdate(const CliRequest& request, CliEnvironment& env, const
         return before;
     }
     before.backup = settings;
+    report.backupFile = before.backupFile;
     PrintNote(request, env, "settings saved to " + before.backupFile);
     return before;
 }
 
 int CheckSettingsAfterUpdate(const CliRequest& request, CliEnvironment& env, const PresentDevice& button,
-                             const BeforeUpdate& before) {
+                             const BeforeUpdate& before, UpdateReport& report) {
     if (!before.backup) return kExitDone;
     ButtonSession session(env, button, !request.port.empty());
     TDeviceSettings now;
@@ -99,6 +103,7 @@ int CheckSettingsAfterUpdate(const CliRequest& request, CliEnvironment& env, con
         return ReportOutcome(env, session, outcome);
     }
     const std::vector<std::string> changed = production::DifferingRows(*before.backup, now);
+    report.settingsChanged = changed;
     if (changed.empty()) {
         PrintNote(request, env, "the settings are as before the update");
         return kExitDone;
@@ -116,7 +121,8 @@ int CheckSettingsAfterUpdate(const CliRequest& request, CliEnvironment& env, con
         PrintError(env, "restore failed; the button holds other values: " + JoinNames(differences));
         return kExitRefused;
     }
-    env.out << "restored the settings from " << before.backupFile << "\n" << std::flush;
+    report.restored = true;
+    if (!request.json) env.out << "restored the settings from " << before.backupFile << "\n" << std::flush;
     return kExitDone;
 }
 

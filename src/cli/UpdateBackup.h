@@ -8,6 +8,7 @@
 
 #include "cli/CliEnvironment.h"
 #include "cli/CommandLine.h"
+#include "cli/UpdateReport.h"
 #include "controller/ParameterTable.h"
 #include "platform/DeviceSource.h"
 
@@ -25,13 +26,13 @@ struct BeforeUpdate {
 };
 
 // The backup (unless --no-backup) and the --if-newer check, through a conversation that ends
-// before the update takes the port.
+// before the update takes the port. What it learns goes in the report too.
 BeforeUpdate PrepareUpdate(const CliRequest& request, CliEnvironment& env, const PresentDevice& button,
-                           const std::string& imagesDir);
+                           const std::string& imagesDir, UpdateReport& report);
 
 // After a successful update: the settings compared with the backup, restored with --restore.
 // Returns the command's exit code.
 int CheckSettingsAfterUpdate(const CliRequest& request, CliEnvironment& env, const PresentDevice& button,
-                             const BeforeUpdate& before);
+                             const BeforeUpdate& before, UpdateReport& report);
 
 }  // namespace ostrel::cli

@@ -48,7 +48,15 @@ void UseOwnTrafficLog(TDrosvelMainForm& form, const std::string& logDir, bool up
     if (moved) std::filesystem::remove(updaterLog, ec);
 }
 
-void PrintVerdict(CliEnvironment& env, const TDrosvelMainForm& form, const TerminalUpdaterView& view) {
+// The verdict before the update: printed, and kept for --json.
+void TakeVerdict(const CliRequest& request, CliEnvironment& env, const TDrosvelMainForm& form,
+                 const TerminalUpdaterView& view, UpdateReport& report) {
+    report.hardwareVersion = view.hardVersion();
+    report.softwareBefore = view.softVersion();
+    report.bootLoaderVersion = form.BootVersionText;
+    report.imagesVersion = view.newSoftVersion();
+    report.text = TerminalUpdaterView::Lines(form.InfoText);
+    if (request.json) return;
     env.out << "hardware version: " << view.hardVersion() << "\n"
             << "software version: " << view.softVersion() << "\n"
             << "boot loader version: "
@@ -102,9 +110,9 @@ int UpdateMany(const CliRequest& request, CliEnvironment& env) {
 }
 
 // The update of one button by the updater's logic, from the start-up checks to the final verdict.
-// succeeded: the verdict is the success one.
+// The report gets the verdict and the versions.
 int RunUpdateSteps(const CliRequest& request, CliEnvironment& env, const production::PortChoice& choice,
-                   bool& succeeded) {
+                   UpdateReport& report) {
     production::ChosenPortSource source(env.devices, request.port.empty() ? std::nullopt : choice.device,
                                         choice.device);
     ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
@@ -163,9 +171,10 @@ int RunUpdateSteps(const CliRequest& request, CliEnvironment& env, const product
                               : "the button on " + choice.device->portName + " could not be reached");
         return found ? kExitNoAnswer : kExitNoButton;
     }
-    PrintVerdict(env, form, view);
+    TakeVerdict(request, env, form, view, report);
     stallTimer.cancel();
     if (!form.UpdateButtonEnabled) {  // the verdict says it cannot be updated
+        report.verdict = kVerdictCannotUpdate;
         GiveBackMainProgram(env, form);
         return kExitRefused;
     }
@@ -177,6 +186,7 @@ int RunUpdateSteps(const CliRequest& request, CliEnvironment& env, const product
             if (env.interrupt) env.interrupt->catching = true;
         }
         if (!confirmed) {
+            report.verdict = kVerdictNotUpdated;
             const bool given = GiveBackMainProgram(env, form);
             PrintNote(request, env,
                       std::string("nothing was changed") + (given ? "; the button runs its main program again" : "") +
@@ -230,11 +240,42 @@ int RunUpdateSteps(const CliRequest& request, CliEnvironment& env, const product
         PrintError(env, "the button went away during the update; plug it in again and run the update again to finish it");
         return kExitNoButton;
     }
-    env.out << TerminalUpdaterView::Lines(form.InfoText) << "\n";
-    succeeded = form.ImageIndex == iiOk && form.InfoText == view.Translate(texts::kUpdateSucceeded);
-    if (succeeded) env.out << "software version: " << form.SoftVersionText << "\n";
-    env.out << std::flush;
+    const bool succeeded = form.ImageIndex == iiOk && form.InfoText == view.Translate(texts::kUpdateSucceeded);
+    report.verdict = succeeded ? kVerdictUpdated : kVerdictProblems;
+    report.text = TerminalUpdaterView::Lines(form.InfoText);
+    if (succeeded) report.softwareAfter = form.SoftVersionText;
+    if (!request.json) {
+        env.out << report.text << "\n";
+        if (succeeded) env.out << "software version: " << report.softwareAfter << "\n";
+        env.out << std::flush;
+    }
     return succeeded ? kExitDone : kExitRefused;
+}
+
+}  // namespace
+
+namespace {
+
+// One button: the backup, the update, the settings check; the report gathers what happened.
+int UpdateOne(const CliRequest& request, CliEnvironment& env, const production::PortChoice& choice,
+              UpdateReport& report) {
+    // The backup is taken when the update may follow (--yes, or a terminal to confirm on); the
+    // --if-newer check needs no more than the versions.
+    const bool mayUpdate = request.yes || env.inIsTerminal;
+    BeforeUpdate before;
+    if (mayUpdate || request.ifNewer) {
+        CliRequest asked = request;
+        asked.noBackup = request.noBackup || !mayUpdate;
+        const std::string imagesDir = request.images.empty() ? env.imagesDir : WithTrailingSeparator(request.images);
+        before = PrepareUpdate(asked, env, *choice.device, imagesDir, report);
+        if (before.exitCode >= 0) return before.exitCode;
+    }
+    const int exitCode = RunUpdateSteps(request, env, choice, report);
+    if (report.verdict != kVerdictUpdated) {
+        if (before.backup) PrintNote(request, env, "the settings from before the update are in " + before.backupFile);
+        return exitCode;
+    }
+    return CheckSettingsAfterUpdate(request, env, *choice.device, before, report);
 }
 
 }  // namespace
@@ -246,24 +287,16 @@ int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
         PrintError(env, choice.problem);
         return kExitNoButton;
     }
-    // The backup is taken when the update may follow (--yes, or a terminal to confirm on); the
-    // --if-newer check needs no more than the versions.
-    const bool mayUpdate = request.yes || env.inIsTerminal;
-    BeforeUpdate before;
-    if (mayUpdate || request.ifNewer) {
-        CliRequest asked = request;
-        asked.noBackup = request.noBackup || !mayUpdate;
-        const std::string imagesDir = request.images.empty() ? env.imagesDir : WithTrailingSeparator(request.images);
-        before = PrepareUpdate(asked, env, *choice.device, imagesDir);
-        if (before.exitCode >= 0) return before.exitCode;
-    }
-    bool succeeded = false;
-    const int exitCode = RunUpdateSteps(request, env, choice, succeeded);
-    if (!succeeded) {
-        if (before.backup) PrintNote(request, env, "the settings from before the update are in " + before.backupFile);
-        return exitCode;
-    }
-    return CheckSettingsAfterUpdate(request, env, *choice.device, before);
+    UpdateReport report;
+    report.port = choice.device->portName;
+    const int exitCode = UpdateOne(request, env, choice, report);
+    // A run that ended before any verdict has only its error to tell.
+    if (!request.json || report.verdict.empty()) return exitCode;
+    env.out << UpdateReportJson(report, exitCode) << std::flush;
+    // The error document says why too; without --json the verdict on standard output does.
+    if (exitCode != kExitDone && (report.verdict == kVerdictCannotUpdate || report.verdict == kVerdictProblems))
+        PrintError(env, report.text);
+    return exitCode;
 }
 
 }  // namespace ostrel::cli

@@ -5,7 +5,10 @@
 
 #include "cli/CliRig.h"
 #include "cli/ExitCodes.h"
+#include "cli/JsonCheck.h"
+#include "cli/JsonText.h"
 #include "cli/TerminalUpdaterView.h"
+#include "simulator/ButtonSettings.h"
 #include "simulator/ImageMaker.h"
 #include "updater/UpdaterTexts.h"
 
@@ -208,6 +211,62 @@ TEST_F(UpdateCommand, InfoNamesACutOffUpdateAndTheNextUpdateFinishesIt) {
     ASSERT_EQ(cli.run({"update", "--yes"}), kExitDone) << cli.err();
     EXPECT_EQ(cli.button().programVersion(), sim::kDefaultImageVersion);
     EXPECT_EQ(cli.button().bootVersion(), sim::kDefaultBootImageVersion);
+}
+
+// --json: one document with the verdict and the versions, nothing else on either stream; no
+// question is ever asked; a run that ends before a verdict gives only the error document.
+TEST_F(UpdateCommand, JsonGivesTheVerdictTheVersionsAndTheBackup) {
+    sim::SimOptions options;
+    options.resetSettingsOnUpdate = true;
+    CliRig cli(options);
+    WriteImages(cli);
+    const std::string port = cli.rig().portName();
+    cli.button().settings().load([] {
+        TDeviceSettings s = sim::defaultSettings();
+        s.setNumber(*FindParam("KEYTM"), 9);
+        return s;
+    }());
+
+    cli.typeIn("y\n", true);  // a terminal, yet nothing is asked
+    ASSERT_EQ(cli.run({"update", "--json"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out(), "{\"port\":\"" + port + "\",\"verdict\":\"not-updated\",\"text\":" +
+                             JsonString(TerminalUpdaterView::Lines(texts::kCanUpdate)) +
+                             ",\"hardwareVersion\":\"2.1\",\"softwareBefore\":\"2.1.5.7\",\"bootLoaderVersion\":"
+                             "\"2.1.1.0\",\"imagesVersion\":\"2.1.6.0\",\"softwareAfter\":\"\",\"backupFile\":\"\","
+                             "\"settingsChanged\":[],\"restored\":false,\"exitCode\":0}\n");
+    EXPECT_EQ(cli.err(), "");
+    EXPECT_EQ(Count(cli.button().linesReceived(), "wr_prog"), 0);
+
+    ASSERT_EQ(cli.run({"update", "--yes", "--restore", "--json"}), kExitDone) << cli.err();
+    EXPECT_TRUE(JsonCheck::IsDocument(cli.out())) << cli.out();
+    EXPECT_TRUE(Has(cli.out(), "\"verdict\":\"updated\"")) << cli.out();
+    EXPECT_TRUE(Has(cli.out(), std::string("\"softwareAfter\":\"") + sim::kDefaultImageVersion + "\"")) << cli.out();
+    EXPECT_TRUE(Has(cli.out(), "\"settingsChanged\":[\"KEYTM\"],\"restored\":true,\"exitCode\":0}")) << cli.out();
+    EXPECT_TRUE(Has(cli.out(), "\"backupFile\":\"" + cli.dir().string() + "/backups/")) << cli.out();
+    EXPECT_EQ(cli.err(), "");  // no steps, no progress, no notes
+
+    ASSERT_EQ(cli.run({"update", "--yes", "--if-newer", "--json"}), kExitDone) << cli.err();
+    EXPECT_TRUE(Has(cli.out(), "\"verdict\":\"up-to-date\"")) << cli.out();
+    EXPECT_TRUE(JsonCheck::IsDocument(cli.out())) << cli.out();
+}
+
+TEST_F(UpdateCommand, JsonFailuresComeAsTheErrorDocument) {
+    CliRig cli;
+    EXPECT_EQ(cli.run({"update", "--yes", "--json"}), kExitBadInput);  // no images
+    EXPECT_EQ(cli.out(), "");
+    EXPECT_TRUE(JsonCheck::IsDocument(cli.err()) && Has(cli.err(), "(Base.bin)") &&
+                Has(cli.err(), "\"exitCode\":2}"))
+        << cli.err();
+
+    // The update ran and failed: its document on standard output, the failure on the error stream.
+    sim::SimOptions options;
+    options.noC = true;
+    CliRig failing(options);
+    WriteImages(failing);
+    EXPECT_EQ(failing.run({"update", "--yes", "--no-backup", "--json"}), kExitRefused);
+    EXPECT_TRUE(JsonCheck::IsDocument(failing.out()) && Has(failing.out(), "\"verdict\":\"problems\"")) << failing.out();
+    EXPECT_TRUE(JsonCheck::IsDocument(failing.err())) << failing.err();
+    EXPECT_TRUE(Has(failing.err(), "При обновлении программного обеспечения возникли проблемы.")) << failing.err();
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include "cli/UpdateReport.h"
+
+#include <cstdint>
+
+#include "cli/JsonText.h"
+
+namespace ostrel::cli {
+
+std::string UpdateReportJson(const UpdateReport& report, int exitCode) {
+    return JsonObject()
+               .text("port", report.port)
+               .text("verdict", report.verdict)
+               .text("text", report.text)
+               .text("hardwareVersion", report.hardwareVersion)
+               .text("softwareBefore", report.softwareBefore)
+               .text("bootLoaderVersion", report.bootLoaderVersion)
+               .text("imagesVersion", report.imagesVersion)
+               .text("softwareAfter", report.softwareAfter)
+               .text("backupFile", report.backupFile)
+               .raw("settingsChanged", JsonTextArray(report.settingsChanged))
+               .boolean("restored", report.restored)
+               .number("exitCode", static_cast<std::uint64_t>(exitCode))
+               .str() +
+           "\n";
+}
+
+}  // namespace ostrel::cli

@@ -4,6 +4,8 @@
 
 #include "cli/ButtonSession.h"
 #include "cli/CommandSupport.h"
+#include "cli/JobResultJson.h"
+#include "cli/JsonText.h"
 #include "common/CommonUtils.h"
 #include "platform/DeviceRegistry.h"
 #include "production/BatchProgressView.h"
@@ -51,15 +53,30 @@ int RunBatch(const CliRequest& request, CliEnvironment& env, const production::J
 
     std::vector<production::JobResult> results = batch.results();
     int worst = kExitDone;
+    std::vector<std::string> entries;
+    std::size_t failed = 0;
+    const bool settingsInEntries = plan.task == production::JobTask::Read && request.output.empty();
     for (production::JobResult& result : results) {
         int code = handler ? handler(result) : -1;
         if (code < 0) code = ExitCodeOf(result.outcome);
         worst = std::max(worst, code);
+        if (code != kExitDone) ++failed;
+        if (request.json) entries.push_back(JobResultJson(result, code, settingsInEntries));
         if (request.quiet) continue;
         for (const std::string& note : result.notes) env.err << result.button.portName << ": " << note << "\n";
     }
-    env.out << production::FormatResultTable(results) << std::flush;
-    return cancelling ? kExitInterrupted : worst;
+    const int exitCode = cancelling ? kExitInterrupted : worst;
+    if (!request.json) {
+        env.out << production::FormatResultTable(results) << std::flush;
+        return exitCode;
+    }
+    env.out << JsonObject().raw("buttons", JsonArray(entries)).number("exitCode", static_cast<std::uint64_t>(exitCode)).str()
+            << "\n"
+            << std::flush;
+    // The error document says how many; the entries say which and why.
+    if (cancelling) PrintError(env, "interrupted");
+    else if (failed > 0) PrintError(env, std::to_string(failed) + " of " + std::to_string(results.size()) + " buttons failed");
+    return exitCode;
 }
 
 }  // namespace ostrel::cli

@@ -20,6 +20,10 @@ namespace {
 
 // Several buttons: each one's settings into its own file in the folder -o names.
 int ReadMany(const CliRequest& request, CliEnvironment& env) {
+    production::JobPlan plan;
+    plan.task = production::JobTask::Read;
+    // --json without a folder: each button's settings in its entry of the document.
+    if (request.json && request.output.empty()) return RunBatch(request, env, plan);
     if (request.output.empty() || request.output == kStandardStreamName) {
         PrintError(env, "read with several buttons needs -o DIR (a folder for one file per button)");
         return kExitBadInput;
@@ -36,8 +40,6 @@ int ReadMany(const CliRequest& request, CliEnvironment& env) {
         return kExitBadInput;
     }
     const std::string folder = WithTrailingSeparator(request.output);
-    production::JobPlan plan;
-    plan.task = production::JobTask::Read;
     return RunBatch(request, env, plan, [&](production::JobResult& result) {
         if (result.outcome != Outcome::Done) return -1;
         const std::string path = folder + production::PortFileStem(result.button.portName) + kRecordFileExtension;
@@ -77,9 +79,7 @@ int RunReadCommand(const CliRequest& request, CliEnvironment& env) {
 
     std::vector<std::string> notes;
     if (request.json) {
-        std::vector<const TParamRow*> rows;
-        for (const TParamRow& row : ParamTable) rows.push_back(&row);
-        env.out << JsonObject().text("port", session->button().portName).raw("settings", SettingsJson(settings, rows)).str()
+        env.out << JsonObject().text("port", session->button().portName).raw("settings", AllSettingsJson(settings)).str()
                 << "\n"
                 << std::flush;
     } else if (toStandardOutput) {

@@ -9,6 +9,8 @@
 #include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/JobResultJson.h"
+#include "cli/JsonText.h"
 #include "cli/SettingsBeforeWrite.h"
 #include "cli/SettingsFile.h"
 #include "common/FilePath.h"
@@ -73,8 +75,12 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
     station.onStarted = [&](const PresentDevice& button) { PrintNote(request, env, button.portName + ": serving"); };
     station.onServed = [&](const production::JobResult& result) {
         const std::string time = ReportTime();
-        env.out << ServedLine(time, result) << "\n" << std::flush;
-        worst = std::max(worst, ExitCodeOf(result.outcome));
+        const int exitCode = ExitCodeOf(result.outcome);
+        // --json: a station runs until Ctrl-C, so each button is a document of its own, one a line.
+        if (request.json) env.out << JsonObject().text("time", time).raw("button", JobResultJson(result, exitCode, false)).str();
+        else env.out << ServedLine(time, result);
+        env.out << "\n" << std::flush;
+        worst = std::max(worst, exitCode);
         if (request.report.empty()) return;
         // A report that cannot be written is said at once; the buttons are served all the same.
         const std::string error =
@@ -95,9 +101,22 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
         }
         return station.stopping() && station.inProgress() == 0;
     });
-    env.out << "served " << station.served() << " button(s): " << station.succeeded() << " ok, "
-            << station.served() - station.succeeded() << " failed\n"
-            << std::flush;
+    const std::size_t failed = station.served() - station.succeeded();
+    if (request.json)
+        env.out << JsonObject()
+                       .raw("summary", JsonObject()
+                                           .number("served", station.served())
+                                           .number("ok", station.succeeded())
+                                           .number("failed", failed)
+                                           .number("exitCode", static_cast<std::uint64_t>(worst))
+                                           .str())
+                       .str()
+                << "\n";
+    else
+        env.out << "served " << station.served() << " button(s): " << station.succeeded() << " ok, " << failed
+                << " failed\n";
+    env.out << std::flush;
+    if (request.json && failed > 0) PrintError(env, std::to_string(failed) + " of " + std::to_string(station.served()) + " buttons failed");
     return worst;
 }
 

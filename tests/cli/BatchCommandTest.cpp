@@ -10,6 +10,7 @@
 #include "cli/CliRig.h"
 #include "cli/CliTestFolder.h"
 #include "cli/ExitCodes.h"
+#include "cli/JsonCheck.h"
 #include "cli/SettingsFile.h"
 #include "simulator/ButtonSettings.h"
 #include "simulator/ImageMaker.h"
@@ -128,6 +129,42 @@ TEST(BatchCommandTest, UpdateAllKeepsBackupsAndRestores) {
     EXPECT_EQ(backups, 2u);
 }
 
+// --json: the table as one document, an entry per button with its exit code, and the failures
+// counted in the error document.
+TEST(BatchCommandTest, JsonGivesAnEntryPerButtonAndTheOverallExitCode) {
+    ManyButtonsRig rig(2);
+    sim::SimOptions refusing;
+    refusing.refuse = {"save"};
+    rig.buttons().add(refusing);
+    ASSERT_EQ(WriteSettingsFile(rig.file("config.tkconf"), Configuration()), "");
+    EXPECT_EQ(rig.run({"write", "--all", rig.file("config.tkconf"), "--json"}), kExitRefused);
+    EXPECT_TRUE(JsonCheck::IsDocument(rig.out())) << rig.out();
+    EXPECT_EQ(rig.out().rfind("{\"buttons\":[{\"port\":\"/dev/ttyACM0\",\"model\":\"OST-1\",\"hardwareVersion\":\"2.1\","
+                              "\"softwareBefore\":\"2.1.5.7\",\"softwareAfter\":\"2.1.5.7\",\"result\":\"ok\",\"reason\":\"\","
+                              "\"seconds\":",
+                              0),
+              0u)
+        << rig.out();
+    EXPECT_TRUE(Has(rig.out(), "\"port\":\"/dev/ttyACM2\"") && Has(rig.out(), "\"result\":\"refused\"")) << rig.out();
+    EXPECT_TRUE(Has(rig.out(), "\"exitCode\":1}]")) << rig.out();     // the refusing button's entry
+    EXPECT_TRUE(Has(rig.out(), "],\"exitCode\":1}\n")) << rig.out();  // and the whole run's
+    EXPECT_EQ(rig.err(), "{\"error\":\"1 of 3 buttons failed\",\"exitCode\":1}\n");  // no progress
+
+    // read without a folder: each button's settings in its entry.
+    rig.buttons().button(1).settings().load(Configuration());
+    ASSERT_EQ(rig.run({"read", "--port", rig.buttons().portName(0), "--port", rig.buttons().portName(1), "--json"}),
+              kExitDone)
+        << rig.err();
+    EXPECT_TRUE(JsonCheck::IsDocument(rig.out())) << rig.out();
+    EXPECT_TRUE(Has(rig.out(), "\"settings\":{\"") && Has(rig.out(), "\"APNN1\":\"batch.apn\"")) << rig.out();
+    EXPECT_EQ(rig.err(), "");
+    // With a folder the files go there and the entries name them.
+    ASSERT_EQ(rig.run({"read", "--all", "--json", "-o", rig.file("read-back")}), kExitDone) << rig.err();
+    EXPECT_TRUE(Has(rig.out(), "\"notes\":[\"settings written to " + rig.file("read-back") + "/ttyACM1.tkconf\"]"))
+        << rig.out();
+    EXPECT_FALSE(Has(rig.out(), "\"settings\":")) << rig.out();
+}
+
 // The station on virtual time: a button present at the start, one plugged in later, Ctrl-C.
 TEST(BatchCommandTest, StationServesArrivalsAndSummarisesOnCtrlC) {
     ManyButtonsRig rig(1);
@@ -144,6 +181,25 @@ TEST(BatchCommandTest, StationServesArrivalsAndSummarisesOnCtrlC) {
     const std::string report = ReadFile(rig.file("r.csv"));
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report;  // the header and two rows
     for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(rig.buttons().button(i).settings().stored(), Configuration());
+
+    // --json: a line per button as it is served, then the summary line; each line one document.
+    rig.interrupt().requested = false;
+    loop.startTimer(30000, [&] { rig.interrupt().requested = true; });
+    ASSERT_EQ(rig.run({"station", "--write", rig.file("config.tkconf"), "--json"}), kExitDone) << rig.err();
+    EXPECT_EQ(rig.err(), "");
+    std::istringstream lines(rig.out());
+    std::vector<std::string> documents;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(JsonCheck::IsDocument(line)) << line;
+        documents.push_back(line);
+    }
+    ASSERT_EQ(documents.size(), 3u) << rig.out();
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(documents[i].rfind("{\"time\":\"", 0), 0u) << documents[i];
+        EXPECT_TRUE(Has(documents[i], "\"button\":{\"port\":\"/dev/ttyACM") && Has(documents[i], "\"result\":\"ok\""))
+            << documents[i];
+    }
+    EXPECT_EQ(documents[2], "{\"summary\":{\"served\":2,\"ok\":2,\"failed\":0,\"exitCode\":0}}");
 }
 
 }  // namespace

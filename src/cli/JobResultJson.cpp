@@ -1,0 +1,43 @@
+#include "cli/JobResultJson.h"
+
+#include "cli/JsonText.h"
+
+namespace ostrel::cli {
+
+std::string ResultWord(const production::JobResult& result) {
+    if (!result.finished) return "unfinished";
+    switch (result.outcome) {
+        case production::Outcome::Done: return "ok";
+        case production::Outcome::Refused: return "refused";
+        case production::Outcome::NoAnswer: return "no-answer";
+        case production::Outcome::Gone: return "gone";
+    }
+    return "refused";
+}
+
+std::string JobResultJson(const production::JobResult& result, int exitCode, bool withSettings) {
+    JsonObject entry;
+    entry.text("port", result.button.portName)
+        .text("model", result.model)
+        .text("hardwareVersion", result.hardVersion)
+        .text("softwareBefore", result.softwareBefore)
+        .text("softwareAfter", result.softwareAfter)
+        .text("result", ResultWord(result))
+        .text("reason", result.reason)
+        .seconds("seconds", result.elapsedMs)
+        .number("exitCode", static_cast<std::uint64_t>(exitCode));
+    // What only some tasks find is there when it was found.
+    if (!result.refusedRows.empty()) entry.raw("refusedSettings", JsonTextArray(result.refusedRows));
+    if (result.checksFailed) entry.boolean("checksFailed", true);
+    if (!result.differences.empty()) entry.raw("verifyDifferences", JsonTextArray(result.differences));
+    if (result.upToDate) entry.boolean("upToDate", true);
+    if (!result.backupFile.empty()) entry.text("backupFile", result.backupFile);
+    if (!result.changedByUpdate.empty()) entry.raw("settingsChangedByUpdate", JsonTextArray(result.changedByUpdate));
+    if (result.restored) entry.boolean("restored", true);
+    if (!result.notes.empty()) entry.raw("notes", JsonTextArray(result.notes));
+    if (withSettings && result.finished && result.outcome == production::Outcome::Done)
+        entry.raw("settings", AllSettingsJson(result.settings));
+    return entry.str();
+}
+
+}  // namespace ostrel::cli

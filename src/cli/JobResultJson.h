@@ -1,0 +1,17 @@
+#pragma once
+// One button's result in a batch or at the station as --json gives it: the facts of its row in
+// the result table, with the exit code it counts as and what the task found besides.
+
+#include <string>
+
+#include "production/ButtonJob.h"
+
+namespace ostrel::cli {
+
+// "ok", "refused", "no-answer", "gone", or "unfinished" for a job Ctrl-C left.
+std::string ResultWord(const production::JobResult& result);
+
+// withSettings: the settings read go in the entry (read on several buttons without a folder).
+std::string JobResultJson(const production::JobResult& result, int exitCode, bool withSettings);
+
+}  // namespace ostrel::cli

@@ -48,7 +48,7 @@ _ostrel() {
         read) COMPREPLY=($(compgen -W "--port --all --output --json $common" -- "$cur")) ;;
         write)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--port --all --verify $common" -- "$cur"))
+                COMPREPLY=($(compgen -W "--port --all --verify --json $common" -- "$cur"))
             else
                 compopt -o filenames 2>/dev/null
                 COMPREPLY=($(compgen -f -- "$cur"))
@@ -59,7 +59,7 @@ _ostrel() {
             compopt -o nospace 2>/dev/null
             local names="" name
             for name in $_ostrel_settings; do names+="$name= "; done
-            COMPREPLY=($(compgen -W "--port --all --no-save $common $names" -- "$cur")) ;;
+            COMPREPLY=($(compgen -W "--port --all --no-save --json $common $names" -- "$cur")) ;;
         conf)
             if [ "$prev" = conf ]; then
                 COMPREPLY=($(compgen -W "show convert" -- "$cur"))
@@ -67,8 +67,8 @@ _ostrel() {
                 compopt -o filenames 2>/dev/null
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi ;;
-        update) COMPREPLY=($(compgen -W "--port --all --images --ignore-hw-version --yes --if-newer --restore --no-backup $common" -- "$cur")) ;;
-        station) COMPREPLY=($(compgen -W "--write --verify --update --report $common" -- "$cur")) ;;
+        update) COMPREPLY=($(compgen -W "--port --all --images --ignore-hw-version --yes --if-newer --restore --no-backup --json $common" -- "$cur")) ;;
+        station) COMPREPLY=($(compgen -W "--write --verify --update --report --json $common" -- "$cur")) ;;
         log) COMPREPLY=($(compgen -W "--since --follow $common" -- "$cur")) ;;
         help) COMPREPLY=($(compgen -W "list info read write get set conf update station log" -- "$cur")) ;;
     esac

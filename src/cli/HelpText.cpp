@@ -37,8 +37,9 @@ constexpr const char* kUsage =
     "Without --port (-p) the one button present is used. info, read, write, set and update take\n"
     "--all (every button present) or --port more than once: many buttons at once, a table\n"
     "at the end, and the exit code of the worst. ostrel --version (-V) prints the version.\n"
-    "list, info, get and read take --json: one JSON document on standard output, and an\n"
-    "error as {\"error\": ..., \"exitCode\": N} on standard error.\n"
+    "Every command but conf and log takes --json: one JSON document on standard output (the\n"
+    "station: one line per button and a summary line), and an error as\n"
+    "{\"error\": ..., \"exitCode\": N} on standard error; nothing is asked.\n"
     "\n"
     "Exit codes: 0 done; 1 the button refused something or the update failed; 2 usage or bad\n"
     "input file; 3 no button (or several without --port); 4 no answer within the time-out;\n"
@@ -94,7 +95,8 @@ const std::map<std::string, std::string>& Helps() {
          "they are read again, and when the new software changed them --restore writes the\n"
          "backup back and verifies it. --no-backup skips this. --if-newer updates only a\n"
          "button whose software is older than the images' (else \"already up to date\", 0).\n"
-         "With several buttons all are updated at once (--yes, or one question on a terminal).\n"},
+         "With several buttons all are updated at once (--yes, or one question on a terminal).\n"
+         "--json asks nothing: without --yes it gives the verdict only (\"not-updated\").\n"},
         {"log",
          "Usage: ostrel log [--since DAY] [--follow]\n"
          "Prints the traffic with the buttons (every line sent and answered, as the daily\n"
@@ -110,7 +112,8 @@ const std::map<std::string, std::string>& Helps() {
          "and appends a row to the CSV report (time, port, model, hardware, versions before\n"
          "and after, settings file and its CRC-32, result, seconds, reason). Ctrl-C takes no\n"
          "new buttons, lets those in progress finish (an update is cancelled safely) and\n"
-         "prints a summary; the exit code is the worst button's.\n"},
+         "prints a summary; the exit code is the worst button's. With --json each line and\n"
+         "the summary are JSON documents, one a line.\n"},
     };
     return helps;
 }

@@ -7,6 +7,7 @@
 #include "cli/JsonText.h"
 #include "cli/Commands.h"
 #include "cli/ProgressReporter.h"
+#include "cli/SettingChange.h"
 #include "cli/SettingValues.h"
 #include "cli/SettingsBeforeWrite.h"
 #include "cli/SettingsTextForm.h"
@@ -51,37 +52,15 @@ int SetMany(const CliRequest& request, CliEnvironment& env, const TDeviceSetting
             std::copy_n(stored.bytes.begin() + row->Offset, row->Size, record.bytes.begin() + row->Offset);
         return std::string();
     };
-    return RunBatch(request, env, plan, [](production::JobResult& result) {
+    return RunBatch(request, env, plan, [&request, &env](production::JobResult& result) {
+        // Each button's lines as set prints them for one, before the table (--json: in its entry).
+        if (!request.json)
+            ForEachTakenRow(result, [&](const TParamRow& row, bool beforeWasRead) {
+                env.out << result.button.portName << ": "
+                        << ChangeLine(row, result.settingsBefore, result.settings, beforeWasRead) << "\n";
+            });
         return result.checksFailed ? static_cast<int>(kExitBadInput) : -1;
     });
-}
-
-// What set did to one setting: "NAME: old -> new", or "NAME: unchanged (value)". Texts are in
-// quotes, so that an empty one shows.
-std::string ChangeLine(const TParamRow& row, const TDeviceSettings& before, const TDeviceSettings& after,
-                       bool beforeWasRead) {
-    auto shown = [&row](const TDeviceSettings& settings) {
-        const std::string value = SettingValueText(settings, row);
-        return row.Kind == pkString ? "\"" + value + "\"" : value;
-    };
-    const std::string name = std::string(row.Name) + ": ";
-    if (!beforeWasRead) return name + "(could not be read) -> " + shown(after);
-    if (shown(before) == shown(after)) return name + "unchanged (" + shown(after) + ")";
-    return name + shown(before) + " -> " + shown(after);
-}
-
-// The same facts as --json: {"name", "old", "new", "changed"}; old and changed are null when the
-// value before could not be read.
-std::string ChangeJson(const TParamRow& row, const TDeviceSettings& before, const TDeviceSettings& after,
-                       bool beforeWasRead) {
-    const std::string old = SettingJson(before, row);
-    const std::string now = SettingJson(after, row);
-    return JsonObject()
-        .text("name", row.Name)
-        .raw("old", beforeWasRead ? old : "null")
-        .raw("new", now)
-        .raw("changed", beforeWasRead ? (old != now ? "true" : "false") : "null")
-        .str();
 }
 
 }  // namespace

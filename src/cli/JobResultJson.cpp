@@ -1,6 +1,7 @@
 #include "cli/JobResultJson.h"
 
 #include "cli/JsonText.h"
+#include "cli/SettingChange.h"
 
 namespace ostrel::cli {
 
@@ -34,6 +35,11 @@ std::string JobResultJson(const production::JobResult& result, int exitCode, boo
     if (!result.backupFile.empty()) entry.text("backupFile", result.backupFile);
     if (!result.changedByUpdate.empty()) entry.raw("settingsChangedByUpdate", JsonTextArray(result.changedByUpdate));
     if (result.restored) entry.boolean("restored", true);
+    std::vector<std::string> changes;
+    ForEachTakenRow(result, [&](const TParamRow& row, bool beforeWasRead) {
+        changes.push_back(ChangeJson(row, result.settingsBefore, result.settings, beforeWasRead));
+    });
+    if (!changes.empty()) entry.raw("settings", JsonArray(changes));
     if (!result.notes.empty()) entry.raw("notes", JsonTextArray(result.notes));
     if (withSettings && result.finished && result.outcome == production::Outcome::Done)
         entry.raw("settings", AllSettingsJson(result.settings));

@@ -12,6 +12,7 @@ namespace ostrel::cli {
 std::string ResultWord(const production::JobResult& result);
 
 // withSettings: the settings read go in the entry (read on several buttons without a folder).
+// set gives each setting the button took, as for one button.
 std::string JobResultJson(const production::JobResult& result, int exitCode, bool withSettings);
 
 }  // namespace ostrel::cli

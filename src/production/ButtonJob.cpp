@@ -204,17 +204,21 @@ void ButtonJob::runTask() {
         case JobTask::Set:
             if (!plan_.prepareSet) {
                 enter("writing settings");
+                result_.settings = plan_.settings;
                 return setRows(0);
             }
             // The checks look at the whole configuration: the button's current one with the rows.
             enter("reading settings");
             return conversation_->readSettings(plan_.settings, rowProgress(), [this](Outcome outcome) {
                 if (outcome != Outcome::Done && outcome != Outcome::Refused) return finish(outcome);
+                result_.settingsBefore = plan_.settings;
+                result_.unreadRows = conversation_->refusedRows();
                 if (const std::string why = plan_.prepareSet(plan_.settings); !why.empty()) {
                     result_.checksFailed = true;
                     result_.reason = why;
                     return finish(Outcome::Refused);
                 }
+                result_.settings = plan_.settings;
                 enter("writing settings");
                 setRows(0);
             });
@@ -234,6 +238,8 @@ void ButtonJob::setRows(std::size_t index) {
             refusedSetRows_.push_back(plan_.rows[index]);
         } else if (outcome != Outcome::Done) {
             return finish(outcome);
+        } else {
+            result_.rowsTaken.push_back(plan_.rows[index]);
         }
         rowProgress()(static_cast<long>(index + 1));
         setRows(index + 1);

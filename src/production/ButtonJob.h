@@ -57,7 +57,12 @@ struct JobResult {
     std::vector<std::string> refusedRows;   // rows the button refused
     bool checksFailed = false;              // Set: the settings would fail the checks; nothing written
     std::vector<std::string> differences;   // Write with verify: "NAME" of each row that reads otherwise
-    TDeviceSettings settings;               // Read: the settings read
+    TDeviceSettings settings;               // Read: the settings read; Set: the record the rows went out from
+    // Set: the settings before (rows the button would not tell are in unreadRows) and the rows it
+    // took, so that each change can be told as for one button.
+    TDeviceSettings settingsBefore;
+    std::vector<std::string> unreadRows;
+    std::vector<std::string> rowsTaken;
     Millis elapsedMs = 0;
     // An update's: whether it had nothing to do, the backup's file, the settings it changed.
     bool upToDate = false;

@@ -12,6 +12,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/JsonCheck.h"
 #include "cli/SettingsFile.h"
+#include "common/Cp1251.h"
 #include "simulator/ButtonSettings.h"
 #include "simulator/ImageMaker.h"
 #include "simulator/testing/InProcessButtons.h"
@@ -93,12 +94,25 @@ TEST(BatchCommandTest, WriteNamesTheButtonThatRefusedAndEndsWithTheWorstCode) {
 
 TEST(BatchCommandTest, SetChecksEveryButtonsConfigurationBeforeWriting) {
     ManyButtonsRig rig(2);
+    rig.buttons().button(1).settings().load(Configuration());
+    const std::string keytm = std::to_string(sim::defaultSettings().number(*FindParam("KEYTM")));
     ASSERT_EQ(rig.run({"set", "--all", "KEYTM=3", "APNN1=all.apn"}), kExitDone) << rig.out() << rig.err();
     for (std::size_t i = 0; i < 2; ++i) {
         const TDeviceSettings& stored = rig.buttons().button(i).settings().stored();
         EXPECT_EQ(stored.number(*FindParam("KEYTM")), 3u);
         EXPECT_EQ(stored.text(*FindParam("APNN1")), "all.apn");
     }
+    // Each button's changes as set tells them for one, prefixed by its port.
+    const std::string apn = Cp1251ToUtf8(sim::defaultSettings().text(*FindParam("APNN1")));
+    EXPECT_TRUE(Has(rig.out(), "/dev/ttyACM0: KEYTM: " + keytm + " -> 3\n/dev/ttyACM0: APNN1: \"" + apn +
+                                   "\" -> \"all.apn\"\n"))
+        << rig.out();
+    EXPECT_TRUE(Has(rig.out(), "/dev/ttyACM1: KEYTM: " + keytm + " -> 3\n/dev/ttyACM1: APNN1: \"batch.apn\" -> \"all.apn\"\n"))
+        << rig.out();
+    ASSERT_EQ(rig.run({"set", "--all", "KEYTM=3", "--json"}), kExitDone) << rig.err();
+    EXPECT_TRUE(JsonCheck::IsDocument(rig.out())) << rig.out();
+    EXPECT_TRUE(Has(rig.out(), "\"settings\":[{\"name\":\"KEYTM\",\"old\":3,\"new\":3,\"changed\":false}]")) << rig.out();
+    EXPECT_FALSE(Has(rig.out(), "/dev/ttyACM0: KEYTM")) << rig.out();
     // A channel without its numbers fails the checks on every button: nothing is written.
     EXPECT_EQ(rig.run({"set", "--all", "MODE=C", "TNCSD1="}), kExitBadInput);
     EXPECT_TRUE(Has(rig.out(), "TNCSD1, TNCSD2")) << rig.out();

@@ -13,6 +13,7 @@
 
 #include "cli/CliTestFolder.h"
 #include "cli/ExitCodes.h"
+#include "cli/JsonCheck.h"
 #include "cli/ProgramProcesses.h"
 #include "cli/SameSettings.h"
 #include "cli/SettingsFile.h"
@@ -157,7 +158,9 @@ TEST_F(ManyButtons, StationServesEachButtonOnceAndEndsOnCtrlC) {
     const std::string report = (dir / "report.csv").string();
     QProcess station;
     station.setProcessEnvironment(environment());
-    station.start(OSTREL_CLI_PATH, ToArgs({"station", "--write", config, "--verify", "--update", images, "--report", report}));
+    // With --json (the text lines are the in-process test's): a JSON line per button as it is served.
+    station.start(OSTREL_CLI_PATH,
+                  ToArgs({"station", "--write", config, "--verify", "--update", images, "--report", report, "--json"}));
     ASSERT_TRUE(station.waitForStarted(kProgramStartLimitMs));
     std::string out;
     auto waitForLines = [&](std::size_t count) {
@@ -179,7 +182,12 @@ TEST_F(ManyButtons, StationServesEachButtonOnceAndEndsOnCtrlC) {
     out += station.readAllStandardOutput().toStdString();
     EXPECT_EQ(station.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(station.exitCode(), kExitDone) << out << station.readAllStandardError().toStdString();
-    EXPECT_TRUE(Has(out, "served 3 button(s): 3 ok, 0 failed")) << out;
+    const std::vector<std::string> served = Lines(out);
+    ASSERT_EQ(served.size(), 4u) << out;
+    for (const std::string& line : served) EXPECT_TRUE(JsonCheck::IsDocument(line)) << line;
+    for (std::size_t i = 0; i < sims.size(); ++i)
+        EXPECT_TRUE(Has(out, "\"button\":{\"port\":\"" + sims[i]->port() + "\",\"model\":\"OST-1\"")) << out;
+    EXPECT_EQ(served.back(), "{\"summary\":{\"served\":3,\"ok\":3,\"failed\":0,\"exitCode\":0}}");
 
     std::ifstream in(report);
     std::stringstream text;
@@ -218,9 +226,13 @@ TEST_F(ManyButtons, UpdateRestoresTheBackupTheNewSoftwareReset) {
     ASSERT_EQ(show.exitCode, kExitDone) << show.err;
     EXPECT_TRUE(Has(show.out, "APNN1=line.apn")) << show.out;
 
-    const ProgramRun again = ostrel({"update", "--yes", "--if-newer", "--images", images});
+    const ProgramRun again = ostrel({"update", "--yes", "--if-newer", "--images", images, "--json"});
     EXPECT_EQ(again.exitCode, kExitDone) << again.err;
-    EXPECT_TRUE(Has(again.out, "already up to date")) << again.out;
+    EXPECT_TRUE(JsonCheck::IsDocument(again.out)) << again.out;
+    EXPECT_EQ(again.out.rfind("{\"port\":\"" + sim.port() + "\",\"verdict\":\"up-to-date\",\"text\":\"already up to date", 0),
+              0u)
+        << again.out;
+    EXPECT_EQ(again.err, "");
 }
 
 }  // namespace

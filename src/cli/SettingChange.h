@@ -1,0 +1,26 @@
+#pragma once
+// What set did to one setting: its value before (when the button told it) and after, as the
+// line set prints and as --json gives it; for one button or for each of several.
+
+#include <functional>
+#include <string>
+
+#include "controller/ParameterTable.h"
+#include "production/ButtonJob.h"
+
+namespace ostrel::cli {
+
+// "NAME: old -> new", or "NAME: unchanged (value)"; texts in quotes, so that an empty one shows.
+std::string ChangeLine(const TParamRow& row, const TDeviceSettings& before, const TDeviceSettings& after,
+                       bool beforeWasRead);
+
+// {"name", "old", "new", "changed"}; old and changed are null when the value before was not read.
+std::string ChangeJson(const TParamRow& row, const TDeviceSettings& before, const TDeviceSettings& after,
+                       bool beforeWasRead);
+
+// set on several buttons: each row one button took, in the order given, with whether its value
+// before was read. Its values are in result.settingsBefore and result.settings.
+void ForEachTakenRow(const production::JobResult& result,
+                     const std::function<void(const TParamRow& row, bool beforeWasRead)>& each);
+
+}  // namespace ostrel::cli

@@ -77,6 +77,19 @@ TEST(BatchCommandTest, InfoAndReadEveryButton) {
     EXPECT_EQ(*one.settings, Configuration());
     EXPECT_TRUE(std::filesystem::exists(folder + "/ttyACM2.tkconf"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/ttyACM0.tkconf"));
+
+    // --json without a folder: each button's settings in its entry.
+    ASSERT_EQ(rig.run({"read", "--port", rig.buttons().portName(0), "--port", rig.buttons().portName(1), "--json"}),
+              kExitDone)
+        << rig.err();
+    EXPECT_TRUE(JsonCheck::IsDocument(rig.out())) << rig.out();
+    EXPECT_TRUE(Has(rig.out(), "\"settings\":{\"") && Has(rig.out(), "\"APNN1\":\"batch.apn\"")) << rig.out();
+    EXPECT_EQ(rig.err(), "");
+    // With a folder the files go there and the entries name them.
+    ASSERT_EQ(rig.run({"read", "--all", "--json", "-o", folder}), kExitDone) << rig.err();
+    EXPECT_TRUE(Has(rig.out(), "\"notes\":[\"settings written to " + folder + "/ttyACM1.tkconf\"]"))
+        << rig.out();
+    EXPECT_FALSE(Has(rig.out(), "\"settings\":")) << rig.out();
 }
 
 TEST(BatchCommandTest, WriteNamesTheButtonThatRefusedAndEndsWithTheWorstCode) {
@@ -90,6 +103,21 @@ TEST(BatchCommandTest, WriteNamesTheButtonThatRefusedAndEndsWithTheWorstCode) {
     for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(rig.buttons().button(i).settings().stored(), Configuration());
     // Progress without a terminal: plain lines per button.
     EXPECT_TRUE(Has(rig.err(), "/dev/ttyACM0: verifying")) << rig.err();
+
+    // --json: the table as one document, an entry per button with its exit code, and the failures
+    // counted in the error document.
+    EXPECT_EQ(rig.run({"write", "--all", rig.file("config.tkconf"), "--json"}), kExitRefused);
+    EXPECT_TRUE(JsonCheck::IsDocument(rig.out())) << rig.out();
+    EXPECT_EQ(rig.out().rfind("{\"buttons\":[{\"port\":\"/dev/ttyACM0\",\"model\":\"OST-1\",\"hardwareVersion\":\"2.1\","
+                              "\"softwareBefore\":\"2.1.5.7\",\"softwareAfter\":\"2.1.5.7\",\"result\":\"ok\",\"reason\":\"\","
+                              "\"seconds\":",
+                              0),
+              0u)
+        << rig.out();
+    EXPECT_TRUE(Has(rig.out(), "\"port\":\"/dev/ttyACM2\"") && Has(rig.out(), "\"result\":\"refused\"")) << rig.out();
+    EXPECT_TRUE(Has(rig.out(), "\"exitCode\":1}]")) << rig.out();     // the refusing button's entry
+    EXPECT_TRUE(Has(rig.out(), "],\"exitCode\":1}\n")) << rig.out();  // and the whole run's
+    EXPECT_EQ(rig.err(), "{\"error\":\"1 of 3 buttons failed\",\"exitCode\":1}\n");  // no progress
 }
 
 TEST(BatchCommandTest, SetChecksEveryButtonsConfigurationBeforeWriting) {
@@ -141,42 +169,6 @@ TEST(BatchCommandTest, UpdateAllKeepsBackupsAndRestores) {
         ++backups;
     }
     EXPECT_EQ(backups, 2u);
-}
-
-// --json: the table as one document, an entry per button with its exit code, and the failures
-// counted in the error document.
-TEST(BatchCommandTest, JsonGivesAnEntryPerButtonAndTheOverallExitCode) {
-    ManyButtonsRig rig(2);
-    sim::SimOptions refusing;
-    refusing.refuse = {"save"};
-    rig.buttons().add(refusing);
-    ASSERT_EQ(WriteSettingsFile(rig.file("config.tkconf"), Configuration()), "");
-    EXPECT_EQ(rig.run({"write", "--all", rig.file("config.tkconf"), "--json"}), kExitRefused);
-    EXPECT_TRUE(JsonCheck::IsDocument(rig.out())) << rig.out();
-    EXPECT_EQ(rig.out().rfind("{\"buttons\":[{\"port\":\"/dev/ttyACM0\",\"model\":\"OST-1\",\"hardwareVersion\":\"2.1\","
-                              "\"softwareBefore\":\"2.1.5.7\",\"softwareAfter\":\"2.1.5.7\",\"result\":\"ok\",\"reason\":\"\","
-                              "\"seconds\":",
-                              0),
-              0u)
-        << rig.out();
-    EXPECT_TRUE(Has(rig.out(), "\"port\":\"/dev/ttyACM2\"") && Has(rig.out(), "\"result\":\"refused\"")) << rig.out();
-    EXPECT_TRUE(Has(rig.out(), "\"exitCode\":1}]")) << rig.out();     // the refusing button's entry
-    EXPECT_TRUE(Has(rig.out(), "],\"exitCode\":1}\n")) << rig.out();  // and the whole run's
-    EXPECT_EQ(rig.err(), "{\"error\":\"1 of 3 buttons failed\",\"exitCode\":1}\n");  // no progress
-
-    // read without a folder: each button's settings in its entry.
-    rig.buttons().button(1).settings().load(Configuration());
-    ASSERT_EQ(rig.run({"read", "--port", rig.buttons().portName(0), "--port", rig.buttons().portName(1), "--json"}),
-              kExitDone)
-        << rig.err();
-    EXPECT_TRUE(JsonCheck::IsDocument(rig.out())) << rig.out();
-    EXPECT_TRUE(Has(rig.out(), "\"settings\":{\"") && Has(rig.out(), "\"APNN1\":\"batch.apn\"")) << rig.out();
-    EXPECT_EQ(rig.err(), "");
-    // With a folder the files go there and the entries name them.
-    ASSERT_EQ(rig.run({"read", "--all", "--json", "-o", rig.file("read-back")}), kExitDone) << rig.err();
-    EXPECT_TRUE(Has(rig.out(), "\"notes\":[\"settings written to " + rig.file("read-back") + "/ttyACM1.tkconf\"]"))
-        << rig.out();
-    EXPECT_FALSE(Has(rig.out(), "\"settings\":")) << rig.out();
 }
 
 // The station on virtual time: a button present at the start, one plugged in later, Ctrl-C.

@@ -76,16 +76,23 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
     station.onServed = [&](const production::JobResult& result) {
         const std::string time = ReportTime();
         const int exitCode = ExitCodeOf(result.outcome);
-        // --json: a station runs until Ctrl-C, so each button is a document of its own, one a line.
-        if (request.json) env.out << JsonObject().text("time", time).raw("button", JobResultJson(result, exitCode, false)).str();
-        else env.out << ServedLine(time, result);
-        env.out << "\n" << std::flush;
         worst = std::max(worst, exitCode);
-        if (request.report.empty()) return;
         // A report that cannot be written is said at once; the buttons are served all the same.
-        const std::string error =
-            production::AppendReportRow(request.report, production::ReportRow(time, result, mark));
-        if (!error.empty()) PrintError(env, error);
+        const std::string reportError =
+            request.report.empty()
+                ? std::string()
+                : production::AppendReportRow(request.report, production::ReportRow(time, result, mark));
+        if (!request.json) {
+            env.out << ServedLine(time, result) << "\n" << std::flush;
+            if (!reportError.empty()) PrintError(env, reportError);
+            return;
+        }
+        // A station runs until Ctrl-C, so each button is a document of its own, one a line; the
+        // error stream would tell a report problem only at the end.
+        JsonObject line;
+        line.text("time", time).raw("button", JobResultJson(result, exitCode, false));
+        if (!reportError.empty()) line.text("reportError", reportError);
+        env.out << line.str() << "\n" << std::flush;
     };
 
     CatchingInterrupts interrupts(env.interrupt);

@@ -252,10 +252,6 @@ int RunUpdateSteps(const CliRequest& request, CliEnvironment& env, const product
     return succeeded ? kExitDone : kExitRefused;
 }
 
-}  // namespace
-
-namespace {
-
 // One button: the backup, the update, the settings check; the report gathers what happened.
 int UpdateOne(const CliRequest& request, CliEnvironment& env, const production::PortChoice& choice,
               UpdateReport& report) {

@@ -188,10 +188,13 @@ TEST(BatchCommandTest, StationServesArrivalsAndSummarisesOnCtrlC) {
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report;  // the header and two rows
     for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(rig.buttons().button(i).settings().stored(), Configuration());
 
-    // --json: a line per button as it is served, then the summary line; each line one document.
+    // --json: a line per button as it is served, then the summary line; each line one document. A
+    // report that cannot be written is named in the button's line, not only at the end.
     rig.interrupt().requested = false;
     loop.startTimer(30000, [&] { rig.interrupt().requested = true; });
-    ASSERT_EQ(rig.run({"station", "--write", rig.file("config.tkconf"), "--json"}), kExitDone) << rig.err();
+    ASSERT_EQ(rig.run({"station", "--write", rig.file("config.tkconf"), "--report", rig.file("missing/r.csv"), "--json"}),
+              kExitDone)
+        << rig.err();
     EXPECT_EQ(rig.err(), "");
     std::istringstream lines(rig.out());
     std::vector<std::string> documents;
@@ -204,6 +207,7 @@ TEST(BatchCommandTest, StationServesArrivalsAndSummarisesOnCtrlC) {
         EXPECT_EQ(documents[i].rfind("{\"time\":\"", 0), 0u) << documents[i];
         EXPECT_TRUE(Has(documents[i], "\"button\":{\"port\":\"/dev/ttyACM") && Has(documents[i], "\"result\":\"ok\""))
             << documents[i];
+        EXPECT_TRUE(Has(documents[i], "},\"reportError\":\"") && Has(documents[i], "missing/r.csv")) << documents[i];
     }
     EXPECT_EQ(documents[2], "{\"summary\":{\"served\":2,\"ok\":2,\"failed\":0,\"exitCode\":0}}");
 }

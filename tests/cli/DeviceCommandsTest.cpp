@@ -309,9 +309,16 @@ TEST(JsonOutput, SetGivesEachSettingBeforeAndAfterAndWhatTheButtonRefused) {
                              ",\"new\":\"точка\",\"changed\":true}],\"refusedSettings\":[\"KEYTM\"],\"saved\":true}\n");
     EXPECT_EQ(cli.err(), "{\"error\":\"the button refused: KEYTM\",\"exitCode\":1}\n");
 
-    // A value the button could not tell before: old and changed are unknown.
     ASSERT_EQ(cli.run({"set", "KEYTM=3", "--no-save", "--json"}), kExitRefused);
     EXPECT_TRUE(Has(cli.out(), "\"settings\":[],\"refusedSettings\":[\"KEYTM\"],\"saved\":false}")) << cli.out();
+
+    // A value the button would not tell but took: old and changed are unknown.
+    sim::SimOptions unreadable;
+    unreadable.refuse = {"KEYTM?"};
+    CliRig secretive(unreadable);
+    ASSERT_EQ(secretive.run({"set", "KEYTM=3", "--json"}), kExitDone) << secretive.err();
+    EXPECT_TRUE(Has(secretive.out(), "\"settings\":[{\"name\":\"KEYTM\",\"old\":null,\"new\":3,\"changed\":null}]"))
+        << secretive.out();
 }
 
 TEST(ReadCommand, RefusedSettingsAreNamedAndNoFileIsWritten) {

@@ -11,7 +11,9 @@
 #include "cli/CliTestFolder.h"
 #include "cli/ExitCodes.h"
 #include "cli/JsonCheck.h"
+#include "cli/JsonText.h"
 #include "cli/SettingsFile.h"
+#include "common/CommonUtils.h"
 #include "common/Cp1251.h"
 #include "simulator/ButtonSettings.h"
 #include "simulator/ImageMaker.h"
@@ -87,7 +89,8 @@ TEST(BatchCommandTest, InfoAndReadEveryButton) {
     EXPECT_EQ(rig.err(), "");
     // With a folder the files go there and the entries name them.
     ASSERT_EQ(rig.run({"read", "--all", "--json", "-o", folder}), kExitDone) << rig.err();
-    EXPECT_TRUE(Has(rig.out(), "\"notes\":[\"settings written to " + folder + "/ttyACM1.tkconf\"]"))
+    // The file is named as the system spells it (a backslash on Windows), as a JSON string.
+    EXPECT_TRUE(Has(rig.out(), "\"notes\":[" + JsonString("settings written to " + WithTrailingSeparator(folder) + "ttyACM1.tkconf") + "]"))
         << rig.out();
     EXPECT_FALSE(Has(rig.out(), "\"settings\":")) << rig.out();
 }

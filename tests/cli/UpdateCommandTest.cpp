@@ -242,7 +242,9 @@ TEST_F(UpdateCommand, JsonGivesTheVerdictTheVersionsAndTheBackup) {
     EXPECT_TRUE(Has(cli.out(), "\"verdict\":\"updated\"")) << cli.out();
     EXPECT_TRUE(Has(cli.out(), std::string("\"softwareAfter\":\"") + sim::kDefaultImageVersion + "\"")) << cli.out();
     EXPECT_TRUE(Has(cli.out(), "\"settingsChanged\":[\"KEYTM\"],\"restored\":true,\"exitCode\":0}")) << cli.out();
-    EXPECT_TRUE(Has(cli.out(), "\"backupFile\":\"" + cli.dir().string() + "/backups/")) << cli.out();
+    // The folder as a JSON string (a Windows folder's backslashes escaped), without its closing quote.
+    const std::string backups = JsonString(cli.dir().string() + "/backups/");
+    EXPECT_TRUE(Has(cli.out(), "\"backupFile\":" + backups.substr(0, backups.size() - 1))) << cli.out();
     EXPECT_EQ(cli.err(), "");  // no steps, no progress, no notes
 
     ASSERT_EQ(cli.run({"update", "--yes", "--if-newer", "--json"}), kExitDone) << cli.err();

@@ -34,50 +34,38 @@ const std::map<std::string, CommandShape>& Shapes() {
     return shapes;
 }
 
-// Every option a command may take: its names for the parser, the value's name ("" for a flag) and
-// what it says in the parser's own help (ostrel prints its own help, see HelpText).
+// Every option a command may take: its names for the parser, the name of its value and the
+// request's field that takes the value (text) or the flag; --port, which may come more than once,
+// fills the request's list of ports.
 struct OptionSpec {
     const char* names;
-    const char* value;
+    const char* value = "";
+    std::string CliRequest::*text = nullptr;
+    bool CliRequest::*flag = nullptr;
 };
 
 const std::map<std::string, OptionSpec>& CommandOptions() {
+    using R = CliRequest;
     static const std::map<std::string, OptionSpec> options = {
-        {"--port", {"-p,--port", "PORT"}},      {"--all", {"--all", ""}},
-        {"--output", {"-o,--output", "FILE"}},  {"--json", {"--json", ""}},
-        {"--verify", {"--verify", ""}},         {"--no-save", {"--no-save", ""}},
-        {"--images", {"--images", "DIR"}},      {"--ignore-hw-version", {"--ignore-hw-version", ""}},
-        {"--yes", {"-y,--yes", ""}},            {"--if-newer", {"--if-newer", ""}},
-        {"--restore", {"--restore", ""}},       {"--no-backup", {"--no-backup", ""}},
-        {"--write", {"--write", "FILE"}},       {"--update", {"--update", "DIR"}},
-        {"--report", {"--report", "CSV"}},      {"--follow", {"--follow", ""}},
-        {"--since", {"--since", "DAY"}},
+        {"--port", {"-p,--port", "PORT"}},
+        {"--all", {"--all", "", nullptr, &R::all}},
+        {"--output", {"-o,--output", "FILE", &R::output}},
+        {"--json", {"--json", "", nullptr, &R::json}},
+        {"--verify", {"--verify", "", nullptr, &R::verify}},
+        {"--no-save", {"--no-save", "", nullptr, &R::noSave}},
+        {"--images", {"--images", "DIR", &R::images}},
+        {"--ignore-hw-version", {"--ignore-hw-version", "", nullptr, &R::ignoreHwVersion}},
+        {"--yes", {"-y,--yes", "", nullptr, &R::yes}},
+        {"--if-newer", {"--if-newer", "", nullptr, &R::ifNewer}},
+        {"--restore", {"--restore", "", nullptr, &R::restore}},
+        {"--no-backup", {"--no-backup", "", nullptr, &R::noBackup}},
+        {"--write", {"--write", "FILE", &R::writeFile}},
+        {"--update", {"--update", "DIR", &R::images}},
+        {"--report", {"--report", "CSV", &R::report}},
+        {"--follow", {"--follow", "", nullptr, &R::follow}},
+        {"--since", {"--since", "DAY", &R::since}},
     };
     return options;
-}
-
-// Where each option's value goes in the request.
-std::string* TextField(CliRequest& r, const std::string& option) {
-    if (option == "--output") return &r.output;
-    if (option == "--images" || option == "--update") return &r.images;
-    if (option == "--write") return &r.writeFile;
-    if (option == "--report") return &r.report;
-    if (option == "--since") return &r.since;
-    return nullptr;
-}
-
-bool* FlagField(CliRequest& r, const std::string& option) {
-    if (option == "--all") return &r.all;
-    if (option == "--json") return &r.json;
-    if (option == "--verify") return &r.verify;
-    if (option == "--no-save") return &r.noSave;
-    if (option == "--ignore-hw-version") return &r.ignoreHwVersion;
-    if (option == "--yes") return &r.yes;
-    if (option == "--if-newer") return &r.ifNewer;
-    if (option == "--restore") return &r.restore;
-    if (option == "--no-backup") return &r.noBackup;
-    if (option == "--follow") return &r.follow;
-    return nullptr;
 }
 
 // The options every command takes, before its name or after it.
@@ -105,10 +93,10 @@ struct Parser {
                         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
                         ->allow_extra_args(false)  // one value each time: "--port A FILE"
                         ->check(NonEmptyValue());
-                } else if (std::string* text = TextField(r, name)) {
-                    sub->add_option(spec.names, *text)->type_name(spec.value)->check(NonEmptyValue());
+                } else if (spec.text != nullptr) {
+                    sub->add_option(spec.names, r.*spec.text)->type_name(spec.value)->check(NonEmptyValue());
                 } else {
-                    sub->add_flag(spec.names, *FlagField(r, name));
+                    sub->add_flag(spec.names, r.*spec.flag);
                 }
             }
             sub->add_option("operands", r.operands);

@@ -23,10 +23,10 @@ bool sameInstance(const std::string& a, const std::string& b) {
     return a == b;
 }
 
-std::map<std::string, RegistryEntry> liveEntries(const std::string& dir) {
+std::map<std::string, RegistryEntry> liveEntries(const RegistryReads& reads, const std::string& dir) {
     std::map<std::string, RegistryEntry> live;
     if (dir.empty()) return live;
-    for (RegistryEntry& entry : readEntries(dir))
+    for (RegistryEntry& entry : reads.list(dir))
         if (isLive(entry)) live.emplace(entry.file, std::move(entry));
     return live;
 }
@@ -65,8 +65,8 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-RegistryDeviceSource::RegistryDeviceSource(std::string dir, std::string instancePath)
-    : dir_(std::move(dir)), instancePath_(std::move(instancePath)) {
+RegistryDeviceSource::RegistryDeviceSource(std::string dir, std::string instancePath, RegistryReads reads)
+    : dir_(std::move(dir)), instancePath_(std::move(instancePath)), reads_(std::move(reads)) {
     try {
         if (dir_.empty()) dir_ = registryDir();
         else std::filesystem::create_directories(dir_);
@@ -77,9 +77,12 @@ RegistryDeviceSource::RegistryDeviceSource(std::string dir, std::string instance
     }
     QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [this] { rescan(); });
     watcher_.addPath(QString::fromStdString(dir_));
-    live_ = liveEntries(dir_);  // present from the start: listed, not announced
+    live_ = liveEntries(reads_, dir_);  // present from the start: listed, not announced
     livenessCheck_.setInterval(kUnwatchedLivenessCheckMs);
     QObject::connect(&livenessCheck_, &QTimer::timeout, [this] { rescan(); });
+    removalRecheck_.setSingleShot(true);
+    removalRecheck_.setInterval(kRemovalRecheckMs);
+    QObject::connect(&removalRecheck_, &QTimer::timeout, [this] { rescan(); });
     watchProcesses();
 }
 
@@ -111,7 +114,7 @@ void RegistryDeviceSource::watchProcesses() {
 
 std::optional<std::vector<PresentDevice>> RegistryDeviceSource::enumerate(const std::string& instancePath) {
     std::vector<PresentDevice> devices;
-    for (const auto& [file, entry] : liveEntries(dir_))
+    for (const auto& [file, entry] : liveEntries(reads_, dir_))
         if (sameInstance(entry.instance, instancePath))
             devices.push_back(PresentDevice{entry.friendly, entry.port, kKind});
     return devices;
@@ -123,16 +126,33 @@ std::string RegistryDeviceSource::interfaceNameFor(const RegistryEntry& entry, c
     return std::string("\\\\?\\OSTREL-SIM#") + identity + "#" + entry.port;
 }
 
+// A listed entry that the folder's listing no longer shows is looked at once more through its own
+// file before it counts as removed: a listing taken while other entries are renamed in or out, or
+// one cut short by an error, can miss a file that is there, and a false removal would end a
+// conversation with a button that never left.
+bool RegistryDeviceSource::stillRegistered(const RegistryEntry& entry) const {
+    const RegistryEntry again = reads_.read(entry.file);
+    return again.port == entry.port && isLive(again);
+}
+
 void RegistryDeviceSource::rescan() {
     // A folder that was removed and made again is watched anew.
     if (watcher_.directories().isEmpty() && std::filesystem::is_directory(dir_))
         watcher_.addPath(QString::fromStdString(dir_));
 
-    auto now = liveEntries(dir_);
+    auto now = liveEntries(reads_, dir_);
     std::vector<std::pair<std::uint32_t, RegistryEntry>> changes;
+    bool removed = false;
     for (const auto& [file, entry] : live_) {
         auto it = now.find(file);
-        if (it == now.end() || it->second.port != entry.port) changes.emplace_back(DBT_DEVICEREMOVECOMPLETE, entry);
+        if (it == now.end() && stillRegistered(entry)) {
+            now.emplace(file, entry);
+            continue;
+        }
+        if (it == now.end() || it->second.port != entry.port) {
+            changes.emplace_back(DBT_DEVICEREMOVECOMPLETE, entry);
+            removed = true;
+        }
     }
     for (const auto& [file, entry] : now) {
         auto it = live_.find(file);
@@ -140,6 +160,9 @@ void RegistryDeviceSource::rescan() {
     }
     live_ = std::move(now);
     watchProcesses();
+    // Should a removal still have been false, the second look brings the arrival that undoes it;
+    // nothing else would look at an unchanged folder again.
+    if (removed) removalRecheck_.start();
     for (const auto& [event, entry] : changes) raise(event, entry);
 }
 

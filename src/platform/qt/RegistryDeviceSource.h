@@ -6,10 +6,12 @@
 // as a removal once. The kernel tells of every change: the folder through QFileSystemWatcher, a
 // simulator's death through a pidfd of its process, so that an idle program is not woken. Only an
 // entry whose process cannot be watched so (no pid in its file, or a kernel without pidfd) is
-// checked every few seconds, and only while it is listed.
+// checked every few seconds, and only while it is listed. A removal is confirmed through the entry's
+// own file before it is raised, and the folder is looked at once more a moment later.
 
 #include <QFileSystemWatcher>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,15 +21,24 @@
 
 namespace ostrel {
 
+// How the folder is read: the registry's own functions, or a test's that fail on purpose.
+struct RegistryReads {
+    std::function<std::vector<RegistryEntry>(const std::string& dir)> list = readEntries;
+    std::function<RegistryEntry(const std::string& file)> read = readEntry;
+};
+
 class RegistryDeviceSource final : public DeviceSource {
 public:
     // How soon a killed simulator that cannot be watched through its process counts as removed.
     static constexpr int kUnwatchedLivenessCheckMs = 2000;
+    // How soon after a removal the folder is looked at once more.
+    static constexpr int kRemovalRecheckMs = 1000;
     static constexpr const char* kKind = "simulated";
 
     // Watches dir, or registryDir() when dir is empty. When the folder cannot be had, says so once
     // on stderr and lists nothing.
-    explicit RegistryDeviceSource(std::string dir = {}, std::string instancePath = kOstrelInstancePath);
+    explicit RegistryDeviceSource(std::string dir = {}, std::string instancePath = kOstrelInstancePath,
+                                  RegistryReads reads = {});
 
     std::optional<std::vector<PresentDevice>> enumerate(const std::string& instancePath) override;
     const std::string& dir() const { return dir_; }
@@ -41,14 +52,17 @@ private:
     class ProcessWatch;
 
     void rescan();
+    bool stillRegistered(const RegistryEntry& entry) const;
     void raise(std::uint32_t event, const RegistryEntry& entry);
     // Watches the processes of the listed entries; checks periodically only for those it cannot.
     void watchProcesses();
 
     std::string dir_;
     std::string instancePath_;  // the buttons whose messages carry the identity text
+    RegistryReads reads_;
     QFileSystemWatcher watcher_;
     QTimer livenessCheck_;
+    QTimer removalRecheck_;  // single shot, after a removal
     std::map<std::string, RegistryEntry> live_;  // by file: the entries announced and not yet removed
     std::map<long, std::unique_ptr<ProcessWatch>> processWatches_;  // by pid
 };

@@ -3,6 +3,8 @@
 #include <QProcess>
 
 #include <cstdlib>
+#include <fstream>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,4 +104,50 @@ TEST(RegistryDeviceSource, EntriesOfAnotherInstanceAreListedNowhereAndAnnouncedW
     ASSERT_TRUE(recorder.waitFor(1));
     EXPECT_FALSE(contains(recorder.messages[0].interfaceName, "Ostrel")) << recorder.messages[0].interfaceName;
     EXPECT_TRUE(source.enumerate(kOstrelInstancePath)->empty());
+}
+
+// A look at the folder that misses a live entry (a listing that races renames, a read that fails)
+// must not end the conversation with a button that never left.
+TEST(RegistryDeviceSource, ALiveEntryThatOneLookMissesIsNotRemovedForGood) {
+    struct Case {
+        const char* what;
+        bool readMisses;  // the entry's own file read fails too: a removal, undone a moment later
+    };
+    for (const Case& c : {Case{"the listing misses it", false}, Case{"the listing and the file read miss it", true}}) {
+        SCOPED_TRACE(c.what);
+        OwnRegistry registry;
+        PseudoTerminal pty;
+        const std::string file = writeEntry(simulatedButtonEntry(pty.slaveName), registry.dir);
+        bool missListing = false, missRead = false;
+        RegistryReads reads;
+        reads.list = [&](const std::string& dir) {
+            std::vector<RegistryEntry> entries = readEntries(dir);
+            if (std::exchange(missListing, false))
+                std::erase_if(entries, [&](const RegistryEntry& e) { return e.file == file; });
+            return entries;
+        };
+        reads.read = [&](const std::string& path) {
+            return path == file && std::exchange(missRead, false) ? RegistryEntry{} : readEntry(path);
+        };
+        RegistryDeviceSource source(registry.dir, kOstrelInstancePath, reads);
+        Recorder recorder;
+        recorder.attach(source);
+
+        missListing = true;
+        missRead = c.readMisses;
+        std::ofstream(registry.dir + "/unrelated.txt") << "a change the folder's watch reports";
+        ASSERT_TRUE(processEventsUntil([&] { return !missListing; }, 5000));
+        if (!c.readMisses) {
+            processEventsFor(RegistryDeviceSource::kRemovalRecheckMs + 300);
+            EXPECT_TRUE(recorder.messages.empty());
+        } else {
+            ASSERT_TRUE(recorder.waitFor(2));
+            EXPECT_EQ(recorder.messages[0].event, DBT_DEVICEREMOVECOMPLETE);
+            EXPECT_EQ(recorder.messages[1].event, DBT_DEVICEARRIVAL);
+            EXPECT_EQ(recorder.messages[1].interfaceName, recorder.messages[0].interfaceName);
+        }
+        const auto devices = source.enumerate(kOstrelInstancePath);
+        ASSERT_TRUE(devices && devices->size() == 1);
+        EXPECT_EQ((*devices)[0].portName, pty.slaveName);
+    }
 }

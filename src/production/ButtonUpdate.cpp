@@ -31,8 +31,10 @@ std::string OneLine(const std::string& text) {
 // Records what the logic shows and tells the owner; never calls back into the logic.
 class ButtonUpdate::View final : public DrosvelView {
 public:
-    explicit View(std::function<void()> activity) : activity_(std::move(activity)) {}
+    View(std::function<void()> activity, std::function<std::string(const char*)> translate)
+        : activity_(std::move(activity)), translate_(std::move(translate)) {}
 
+    std::string Translate(const char* textId) const override { return translate_ ? translate_(textId) : textId; }
     void SetCaption(const std::string&) override {}
     void SetVersionTexts(const std::string&, const std::string&, const std::string&) override { activity_(); }
     void SetInfo(const std::string&, TDrosvelIcon) override { activity_(); }
@@ -55,6 +57,7 @@ public:
 
 private:
     std::function<void()> activity_;
+    std::function<std::string(const char*)> translate_;
 };
 
 ButtonUpdate::ButtonUpdate(EventLoop& loop, SerialPortFactory portFactory, std::unique_ptr<DeviceSource> source,
@@ -66,7 +69,7 @@ ButtonUpdate::ButtonUpdate(EventLoop& loop, SerialPortFactory portFactory, std::
       lookTimer_(loop, kUpdateLookMs),
       stallTimer_(loop),
       giveBackTimer_(loop) {
-    view_ = std::make_unique<View>([this] { activity(); });
+    view_ = std::make_unique<View>([this] { activity(); }, plan_.translate);
     TDrosvelEnvironment environment;
     environment.Loop = &loop_;
     environment.PortFactory = std::move(portFactory);
@@ -143,9 +146,9 @@ void ButtonUpdate::lookAtHandshake() {
         for (const std::string& message : view_->messages) reason += (reason.empty() ? "" : "; ") + message;
         return end(Outcome::Refused, reason.empty() ? "the images cannot be used" : reason);
     }
-    // The view does not translate: the logic's texts are their ids.
-    if (f.WindowShown && f.InfoText == texts::kBootLoaderRefused) return end(Outcome::Refused, infoLine());
-    if (f.InfoText == texts::kNoAnswer) return end(Outcome::NoAnswer, "no answer from the button on " + button_.portName);
+    // The logic shows its texts in the view's language.
+    if (f.WindowShown && f.InfoText == view_->Translate(texts::kBootLoaderRefused)) return end(Outcome::Refused, infoLine());
+    if (f.InfoText == view_->Translate(texts::kNoAnswer)) return end(Outcome::NoAnswer, "no answer from the button on " + button_.portName);
     if (stalled_) {
         const bool found = f.Controller->DeviceState.has(dsFound);
         return end(found ? Outcome::NoAnswer : Outcome::Gone,
@@ -208,7 +211,7 @@ void ButtonUpdate::lookAtUpdate() {
         return;
     }
     softwareAfter_ = f.SoftVersionText;
-    const bool succeeded = f.ImageIndex == iiOk && f.InfoText == texts::kUpdateSucceeded;
+    const bool succeeded = f.ImageIndex == iiOk && f.InfoText == view_->Translate(texts::kUpdateSucceeded);
     end(succeeded ? Outcome::Done : Outcome::Refused, succeeded ? "" : infoLine());
 }
 

@@ -20,6 +20,8 @@ struct UpdatePlan {
     std::string trafficLog;    // the traffic log to use; empty: the updater's own
     bool ignoreHwVersion = false;
     bool ifNewer = false;      // a button that runs the images' version (or a newer one) is left alone
+    // The updater's texts in the user's language (the reasons quote them); empty: as they are.
+    std::function<std::string(const char* textId)> translate;
 };
 
 class ButtonUpdate {

@@ -111,6 +111,31 @@ TEST_F(ButtonUpdateTest, ABackupThatCannotBeStoredLeavesTheButtonUntouched) {
         EXPECT_TRUE(rig.buttons().button(i).imagesReceived().empty());
 }
 
+// The reasons quote the updater's texts in the user's language, and an update still counts as done
+// when its final text is a translated one.
+TEST_F(ButtonUpdateTest, ReasonsComeInTheUpdatersLanguage) {
+    sim::SimOptions otherHardware;
+    otherHardware.hardwareVersion = "3.0";
+    rig.buttons().add(otherHardware);
+    BatchSetup batch = setup();
+    batch.update.translate = [](const char* textId) { return std::string("EN: ") + textId; };
+    JobPlan plan = PlanFor(JobTask::Info);
+    plan.update = true;
+    BatchRun run(batch, *rig.hub().enumerate(""), plan);
+    run.start();
+    ASSERT_TRUE(rig.buttons().loop().advanceUntil([&] { return run.finished(); }, kBatchHangLimitMs));
+    for (const JobResult& r : run.results()) {
+        SCOPED_TRACE(r.button.portName);
+        if (r.button.portName == "/dev/ttyACM3") {
+            EXPECT_EQ(r.outcome, Outcome::Refused);
+            EXPECT_EQ(r.reason.rfind("EN: ", 0), 0u) << r.reason;
+        } else {
+            EXPECT_EQ(r.outcome, Outcome::Done) << r.reason;
+            EXPECT_EQ(r.softwareAfter, sim::kDefaultImageVersion);
+        }
+    }
+}
+
 // Ctrl-C in the middle of the transfers: every update is cancelled the safe way and the buttons
 // keep a program they can start.
 TEST_F(ButtonUpdateTest, CancelStopsEveryTransferSafely) {

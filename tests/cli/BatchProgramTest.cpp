@@ -74,14 +74,9 @@ protected:
         EXPECT_TRUE(sims.back()->started());
         return *sims.back();
     }
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = registry.environment();
-        env.insert("XDG_STATE_HOME", QString::fromStdString((dir / "state").string()));
-        return env;
-    }
     ProgramRun ostrel(const std::vector<std::string>& args) {
         QProcess process;
-        process.setProcessEnvironment(environment());
+        process.setProcessEnvironment(registry.environment());
         process.start(OSTREL_CLI_PATH, ToArgs(args));
         ProgramRun run;
         if (!process.waitForFinished(kProgramRunLimitMs)) {
@@ -157,7 +152,7 @@ TEST_F(ManyButtons, ASilentAndAPulledButtonLeaveTheOthersAlone) {
 TEST_F(ManyButtons, StationServesEachButtonOnceAndEndsOnCtrlC) {
     const std::string report = (dir / "report.csv").string();
     QProcess station;
-    station.setProcessEnvironment(environment());
+    station.setProcessEnvironment(registry.environment());
     // With --json (the text lines are the in-process test's): a JSON line per button as it is served.
     station.start(OSTREL_CLI_PATH,
                   ToArgs({"station", "--write", config, "--verify", "--update", images, "--report", report, "--json"}));

@@ -24,10 +24,12 @@ inline QStringList ToArgs(const std::vector<std::string>& args) {
     return list;
 }
 
-// A registry folder of the test's own (mode 0700, as the registry wants it).
+// A registry folder of the test's own (mode 0700, as the registry wants it), and a state folder
+// beside it, so that the backups an update makes stay in the test's folder.
 struct OwnRegistryDir {
     std::string dir;
-    explicit OwnRegistryDir(const std::filesystem::path& parent) {
+    std::string state;
+    explicit OwnRegistryDir(const std::filesystem::path& parent) : state((parent / "state").string()) {
         std::string pattern = (parent / "registry-XXXXXX").string();
         dir = ::mkdtemp(pattern.data());
     }
@@ -36,6 +38,7 @@ struct OwnRegistryDir {
     QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("OSTREL_DEVICE_DIR", QString::fromStdString(dir));
+        env.insert("XDG_STATE_HOME", QString::fromStdString(state));
         env.insert("LANGUAGE", "ru");
         return env;
     }

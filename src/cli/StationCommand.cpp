@@ -15,8 +15,10 @@
 #include "cli/SettingsFile.h"
 #include "common/FilePath.h"
 #include "common/LocalTimeText.h"
+#include "production/BatchProgressView.h"
 #include "production/ResultTable.h"
 #include "production/Station.h"
+#include "production/StationProgressLine.h"
 #include "production/StationReport.h"
 
 namespace ostrel::cli {
@@ -72,8 +74,17 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
     production::DeviceSourceHub hub(env.devices);
     production::Station station(BatchSetupFor(updating, env, hub), plan);
     int worst = kExitDone;
-    station.onStarted = [&](const PresentDevice& button) { PrintNote(request, env, button.portName + ": serving"); };
+    production::StationProgressLine status(env.err, env.errIsTerminal && !request.quiet && !request.json);
+    station.onChange = [&](const production::ButtonJob& job) {
+        if (!job.finished()) status.show(job.result().button.portName, production::BatchProgressView::LineOf(job));
+    };
+    station.onStarted = [&](const PresentDevice& button) {
+        status.clear();
+        PrintNote(request, env, button.portName + ": serving");
+        status.redraw();
+    };
     station.onServed = [&](const production::JobResult& result) {
+        status.clear();
         const std::string time = ReportTime();
         const int exitCode = ExitCodeOf(result.outcome);
         worst = std::max(worst, exitCode);
@@ -85,14 +96,15 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
         if (!request.json) {
             env.out << ServedLine(time, result) << "\n" << std::flush;
             if (!reportError.empty()) PrintError(env, reportError);
-            return;
+        } else {
+            // A station runs until Ctrl-C, so each button is a document of its own, one a line; the
+            // error stream would tell a report problem only at the end.
+            JsonObject line;
+            line.text("time", time).raw("button", JobResultJson(result, exitCode, false));
+            if (!reportError.empty()) line.text("reportError", reportError);
+            env.out << line.str() << "\n" << std::flush;
         }
-        // A station runs until Ctrl-C, so each button is a document of its own, one a line; the
-        // error stream would tell a report problem only at the end.
-        JsonObject line;
-        line.text("time", time).raw("button", JobResultJson(result, exitCode, false));
-        if (!reportError.empty()) line.text("reportError", reportError);
-        env.out << line.str() << "\n" << std::flush;
+        status.forget(result.button.portName);
     };
 
     CatchingInterrupts interrupts(env.interrupt);
@@ -102,12 +114,15 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
     station.start();
     env.waiter.waitUntil([&] {
         if (interrupts.requested() && !station.stopping()) {
+            status.clear();
             PrintNote(request, env,
                       "ending: " + std::to_string(station.inProgress()) + " button(s) in progress are brought to a safe stop");
+            status.redraw();
             station.cancel();
         }
         return station.stopping() && station.inProgress() == 0;
     });
+    status.clear();
     const std::size_t failed = station.served() - station.succeeded();
     if (request.json)
         env.out << JsonObject()

@@ -7,7 +7,7 @@ namespace ostrel::production {
 BatchProgressView::BatchProgressView(std::ostream& err, bool terminal, bool quiet, std::size_t buttons)
     : err_(err), terminal_(terminal), quiet_(quiet), lines_(buttons), stages_(buttons) {}
 
-std::string BatchProgressView::LineOf(const ButtonJob& job) {
+std::string BatchProgressView::LineOf(const ButtonJob& job, bool withTransfer) {
     const JobResult& result = job.result();
     std::string line = result.button.portName + ": ";
     if (job.finished()) {
@@ -17,6 +17,7 @@ std::string BatchProgressView::LineOf(const ButtonJob& job) {
     }
     line += job.stage();
     if (job.rowsDone() > 0) line += " " + std::to_string(job.rowsDone()) + "/" + std::to_string(kParamCount);
+    if (withTransfer && job.transferPercent() >= 0) line += " (" + std::to_string(job.transferPercent()) + "%)";
     return line;
 }
 
@@ -31,7 +32,7 @@ void BatchProgressView::show(std::size_t index, const ButtonJob& job) {
     const std::string stage = job.finished() ? "end" : job.stage();
     if (stage == stages_[index]) return;
     stages_[index] = stage;
-    err_ << LineOf(job) << "\n" << std::flush;
+    err_ << LineOf(job, false) << "\n" << std::flush;
 }
 
 void BatchProgressView::redraw() {

@@ -16,8 +16,9 @@ public:
 
     void show(std::size_t index, const ButtonJob& job);
 
-    // One button's line: "PORT  stage  rows/39" or its result.
-    static std::string LineOf(const ButtonJob& job);
+    // One button's line: "PORT: stage rows/39", "PORT: updating, step 1 of 2 (45%)" (of the image being sent) or
+    // its result. Plain lines leave the percentage out: they are printed once per stage.
+    static std::string LineOf(const ButtonJob& job, bool withTransfer = true);
 
 private:
     void redraw();

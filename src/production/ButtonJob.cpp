@@ -36,6 +36,7 @@ ButtonConversation::Finished ButtonJob::then(Step next) {
 void ButtonJob::enter(const std::string& stage) {
     stage_ = stage;
     rowsDone_ = 0;
+    transferPercent_ = -1;
     if (onChange) onChange(*this);
 }
 
@@ -122,6 +123,7 @@ void ButtonJob::runUpdate(Step next) {
         if (!u.finished()) {
             stage_ = u.stage();
             rowsDone_ = 0;
+            transferPercent_ = u.bytesTotal() > 0 ? static_cast<int>(100 * u.bytesDone() / u.bytesTotal()) : -1;
             if (onChange) onChange(*this);
             return;
         }

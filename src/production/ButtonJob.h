@@ -91,7 +91,8 @@ public:
     ButtonJob(const ButtonJob&) = delete;
     ButtonJob& operator=(const ButtonJob&) = delete;
 
-    // Raised when the stage or the row count changes, and once when the job has finished.
+    // Raised when the stage, the row count or an image's progress changes, and once when the job
+    // has finished.
     std::function<void(const ButtonJob&)> onChange;
 
     void start();
@@ -103,6 +104,8 @@ public:
     // What the job does now ("connecting", "writing settings", ...), and the rows of a chain.
     const std::string& stage() const { return stage_; }
     long rowsDone() const { return rowsDone_; }
+    // How much of the image an update sends now has gone, 0-100; -1 while no image is sent.
+    int transferPercent() const { return transferPercent_; }
 
 private:
     using Step = std::function<void()>;
@@ -134,6 +137,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::string stage_;
     long rowsDone_ = 0;
+    int transferPercent_ = -1;
     Millis startedMs_ = 0;
 };
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 #include "BatchRig.h"
+#include "simulator/ImageMaker.h"
 
 namespace ostrel::production::testing {
 namespace {
@@ -15,15 +17,15 @@ struct Shown {
     std::string terminal;
 };
 
-Shown ShowTwoButtonRead() {
+Shown ShowTwoButtons(const JobPlan& plan) {
     BatchRig rig(std::vector<sim::SimOptions>(2));
+    if (plan.update) sim::writeImages(rig.setup().update.imagesDir, sim::ImageSet{});
     DeviceSourceHub& hub = rig.hub();
     std::ostringstream plain;
     std::ostringstream terminal;
     BatchProgressView plainView(plain, false, false, 2);
     BatchProgressView terminalView(terminal, true, false, 2);
-    BatchRun batch(rig.setup(),
-                   *hub.enumerate(""), PlanFor(JobTask::Read));
+    BatchRun batch(rig.setup(), *hub.enumerate(""), plan);
     batch.onChange = [&](std::size_t index, const ButtonJob& job) {
         plainView.show(index, job);
         terminalView.show(index, job);
@@ -32,6 +34,8 @@ Shown ShowTwoButtonRead() {
     EXPECT_TRUE(rig.buttons().loop().advanceUntil([&] { return batch.finished(); }, kBatchHangLimitMs));
     return {plain.str(), terminal.str()};
 }
+
+Shown ShowTwoButtonRead() { return ShowTwoButtons(PlanFor(JobTask::Read)); }
 
 TEST(BatchProgressViewTest, PlainLinesNameEachStageOnceAndTheEnd) {
     const std::string plain = ShowTwoButtonRead().plain;
@@ -58,6 +62,21 @@ TEST(BatchProgressViewTest, TerminalRedrawsOneLinePerButtonInPlace) {
     EXPECT_NE(last.find("/dev/ttyACM0: ok ("), std::string::npos) << last;
     EXPECT_NE(last.find("/dev/ttyACM1: ok ("), std::string::npos) << last;
     EXPECT_NE(terminal.find("reading settings 39/39"), std::string::npos);
+}
+
+TEST(BatchProgressViewTest, AnUpdateShowsHowMuchOfTheImageHasGone) {
+    JobPlan plan = PlanFor(JobTask::Info);
+    plan.update = true;
+    const Shown shown = ShowTwoButtons(plan);
+    for (const std::string port : {"/dev/ttyACM0", "/dev/ttyACM1"}) {
+        // A percentage between the ends, while the image goes.
+        EXPECT_TRUE(std::regex_search(shown.terminal, std::regex(port + ": updating, step 2 of 6 \\([1-9][0-9]?%\\)")))
+            << shown.terminal;
+        EXPECT_NE(shown.terminal.find(port + ": updating, step 6 of 6 (100%)"), std::string::npos) << shown.terminal;
+        EXPECT_NE(shown.plain.find(port + ": updating, step 6 of 6\n"), std::string::npos) << shown.plain;
+    }
+    // Plain lines name a step once, not every percent.
+    EXPECT_EQ(shown.plain.find("%)"), std::string::npos) << shown.plain;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ int RunBatch(const CliRequest& request, CliEnvironment& env, const production::J
     }
     production::DeviceSourceHub hub(env.devices);
     production::BatchRun batch(BatchSetupFor(request, env, hub), choice.devices, plan);
-    production::BatchProgressView progress(env.err, env.errIsTerminal, request.quiet, batch.size());
+    production::BatchProgressView progress(env.err, env.errIsTerminal, request.quiet, batch.size(), env.errColumns);
     batch.onChange = [&progress](std::size_t index, const production::ButtonJob& job) { progress.show(index, job); };
 
     // Ctrl-C: every button is brought to a safe stop (an update cancelled the XMODEM way) before

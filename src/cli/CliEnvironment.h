@@ -33,6 +33,7 @@ struct CliEnvironment {
     // as the code holds them. The program supplies it, since the translation lives outside this
     // Qt-free library. ostrel's own messages are English and never pass through it.
     std::function<std::string(const char* textId)> translateUpdaterText = nullptr;
+    std::size_t errColumns = 0;  // the terminal's width when errIsTerminal (0: not known)
 };
 
 }  // namespace ostrel::cli

@@ -74,7 +74,8 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
     production::DeviceSourceHub hub(env.devices);
     production::Station station(BatchSetupFor(updating, env, hub), plan);
     int worst = kExitDone;
-    production::StationProgressLine status(env.err, env.errIsTerminal && !request.quiet && !request.json);
+    production::StationProgressLine status(env.err, env.errIsTerminal && !request.quiet && !request.json,
+                                          env.errColumns);
     station.onChange = [&](const production::ButtonJob& job) {
         if (!job.finished()) status.show(job.result().button.portName, production::BatchProgressView::LineOf(job));
     };

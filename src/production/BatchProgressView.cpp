@@ -1,11 +1,13 @@
 #include "production/BatchProgressView.h"
 
 #include "production/ResultTable.h"
+#include "production/TerminalLine.h"
 
 namespace ostrel::production {
 
-BatchProgressView::BatchProgressView(std::ostream& err, bool terminal, bool quiet, std::size_t buttons)
-    : err_(err), terminal_(terminal), quiet_(quiet), lines_(buttons), stages_(buttons) {}
+BatchProgressView::BatchProgressView(std::ostream& err, bool terminal, bool quiet, std::size_t buttons,
+                                     std::size_t columns)
+    : err_(err), terminal_(terminal), quiet_(quiet), columns_(columns), lines_(buttons), stages_(buttons) {}
 
 std::string BatchProgressView::LineOf(const ButtonJob& job, bool withTransfer) {
     const JobResult& result = job.result();
@@ -24,7 +26,7 @@ std::string BatchProgressView::LineOf(const ButtonJob& job, bool withTransfer) {
 void BatchProgressView::show(std::size_t index, const ButtonJob& job) {
     if (quiet_ || index >= lines_.size()) return;
     if (terminal_) {
-        lines_[index] = LineOf(job);
+        lines_[index] = FitToColumns(LineOf(job), columns_);
         redraw();
         return;
     }

@@ -12,7 +12,8 @@ namespace ostrel::production {
 
 class BatchProgressView {
 public:
-    BatchProgressView(std::ostream& err, bool terminal, bool quiet, std::size_t buttons);
+    // columns: the terminal's width (0: not known); a terminal line is cut to fit it.
+    BatchProgressView(std::ostream& err, bool terminal, bool quiet, std::size_t buttons, std::size_t columns = 0);
 
     void show(std::size_t index, const ButtonJob& job);
 
@@ -26,6 +27,7 @@ private:
     std::ostream& err_;
     bool terminal_;
     bool quiet_;
+    std::size_t columns_;
     std::vector<std::string> lines_;
     std::vector<std::string> stages_;  // the last stage printed per button, for plain lines
     bool drawn_ = false;

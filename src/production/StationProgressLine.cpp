@@ -1,23 +1,21 @@
 #include "production/StationProgressLine.h"
 
+#include "production/TerminalLine.h"
+
 namespace ostrel::production {
 
 namespace {
 constexpr const char* kClearLine = "\r\x1b[K";
-constexpr const char* kCutMark = "...";
 }  // namespace
 
-std::string StationProgressLine::LineOf(const std::map<std::string, std::string>& progress) {
+std::string StationProgressLine::LineOf(const std::map<std::string, std::string>& progress, std::size_t columns) {
     std::string line = "in progress: ";
     bool first = true;
     for (const auto& [port, text] : progress) {
         line += (first ? "" : "; ") + text;
         first = false;
     }
-    if (line.size() <= kMaxWidth) return line;
-    std::size_t cut = kMaxWidth - std::char_traits<char>::length(kCutMark);
-    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 letter
-    return line.substr(0, cut) + kCutMark;
+    return FitToColumns(line, columns);
 }
 
 void StationProgressLine::show(const std::string& port, const std::string& progress) {
@@ -39,7 +37,7 @@ void StationProgressLine::clear() {
 void StationProgressLine::redraw() {
     if (!active_) return;
     if (progress_.empty()) return clear();
-    err_ << kClearLine << LineOf(progress_) << std::flush;
+    err_ << kClearLine << LineOf(progress_, columns_) << std::flush;
     drawn_ = true;
 }
 

@@ -12,10 +12,9 @@ namespace ostrel::production {
 
 class StationProgressLine {
 public:
-    // Longer lines are cut: a line that wraps could not be redrawn in place.
-    static constexpr std::size_t kMaxWidth = 79;
-
-    StationProgressLine(std::ostream& err, bool active) : err_(err), active_(active) {}
+    // columns: the terminal's width (0: not known); longer lines are cut to fit it.
+    StationProgressLine(std::ostream& err, bool active, std::size_t columns = 0)
+        : err_(err), active_(active), columns_(columns) {}
 
     // A button's progress, as BatchProgressView::LineOf gives it.
     void show(const std::string& port, const std::string& progress);
@@ -25,12 +24,13 @@ public:
     void clear();
     void redraw();
 
-    // "in progress: A; B" cut to kMaxWidth (with "..." at the cut).
-    static std::string LineOf(const std::map<std::string, std::string>& progress);
+    // "in progress: A; B", cut to fit the terminal.
+    static std::string LineOf(const std::map<std::string, std::string>& progress, std::size_t columns);
 
 private:
     std::ostream& err_;
     bool active_;
+    std::size_t columns_;
     bool drawn_ = false;
     std::map<std::string, std::string> progress_;  // by port
 };

@@ -47,20 +47,14 @@ TEST(StationProgressLine, WritesNothingOffATerminal) {
     EXPECT_EQ(out.str(), "");
 }
 
-TEST(StationProgressLine, ALongLineIsCutWithoutSplittingALetter) {
-    std::map<std::string, std::string> progress;
-    for (int i = 0; i < 8; ++i) {
+TEST(StationProgressLine, IsCutToTheTerminal) {
+    std::ostringstream out;
+    StationProgressLine status(out, true, 40);
+    for (int i = 0; i < 4; ++i) {
         const std::string port = "/dev/pts/" + std::to_string(i);
-        progress[port] = port + ": запись 12/39";
+        status.show(port, port + ": writing settings 12/39");
     }
-    const std::string line = StationProgressLine::LineOf(progress);
-    EXPECT_LE(line.size(), StationProgressLine::kMaxWidth);
-    ASSERT_GE(line.size(), 3u);
-    EXPECT_EQ(line.substr(line.size() - 3), "...");
-    const unsigned char beforeCut = static_cast<unsigned char>(line[line.size() - 4]);
-    EXPECT_TRUE(beforeCut < 0x80 || (beforeCut & 0xC0) == 0x80) << "a letter's first byte without its second";
-    // A short line stays whole.
-    EXPECT_EQ(StationProgressLine::LineOf({{"COM3", "COM3: verifying"}}), "in progress: COM3: verifying");
+    EXPECT_EQ(Shown(out), "in progress: /dev/pts/0: writing set...");
 }
 
 }  // namespace

@@ -84,6 +84,13 @@ std::string ProgramPath() {
     }
 }
 
+// The width of the console window the progress goes to; 0 when it is no console.
+std::size_t ErrorConsoleColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
 }  // namespace
 
 int main() {
@@ -122,6 +129,7 @@ int main() {
         .logDir = ostrel::ProgramLogDir(programPath),
         .imagesDir = programDir,
         .backupDir = ostrel::production::BackupFolder(ostrel::UserStateDir()),
+        .errColumns = ErrorConsoleColumns(),
     };
     std::vector<std::string> args = Arguments();
     if (!TakeLanguageOption(args)) return ostrel::cli::kExitBadInput;

@@ -2,6 +2,7 @@
 // sources (plugged-in buttons through udev, simulated ones through the registry folder).
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -22,6 +23,14 @@
 #include "platform/qt/SignalPipe.h"
 #include "platform/qt/SystemDeviceSource.h"
 #include "production/BackupNaming.h"
+
+namespace {
+// The width of the terminal the progress goes to; 0 when it tells none.
+std::size_t ErrorTerminalColumns() {
+    winsize size{};
+    return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -79,6 +88,7 @@ int main(int argc, char* argv[]) {
         .imagesDir = programDir,
         .backupDir = ostrel::production::BackupFolder(ostrel::UserStateDir()),
         .interrupt = &interrupt,
+        .errColumns = ErrorTerminalColumns(),
     };
     if (translated) {
         env.translateUpdaterText = [](const char* textId) {

@@ -17,8 +17,8 @@ public:
 
     void show(std::size_t index, const ButtonJob& job);
 
-    // One button's line: "PORT: stage rows/39", "PORT: updating, step 1 of 2 (45%)" (of the image being sent) or
-    // its result. Plain lines leave the percentage out: they are printed once per stage.
+    // One button's line: "PORT: stage rows/39", "PORT: updating, step 1 of 2 (45%)" (the share of
+    // the image being sent), or its result. Plain lines leave the share out: they come once a stage.
     static std::string LineOf(const ButtonJob& job, bool withTransfer = true);
 
 private:

@@ -22,6 +22,7 @@ namespace {
 constexpr std::size_t kMaxEntryFileBytes = 4096;  // an entry is three short lines
 constexpr mode_t kRegistryDirMode = 0700;
 constexpr mode_t kEntryFileMode = 0600;
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
 
 std::string envOr(const char* name) {
     const char* value = std::getenv(name);
@@ -168,6 +169,11 @@ RegistryEntry readEntry(const std::string& file) {
         else if (key == "pid") entry.pid = std::strtol(value.c_str(), nullptr, 10);
     }
     entry.file = file;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0) {
+        entry.fileId = static_cast<std::uint64_t>(st.st_ino);
+        entry.writtenNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNanosecondsPerSecond + st.st_mtim.tv_nsec;
+    }
     return entry;
 }
 

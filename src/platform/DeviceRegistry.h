@@ -9,6 +9,7 @@
 // Files are written under a temporary name and renamed, so a reader never sees half a file.
 // Their owner removes them when it stops.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct RegistryEntry {
     std::string instance;  // kOstrelInstancePath
     long pid = 0;          // the registering process (0 = not known)
     std::string file;      // the entry's file (filled by readEntry)
+    // Which registration the file is (filled by readEntry): its inode and when it was written.
+    // Every registration renames a new file into place, so a button that left and came back under
+    // the same name differs in one of them (a freed inode may be given to the new file).
+    std::uint64_t fileId = 0;
+    std::int64_t writtenNs = 0;
 };
 
 // The entry a simulator on this port registers (with this process's id).

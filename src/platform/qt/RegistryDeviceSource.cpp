@@ -23,6 +23,12 @@ bool sameInstance(const std::string& a, const std::string& b) {
     return a == b;
 }
 
+// The same registration: a button that left and came back under the same file name and port (the
+// two changes seen in one look) is a removal and an arrival, as its old line is gone.
+bool sameRegistration(const RegistryEntry& a, const RegistryEntry& b) {
+    return a.port == b.port && a.fileId == b.fileId && a.writtenNs == b.writtenNs;
+}
+
 std::map<std::string, RegistryEntry> liveEntries(const RegistryReads& reads, const std::string& dir) {
     std::map<std::string, RegistryEntry> live;
     if (dir.empty()) return live;
@@ -132,7 +138,7 @@ std::string RegistryDeviceSource::interfaceNameFor(const RegistryEntry& entry, c
 // conversation with a button that never left.
 bool RegistryDeviceSource::stillRegistered(const RegistryEntry& entry) const {
     const RegistryEntry again = reads_.read(entry.file);
-    return again.port == entry.port && isLive(again);
+    return sameRegistration(again, entry) && isLive(again);
 }
 
 void RegistryDeviceSource::rescan() {
@@ -149,14 +155,14 @@ void RegistryDeviceSource::rescan() {
             now.emplace(file, entry);
             continue;
         }
-        if (it == now.end() || it->second.port != entry.port) {
+        if (it == now.end() || !sameRegistration(it->second, entry)) {
             changes.emplace_back(DBT_DEVICEREMOVECOMPLETE, entry);
             removed = true;
         }
     }
     for (const auto& [file, entry] : now) {
         auto it = live_.find(file);
-        if (it == live_.end() || it->second.port != entry.port) changes.emplace_back(DBT_DEVICEARRIVAL, entry);
+        if (it == live_.end() || !sameRegistration(it->second, entry)) changes.emplace_back(DBT_DEVICEARRIVAL, entry);
     }
     live_ = std::move(now);
     watchProcesses();

@@ -2,11 +2,13 @@
 
 #include <QProcess>
 
+#include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <utility>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/DeviceRegistry.h"
@@ -21,6 +23,9 @@ using ostrel::testing::OwnRegistry;
 using ostrel::testing::PseudoTerminal;
 using ostrel::testing::Recorder;
 using ostrel::testing::contains;
+
+// Longer than the coarsest clock a file system stamps a file's time with.
+constexpr int kFileTimeStepMs = 30;
 
 
 TEST(RegistryDeviceSource, RegisteredButtonArrivesIsListedAndIsRemoved) {
@@ -104,6 +109,30 @@ TEST(RegistryDeviceSource, EntriesOfAnotherInstanceAreListedNowhereAndAnnouncedW
     ASSERT_TRUE(recorder.waitFor(1));
     EXPECT_FALSE(contains(recorder.messages[0].interfaceName, "Ostrel")) << recorder.messages[0].interfaceName;
     EXPECT_TRUE(source.enumerate(kOstrelInstancePath)->empty());
+}
+
+// A simulator that leaves the bus and comes back on a port of the same number keeps its file name;
+// when the source looks only after both, its old line is still gone: a removal and an arrival.
+TEST(RegistryDeviceSource, LeavingAndComingBackUnderTheSameNameIsARemovalAndAnArrival) {
+    OwnRegistry registry;
+    PseudoTerminal pty;
+    RegistryDeviceSource source(registry.dir);
+    Recorder recorder;
+    recorder.attach(source);
+    const std::string file = writeEntry(simulatedButtonEntry(pty.slaveName), registry.dir);
+    ASSERT_TRUE(recorder.waitFor(1));
+
+    // No event is handled in between, so the next look sees both changes at once. The pause lets
+    // the file's time differ even where the freed inode is given to the new file.
+    ASSERT_TRUE(removeEntry(file));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kFileTimeStepMs));
+    ASSERT_EQ(writeEntry(simulatedButtonEntry(pty.slaveName), registry.dir), file);
+    ASSERT_TRUE(recorder.waitFor(3));
+    EXPECT_EQ(recorder.messages[1].event, DBT_DEVICEREMOVECOMPLETE);
+    EXPECT_EQ(recorder.messages[2].event, DBT_DEVICEARRIVAL);
+    EXPECT_EQ(recorder.messages[2].interfaceName, recorder.messages[0].interfaceName);
+    processEventsFor(RegistryDeviceSource::kRemovalRecheckMs + 300);
+    EXPECT_EQ(recorder.messages.size(), 3u);
 }
 
 // A look at the folder that misses a live entry (a listing that races renames, a read that fails)

@@ -24,9 +24,10 @@ int RunInfoCommand(const CliRequest& request, CliEnvironment& env) {
     }
     const TAlarmButtonController& c = session->controller();
     if (request.json) {
-        env.out << JsonObject()
-                       .text("port", session->button().portName)
-                       .text("model", Cp1251ToUtf8(c.Model))
+        JsonObject json;
+        json.text("port", session->button().portName);
+        if (!session->button().location.empty()) json.text("location", session->button().location);
+        env.out << json.text("model", Cp1251ToUtf8(c.Model))
                        .text("hardwareVersion", Cp1251ToUtf8(c.HardVersion))
                        .text("softwareVersion", Cp1251ToUtf8(c.SoftVersion))
                        .str()
@@ -34,6 +35,7 @@ int RunInfoCommand(const CliRequest& request, CliEnvironment& env) {
                 << std::flush;
         return kExitDone;
     }
+    if (!session->button().location.empty()) env.out << "location: " << session->button().location << "\n";
     env.out << "model: " << Cp1251ToUtf8(c.Model) << "\n"
             << "hardware version: " << Cp1251ToUtf8(c.HardVersion) << "\n"
             << "software version: " << Cp1251ToUtf8(c.SoftVersion) << "\n"

@@ -8,6 +8,17 @@
 
 namespace ostrel::cli {
 
+namespace {
+
+JsonObject ButtonJson(const PresentDevice& device) {
+    JsonObject json;
+    json.text("port", device.portName).text("name", device.friendlyName).text("kind", device.kind);
+    if (!device.location.empty()) json.text("location", device.location);
+    return json;
+}
+
+}  // namespace
+
 int RunListCommand(const CliRequest& request, CliEnvironment& env) {
     const auto devices = env.devices.enumerate(kOstrelInstancePath);
     if (request.json) {
@@ -15,7 +26,7 @@ int RunListCommand(const CliRequest& request, CliEnvironment& env) {
         if (devices)
             for (const PresentDevice& device : *devices)
                 buttons += (buttons.empty() ? "" : ",") +
-                           JsonObject().text("port", device.portName).text("name", device.friendlyName).text("kind", device.kind).str();
+                           ButtonJson(device).str();
         env.out << JsonObject().raw("buttons", "[" + buttons + "]").str() << "\n" << std::flush;
         return kExitDone;
     }

@@ -91,9 +91,16 @@ bool isLive(const RegistryEntry& entry) {
     return !entry.port.empty() && ::stat(entry.port.c_str(), &st) == 0;
 }
 
-RegistryEntry simulatedButtonEntry(const std::string& portName) {
-    return RegistryEntry{portName, "Ostrel simulated button (" + portName + ")", kOstrelInstancePath,
-                         static_cast<long>(::getpid()), {}};
+std::string DefaultSimulatedLocation() { return "sim-" + std::to_string(::getpid()); }
+
+RegistryEntry simulatedButtonEntry(const std::string& portName, const std::string& location) {
+    RegistryEntry entry;
+    entry.port = portName;
+    entry.friendly = "Ostrel simulated button (" + portName + ")";
+    entry.instance = kOstrelInstancePath;
+    entry.pid = static_cast<long>(::getpid());
+    entry.location = location.empty() ? DefaultSimulatedLocation() : location;
+    return entry;
 }
 
 std::string registryDir() {
@@ -111,8 +118,8 @@ std::string registryDir() {
     return dir;
 }
 
-std::string writeEntry(const std::string& portName) {
-    return writeEntry(simulatedButtonEntry(portName), registryDir());
+std::string writeEntry(const std::string& portName, const std::string& location) {
+    return writeEntry(simulatedButtonEntry(portName, location), registryDir());
 }
 
 std::string writeEntry(const RegistryEntry& entry, const std::string& dir) {
@@ -121,7 +128,8 @@ std::string writeEntry(const RegistryEntry& entry, const std::string& dir) {
     // A temporary name without the suffix: readers skip it until the rename.
     const std::string temporary = dir + "/." + name + ".tmp";
     const std::string text = "port=" + oneLine(entry.port) + "\nfriendly=" + oneLine(entry.friendly) +
-                             "\ninstance=" + oneLine(entry.instance) + "\npid=" + std::to_string(entry.pid) + "\n";
+                             "\ninstance=" + oneLine(entry.instance) + "\npid=" + std::to_string(entry.pid) +
+                             (entry.location.empty() ? std::string() : "\nlocation=" + oneLine(entry.location)) + "\n";
 
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kEntryFileMode);
     if (fd < 0) fail("cannot write the device registry entry", temporary, errno);
@@ -167,6 +175,7 @@ RegistryEntry readEntry(const std::string& file) {
         else if (key == "friendly") entry.friendly = std::move(value);
         else if (key == "instance") entry.instance = std::move(value);
         else if (key == "pid") entry.pid = std::strtol(value.c_str(), nullptr, 10);
+        else if (key == "location") entry.location = std::move(value);
     }
     entry.file = file;
     struct stat st {};

@@ -6,6 +6,7 @@
 //   friendly=Ostrel simulated button (/dev/pts/5)
 //   instance=USB\Vid_ffff&Pid_0005\OSTREL
 //   pid=1234
+//   location=sim-1234
 // Files are written under a temporary name and renamed, so a reader never sees half a file.
 // Their owner removes them when it stops.
 
@@ -24,6 +25,7 @@ struct RegistryEntry {
     std::string friendly;  // "Ostrel simulated button (<port>)"
     std::string instance;  // kOstrelInstancePath
     long pid = 0;          // the registering process (0 = not known)
+    std::string location;  // where the simulated button is "plugged in" (kept across its restarts)
     std::string file;      // the entry's file (filled by readEntry)
     // Which registration the file is (filled by readEntry): its inode and when it was written.
     // Every registration renames a new file into place, so a button that left and came back under
@@ -32,8 +34,12 @@ struct RegistryEntry {
     std::int64_t writtenNs = 0;
 };
 
-// The entry a simulator on this port registers (with this process's id).
-RegistryEntry simulatedButtonEntry(const std::string& portName);
+// The entry a simulator on this port registers (with this process's id); an empty location
+// becomes DefaultSimulatedLocation().
+RegistryEntry simulatedButtonEntry(const std::string& portName, const std::string& location = {});
+
+// A simulator's location when none is given: "sim-<pid>", the same for all its restarts.
+std::string DefaultSimulatedLocation();
 
 // $OSTREL_DEVICE_DIR, else $XDG_RUNTIME_DIR/ostrel-devices, else /tmp/ostrel-devices-<uid>;
 // created on demand with mode 0700. Throws std::runtime_error when the folder cannot be made or
@@ -43,7 +49,7 @@ std::string registryDir();
 // Registers a button; returns the path of its file. Entries left behind by processes that have
 // died meanwhile are cleared away at the same time. Throws std::runtime_error (with the path and
 // the system's reason) when the file cannot be written.
-std::string writeEntry(const std::string& portName);
+std::string writeEntry(const std::string& portName, const std::string& location = {});
 std::string writeEntry(const RegistryEntry& entry, const std::string& dir);
 
 // Removes an entry's file. False when it could not (already gone counts as removed).

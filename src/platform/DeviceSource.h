@@ -25,7 +25,17 @@ struct PresentDevice {
     std::string friendlyName;  // e.g. "Ostrel alarm button (/dev/ttyACM0)"
     std::string portName;      // what SerialPort::open takes: the device node
     std::string kind;          // "usb" or "simulated"
+    // Where the button is plugged in: the path of hub ports ("1-1.4.2" on Linux, the location path
+    // on Windows, the simulator's own). It stays when the button re-enumerates under another port
+    // name, so it tells one button from another across restarts. Empty when the source cannot tell.
+    std::string location;
 };
+
+// A location as the sources report it: a registry file or a device's attributes are not trusted
+// to hold only a path of ports, so anything but letters, digits and ". - _ : / ( ) #" becomes "_" (a
+// location ends up in file names, logs and terminals), and it is cut to kMaxLocationLength.
+inline constexpr std::size_t kMaxLocationLength = 64;
+std::string LocationText(const std::string& raw);
 
 class DeviceSource {
 public:

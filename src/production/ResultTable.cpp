@@ -7,7 +7,7 @@
 namespace ostrel::production {
 
 namespace {
-constexpr std::size_t kColumns = 8;
+constexpr std::size_t kColumns = 9;
 using Row = std::array<std::string, kColumns>;
 
 std::string OrDash(const std::string& text) { return text.empty() ? "-" : text; }
@@ -30,9 +30,9 @@ std::string SecondsText(Millis ms) {
 }
 
 std::string FormatResultTable(const std::vector<JobResult>& results) {
-    std::vector<Row> rows{{"PORT", "MODEL", "HARDWARE", "BEFORE", "AFTER", "RESULT", "TIME", "REASON"}};
+    std::vector<Row> rows{{"PORT", "LOCATION", "MODEL", "HARDWARE", "BEFORE", "AFTER", "RESULT", "TIME", "REASON"}};
     for (const JobResult& r : results)
-        rows.push_back({r.button.portName, OrDash(r.model), OrDash(r.hardVersion), OrDash(r.softwareBefore),
+        rows.push_back({r.button.portName, OrDash(r.button.location), OrDash(r.model), OrDash(r.hardVersion), OrDash(r.softwareBefore),
                         OrDash(r.softwareAfter), r.finished ? OutcomeWord(r.outcome) : "unfinished",
                         SecondsText(r.elapsedMs), r.reason});
     std::array<std::size_t, kColumns> widths{};

@@ -45,6 +45,8 @@ CLI::Validator Rate() {
 void addServeOptions(CLI::App& app, SimCommandLine& cl, bool& noRegister, int& chatterSeconds) {
     SimOptions& o = cl.options;
     app.add_flag("--no-register", noRegister, "print the pseudo-terminal's path instead of registering");
+    app.add_option("--location", cl.location, "its USB location, kept across its restarts (default sim-<pid>)")
+        ->type_name("L")->check(NonEmptyValue());
     app.add_option("--state", cl.stateFile, "keep the settings in FILE between runs")->type_name("FILE")->check(NonEmptyValue());
     app.add_option("--keep-images", cl.keepImagesDir, "write every image received into DIR (N-program.bin, N-boot.bin)")
         ->type_name("DIR")->check(NonEmptyValue());

@@ -17,6 +17,7 @@ struct SimCommandLine {
     SimOptions options;
     bool registerButton = true;  // --no-register prints the port path instead
     std::string stateFile;       // --state FILE
+    std::string location;        // --location L: where it is "plugged in" (default sim-<pid>)
     std::string keepImagesDir;   // --keep-images DIR: every received image is written there
     std::string imagesDir;       // make-images DIR
     ImageSet images;

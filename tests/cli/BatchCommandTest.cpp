@@ -66,7 +66,9 @@ TEST(BatchCommandTest, InfoAndReadEveryButton) {
     ManyButtonsRig rig(3);
     ASSERT_EQ(rig.run({"info", "--all"}), kExitDone) << rig.err();
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_TRUE(Has(rig.out(), rig.buttons().portName(i) + "  OST-1  2.1       2.1.5.7  2.1.5.7  ok")) << rig.out();
+        EXPECT_TRUE(Has(rig.out(), rig.buttons().portName(i) + "  1-1." + std::to_string(i + 1) +
+                                       "     OST-1  2.1       2.1.5.7  2.1.5.7  ok"))
+            << rig.out();
 
     rig.buttons().button(1).settings().load(Configuration());
     const std::string folder = rig.file("read-back");
@@ -111,7 +113,7 @@ TEST(BatchCommandTest, WriteNamesTheButtonThatRefusedAndEndsWithTheWorstCode) {
     // counted in the error document.
     EXPECT_EQ(rig.run({"write", "--all", rig.file("config.tkconf"), "--json"}), kExitRefused);
     EXPECT_TRUE(JsonCheck::IsDocument(rig.out())) << rig.out();
-    EXPECT_EQ(rig.out().rfind("{\"buttons\":[{\"port\":\"/dev/ttyACM0\",\"model\":\"OST-1\",\"hardwareVersion\":\"2.1\","
+    EXPECT_EQ(rig.out().rfind("{\"buttons\":[{\"port\":\"/dev/ttyACM0\",\"location\":\"1-1.1\",\"model\":\"OST-1\",\"hardwareVersion\":\"2.1\","
                               "\"softwareBefore\":\"2.1.5.7\",\"softwareAfter\":\"2.1.5.7\",\"result\":\"ok\",\"reason\":\"\","
                               "\"seconds\":",
                               0),

@@ -125,7 +125,7 @@ TEST_F(OstrelProgram, NoButtonAndTwoButtons) {
     const ProgramRun list = RunOstrel(registry, {"list"});
     EXPECT_EQ(list.exitCode, kExitDone);
     EXPECT_TRUE(Has(list.out, first.port() + "\t") && Has(list.out, second.port() + "\t")) << list.out;
-    EXPECT_TRUE(Has(list.out, "\tsimulated\n"));
+    EXPECT_TRUE(Has(list.out, "\tsimulated\tsim-")) << list.out;  // and where it is "plugged in"
 
     const ProgramRun ambiguous = RunOstrel(registry, {"info"});
     EXPECT_EQ(ambiguous.exitCode, kExitNoButton);

@@ -36,7 +36,7 @@ void writeFile(const std::string& path, const std::string& text) { std::ofstream
 
 TEST(DeviceRegistry, WrittenEntryIsReadBackWholeAndRemoved) {
     TempDir dir;
-    const std::string file = writeEntry(simulatedButtonEntry("/dev/pts/5"), dir.path);
+    const std::string file = writeEntry(simulatedButtonEntry("/dev/pts/5", "hub-1.2"), dir.path);
     EXPECT_EQ(fs::path(file).extension(), ".device");
     EXPECT_EQ(fs::path(file).parent_path(), fs::path(dir.path));
 
@@ -45,7 +45,9 @@ TEST(DeviceRegistry, WrittenEntryIsReadBackWholeAndRemoved) {
     EXPECT_EQ(entries[0].port, "/dev/pts/5");
     EXPECT_EQ(entries[0].friendly, "Ostrel simulated button (/dev/pts/5)");
     EXPECT_EQ(entries[0].instance, "USB\\Vid_ffff&Pid_0005\\OSTREL");
+    EXPECT_EQ(entries[0].location, "hub-1.2");
     EXPECT_EQ(entries[0].file, file);
+    EXPECT_EQ(simulatedButtonEntry("/dev/pts/5").location, DefaultSimulatedLocation());  // one per simulator
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 
     EXPECT_TRUE(removeEntry(file));

@@ -8,6 +8,7 @@ namespace {
 TEST(ResultTableTest, AlignsColumnsAndShowsUnknownsAndReasons) {
     JobResult ok;
     ok.button.portName = "/dev/ttyACM0";
+    ok.button.location = "1-1.4";
     ok.model = "OST-1";
     ok.hardVersion = "2.1";
     ok.softwareBefore = "2.1.5.7";
@@ -24,11 +25,11 @@ TEST(ResultTableTest, AlignsColumnsAndShowsUnknownsAndReasons) {
     running.button.portName = "/dev/ttyACM1";
 
     EXPECT_EQ(FormatResultTable({ok, silent, running}),
-              "PORT          MODEL  HARDWARE  BEFORE   AFTER    RESULT      TIME    REASON\n"
-              "/dev/ttyACM0  OST-1  2.1       2.1.5.7  2.1.6.0  ok          3.2 s\n"
-              "/dev/pts/12   -      -         -        -        no answer   35.0 s  "
+              "PORT          LOCATION  MODEL  HARDWARE  BEFORE   AFTER    RESULT      TIME    REASON\n"
+              "/dev/ttyACM0  1-1.4     OST-1  2.1       2.1.5.7  2.1.6.0  ok          3.2 s\n"
+              "/dev/pts/12   -         -      -         -        -        no answer   35.0 s  "
               "no answer from the button on /dev/pts/12 (the connection probe)\n"
-              "/dev/ttyACM1  -      -         -        -        unfinished  0.0 s\n");
+              "/dev/ttyACM1  -         -      -         -        -        unfinished  0.0 s\n");
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ std::optional<std::vector<PresentDevice>> RegistryDeviceSource::enumerate(const 
     std::vector<PresentDevice> devices;
     for (const auto& [file, entry] : liveEntries(reads_, dir_))
         if (sameInstance(entry.instance, instancePath))
-            devices.push_back(PresentDevice{entry.friendly, entry.port, kKind});
+            devices.push_back(PresentDevice{entry.friendly, entry.port, kKind, LocationText(entry.location)});
     return devices;
 }
 

@@ -37,6 +37,13 @@ UsbDeviceIds usbIdsOf(udev_device* tty) {
                         text(udev_device_get_sysattr_value(usb, "serial"))};
 }
 
+std::string usbLocationOf(udev_device* tty) {
+    // The USB device's kernel name is its bus and chain of hub ports ("1-1.4.2"): it names the
+    // socket, not the button, and stays when the button comes back under another tty.
+    udev_device* usb = udev_device_get_parent_with_subsystem_devtype(tty, "usb", "usb_device");
+    return usb ? LocationText(text(udev_device_get_sysname(usb))) : std::string();
+}
+
 UdevDeviceSource::UdevDeviceSource(std::string instancePath) : instancePath_(std::move(instancePath)) {
     udev_ = udev_new();
     if (!udev_) {
@@ -85,14 +92,15 @@ std::optional<std::vector<PresentDevice>> UdevDeviceSource::enumerate(const std:
     if (!scan || udev_enumerate_add_match_subsystem(scan, kTtySubsystem) < 0 || udev_enumerate_scan_devices(scan) < 0) {
         complainOnce("the tty devices cannot be listed");
         if (scan) udev_enumerate_unref(scan);
-        return devices;
+        // A failed listing says nothing of what is plugged in: not an empty list.
+        return std::nullopt;
     }
     for (udev_list_entry* item = udev_enumerate_get_list_entry(scan); item; item = udev_list_entry_get_next(item)) {
         DeviceRef tty{udev_device_new_from_syspath(udev_, udev_list_entry_get_name(item))};
         if (!tty.device) continue;
         const std::string node = text(udev_device_get_devnode(tty.device));
         if (node.empty() || !belongsTo(usbIdsOf(tty.device), *wanted)) continue;
-        devices.push_back(PresentDevice{friendlyNameFor(node), node, kKind});
+        devices.push_back(PresentDevice{friendlyNameFor(node), node, kKind, usbLocationOf(tty.device)});
         known_[node] = true;
     }
     udev_enumerate_unref(scan);

@@ -57,5 +57,7 @@ private:
 
 // The USB ids of a tty device, from udev properties or the USB parent's sysfs attributes.
 UsbDeviceIds usbIdsOf(udev_device* tty);
+// The USB location (hub port path) of the device a tty hangs off; empty when it has none.
+std::string usbLocationOf(udev_device* tty);
 
 }  // namespace ostrel

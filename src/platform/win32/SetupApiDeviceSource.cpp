@@ -39,6 +39,22 @@ std::string FriendlyNameOf(HDEVINFO devices, SP_DEVINFO_DATA& device) {
     return Utf8FromWide(std::wstring_view(name, wcsnlen(name, kFriendlyNameChars - 1)));
 }
 
+#ifndef SPDRP_LOCATION_PATHS
+#define SPDRP_LOCATION_PATHS 0x00000023
+#endif
+
+// The first of SPDRP_LOCATION_PATHS ("PCIROOT(0)#PCI(1400)#USBROOT(0)#USB(2)#USB(4)"): the hub ports
+// the button is plugged into, the same when it comes back under another COM port. Empty when the
+// system does not tell.
+std::string LocationOf(HDEVINFO devices, SP_DEVINFO_DATA& device) {
+    wchar_t paths[kFriendlyNameChars] = {};
+    DWORD type = 0;
+    if (!SetupDiGetDeviceRegistryPropertyW(devices, &device, SPDRP_LOCATION_PATHS, &type,
+                                           reinterpret_cast<BYTE*>(paths), sizeof paths - sizeof paths[0], nullptr))
+        return {};
+    return LocationText(Utf8FromWide(std::wstring_view(paths, wcsnlen(paths, kFriendlyNameChars - 1))));
+}
+
 }  // namespace
 
 SetupApiDeviceSource::SetupApiDeviceSource() {
@@ -87,6 +103,7 @@ std::optional<std::vector<PresentDevice>> SetupApiDeviceSource::enumerate(const 
         // Empty when the name holds no "COM": the controller then cannot open it and polls on.
         found.portName = portNameFromFriendlyName(found.friendlyName).value_or(std::string());
         found.kind = kUsbDeviceKind;
+        found.location = LocationOf(devices, device);
         present.push_back(std::move(found));
     }
     SetupDiDestroyDeviceInfoList(devices);

@@ -102,7 +102,7 @@ private:
     bool joinRegistry() {
         if (!cl_.registerButton) return true;
         try {
-            registryFile_ = writeEntry(port_.slavePath());
+            registryFile_ = writeEntry(port_.slavePath(), cl_.location);
             return true;
         } catch (const std::exception& e) {
             return complain(e.what());

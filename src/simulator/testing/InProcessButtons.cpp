@@ -52,21 +52,24 @@ private:
 
 SimulatedButton& InProcessButtons::add(SimOptions options, bool plugged, bool announce) {
     const std::string portName = "/dev/ttyACM" + std::to_string(buttons_.size());
+    // Each in its own socket of the hub, as USB buttons are listed.
+    PresentDevice device = ScriptedDeviceSource::deviceOn(portName);
+    device.location = "1-1." + std::to_string(buttons_.size() + 1);
     buttons_.push_back(std::make_unique<Line>(loop_, portName, std::move(options)));
     Line& line = *buttons_.back();
     line.button.onUnplug = [this, &line] {
         line.link.unplug();
         loop_.post([this, &line] { source_.remove(line.link.portName()); });
     };
-    line.button.onPlug = [this, &line] {
+    line.button.onPlug = [this, &line, device] {
         line.link.plug();
-        loop_.post([this, &line] { source_.add(ScriptedDeviceSource::deviceOn(line.link.portName())); });
+        loop_.post([this, device] { source_.add(device); });
     };
     if (!plugged) {
         line.button.unplug();
         loop_.runPending();
     } else {
-        source_.add(ScriptedDeviceSource::deviceOn(portName), announce);
+        source_.add(device, announce);
     }
     return line.button;
 }

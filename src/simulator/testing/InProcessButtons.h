@@ -1,6 +1,7 @@
 #pragma once
 // Several simulated buttons on one virtual time, as buttons on a USB hub: each on its own in-memory
-// line and port name (/dev/ttyACM0, /dev/ttyACM1, ...), all listed by one device source, and one
+// line, port name (/dev/ttyACM0, /dev/ttyACM1, ...) and location (1-1.1, 1-1.2, ...), all listed by
+// one device source, and one
 // port factory whose ports reach whichever button's line they are opened on. For tests of batch
 // work and the station.
 

@@ -19,12 +19,10 @@ std::string TrafficLogPath(const CliEnvironment& env) {
     return env.logDir + kTrafficLogStem + GetDateStamp() + kTrafficLogExtension;
 }
 
-ButtonSession::ButtonSession(CliEnvironment& env, const PresentDevice& button, bool pinned)
+ButtonSession::ButtonSession(CliEnvironment& env, std::shared_ptr<production::ButtonTrail> trail)
     : env_(env),
-      conversation_(env.loop, env.portFactory,
-                    std::make_unique<production::ChosenPortSource>(
-                        env.devices, pinned ? std::optional<PresentDevice>(button) : std::nullopt, button),
-                    button, TrafficLogPath(env)) {}
+      conversation_(env.loop, env.portFactory, std::make_unique<production::ChosenPortSource>(env.devices, trail),
+                    trail->button, TrafficLogPath(env)) {}
 
 Outcome ButtonSession::wait(const std::function<void(production::ButtonConversation::Finished)>& start) {
     std::optional<Outcome> outcome;

@@ -13,6 +13,7 @@
 #include "cli/CliEnvironment.h"
 #include "cli/ExitCodes.h"
 #include "production/ButtonConversation.h"
+#include "production/PortChoice.h"
 
 namespace ostrel::cli {
 
@@ -30,8 +31,9 @@ std::string TrafficLogPath(const CliEnvironment& env);
 
 class ButtonSession {
 public:
-    // pinned: the button was chosen with --port, and only it is to be followed.
-    ButtonSession(CliEnvironment& env, const PresentDevice& button, bool pinned);
+    // trail: the button, known by its location (else its port), followed where it goes and never
+    // mistaken for another; shared with the command's other conversations with it.
+    ButtonSession(CliEnvironment& env, std::shared_ptr<production::ButtonTrail> trail);
     ButtonSession(const ButtonSession&) = delete;
     ButtonSession& operator=(const ButtonSession&) = delete;
 

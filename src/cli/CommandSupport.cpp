@@ -24,7 +24,10 @@ std::unique_ptr<ButtonSession> ConnectToButton(const CliRequest& request, CliEnv
         exitCode = kExitNoButton;
         return nullptr;
     }
-    auto session = std::make_unique<ButtonSession>(env, *choice.device, !request.port.empty());
+    // The chosen button only, whether or not --port named it: no other is taken for it.
+    auto trail = std::make_shared<production::ButtonTrail>();
+    trail->button = *choice.device;
+    auto session = std::make_unique<ButtonSession>(env, std::move(trail));
     const Outcome outcome = session->connect();
     if (outcome != Outcome::Done) {
         exitCode = ReportOutcome(env, *session, outcome);

@@ -145,10 +145,23 @@ void TAlarmButtonController::CheckDevice() {
         if (!devices) return;  // the device list cannot be had: no change, no event
 
         DeviceState = {dsNotFound};
-        // With several buttons under the instance path the last one listed wins.
+        // With several buttons under the instance path the one it already talks to wins (a
+        // restart may have given it another port name), else the last one listed; while it keeps
+        // to its button no other is taken.
+        const PresentDevice* chosen = nullptr;
+        const PresentDevice* known = nullptr;
         for (const PresentDevice& device : *devices) {
+            const bool same = !Location.empty() && !device.location.empty()
+                                  ? device.location == Location
+                                  : !PortName.empty() && device.portName == PortName;
+            if (same && !known) known = &device;
+            if (!KeepToButton) chosen = &device;
+        }
+        if (known) chosen = known;
+        if (chosen) {
             DeviceState = {dsFound};
-            PortName = PortNameOf(device.portName, GetDeviceName(device));
+            PortName = PortNameOf(chosen->portName, GetDeviceName(*chosen));
+            Location = chosen->location;
         }
         if (DeviceState.has(dsFound) && !OpenDevicePort()) {
             ClosePort();

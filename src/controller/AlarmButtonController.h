@@ -78,6 +78,12 @@ public:
     std::string Model;
     std::string PortName;        // what the port is opened with (the device node on Linux)
     std::int32_t PortNumber = 0; // the number at the end of PortName
+    // Where the button it talks to is plugged in (empty when the source cannot tell). A search
+    // prefers the button at this location (else on PortName) over any other that is listed.
+    std::string Location;
+    // While set (the updater during an update) a search takes no other button than that one: a
+    // button plugged in meanwhile is not updated by accident.
+    bool KeepToButton = false;
     std::string LastAnswer;      // last received line, without its first and last byte
     std::string ExpectedOkAnswer;
     std::unique_ptr<OneShot> AnswerTimer;  // watchdog of a firmware-write request; nil otherwise
@@ -90,6 +96,10 @@ public:
     Timer CheckDeviceTimer;  // device poll while the button is missing
     Timer ReLoaderTimer;     // one rediscovery after the boot loader was told "run"
     bool IsControllerLog = false;
+    // Where several buttons share one traffic log (the command line's batches and station) every
+    // line names its button: the port, the location and the subscriber number once known.
+    bool TagTrafficLog = false;
+    std::string TrafficLogSubscriber;
     std::string ControllerLogFileName;
     // Names of the rows the button refused (or whose value did not convert) during the last read
     // or write chain; cleared when a chain starts. Lets the owner say which settings were not read

@@ -17,16 +17,21 @@ BatchRun::BatchRun(BatchSetup setup, const std::vector<PresentDevice>& buttons, 
 ButtonLinks LinksFor(const BatchSetup& setup, const PresentDevice& button) {
     ButtonLinks links;
     links.button = button;
-    links.conversation = [setup, button] {
+    // One trail for the job's conversations and update: each finds the button where the one
+    // before last saw it, and none takes another button for it.
+    links.trail = std::make_shared<ButtonTrail>();
+    links.trail->button = button;
+    links.conversation = [setup, trail = links.trail] {
         return std::make_unique<ButtonConversation>(setup.loop, setup.portFactory,
-                                                    std::make_unique<PinnedTap>(setup.devices.tap(), button), button,
-                                                    setup.trafficLog);
+                                                    std::make_unique<PinnedTap>(setup.devices.tap(), trail),
+                                                    trail->button, setup.trafficLog);
     };
-    links.update = [setup, button] {
+    links.update = [setup, trail = links.trail] {
         UpdatePlan plan = setup.update;
         if (plan.trafficLog.empty()) plan.trafficLog = setup.trafficLog;
         return std::make_unique<ButtonUpdate>(setup.loop, setup.portFactory,
-                                              std::make_unique<PinnedTap>(setup.devices.tap(), button), button, plan);
+                                              std::make_unique<PinnedTap>(setup.devices.tap(), trail), trail->button,
+                                              plan);
     };
     return links;
 }

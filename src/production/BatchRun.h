@@ -14,13 +14,13 @@ namespace ostrel::production {
 struct BatchSetup {
     EventLoop& loop;
     SerialPortFactory portFactory;
-    DeviceSourceHub& devices;  // each button's controller hears a tap of it, narrowed to its port
+    DeviceSourceHub& devices;  // each button's controller hears a tap of it, narrowed to its button
     std::string trafficLog;  // shared by every button's controller; empty for none
     UpdatePlan update;       // for a plan with an update
 };
 
 // How a job of this setup reaches its button: each conversation and update through a tap of the
-// hub narrowed to the button's port.
+// hub narrowed to the button (by its location, else its port).
 ButtonLinks LinksFor(const BatchSetup& setup, const PresentDevice& button);
 
 class BatchRun {

@@ -68,7 +68,9 @@ std::string PresentList(const std::vector<PresentDevice>& devices) {
 }  // namespace
 
 std::string DeviceListLine(const PresentDevice& device) {
-    return device.portName + "\t" + device.friendlyName + "\t" + device.kind;
+    std::string line = device.portName + "\t" + device.friendlyName + "\t" + device.kind;
+    if (!device.location.empty()) line += "\t" + device.location;
+    return line;
 }
 
 PortChoice ChoosePort(DeviceSource& source, const std::string& instancePath, const std::string& requestedPort) {
@@ -121,12 +123,51 @@ PortsChoice ChoosePorts(DeviceSource& source, const std::string& instancePath,
     return choice;
 }
 
+bool ButtonTrail::isHere(const PresentDevice& device) const {
+    if (!button.location.empty() && !device.location.empty()) return device.location == button.location;
+    return SamePort(device.portName, button.portName);
+}
+
+std::string ButtonTrail::strangersText() const {
+    std::string text;
+    for (const PresentDevice& other : strangers) {
+        text += text.empty() ? "another button (" : "; another button (";
+        if (!other.location.empty()) text += "location " + other.location + ", ";
+        text += other.portName + ") appeared in its place";
+    }
+    return text;
+}
+
 ChosenPortSource::ChosenPortSource(DeviceSource& inner, std::optional<PresentDevice> pinned,
                                    std::optional<PresentDevice> firstAnswer)
-    : inner_(inner), pinned_(std::move(pinned)), firstAnswer_(std::move(firstAnswer)) {
+    : inner_(inner) {
+    if (pinned) {
+        trail_ = std::make_shared<ButtonTrail>();
+        trail_->button = *pinned;
+        // The choice's answer stands for the first look only when it is the pinned button.
+        trail_->justChosen = firstAnswer && trail_->isHere(*firstAnswer);
+        if (trail_->justChosen) trail_->button = *firstAnswer;
+    } else {
+        firstAnswer_ = std::move(firstAnswer);
+    }
+    listen();
+}
+
+ChosenPortSource::ChosenPortSource(DeviceSource& inner, std::shared_ptr<ButtonTrail> trail)
+    : inner_(inner), trail_(std::move(trail)) {
+    listen();
+}
+
+void ChosenPortSource::listen() {
     inner_.onDeviceChange = [this](const DeviceChangeMessage& message) {
-        // Every source names the port at the end of a message's interface name.
-        if (pinned_ && !EndsWith(message.interfaceName, pinned_->portName)) return;
+        if (trail_) {
+            // Every source names the port at the end of a message's interface name. Messages about
+            // the button's port pass; while it is away an arrival anywhere may be it coming back
+            // under another name, and the controller's look then lists only it.
+            const bool aboutItsPort = EndsWith(message.interfaceName, trail_->button.portName);
+            if (aboutItsPort && message.event == DBT_DEVICEREMOVECOMPLETE) away_ = true;
+            if (!aboutItsPort && !(away_ && message.event == DBT_DEVICEARRIVAL)) return;
+        }
         if (onDeviceChange) onDeviceChange(message);
     };
 }
@@ -134,25 +175,45 @@ ChosenPortSource::ChosenPortSource(DeviceSource& inner, std::optional<PresentDev
 ChosenPortSource::~ChosenPortSource() { inner_.onDeviceChange = nullptr; }
 
 std::optional<std::vector<PresentDevice>> ChosenPortSource::enumerate(const std::string& instancePath) {
-    if (firstAnswer_) {
-        const PresentDevice chosen = *std::exchange(firstAnswer_, std::nullopt);
-        if (PortNodeExists(chosen.portName)) return std::vector<PresentDevice>{chosen};
-        // Gone since it was chosen: a real scan says what is there now.
+    if (!trail_) {
+        if (firstAnswer_) {
+            const PresentDevice chosen = *std::exchange(firstAnswer_, std::nullopt);
+            if (PortNodeExists(chosen.portName)) return std::vector<PresentDevice>{chosen};
+            // Gone since it was chosen: a real scan says what is there now.
+        }
+        return inner_.enumerate(instancePath);
     }
-    auto devices = inner_.enumerate(instancePath);
-    if (!pinned_) return devices;
+    ButtonTrail& trail = *trail_;
+    if (std::exchange(trail.justChosen, false) && PortNodeExists(trail.button.portName))
+        return std::vector<PresentDevice>{trail.button};
+    const auto devices = inner_.enumerate(instancePath);
+    // A listing that failed says nothing about the button: no change.
+    if (!devices) return devices;
     std::vector<PresentDevice> chosen;
-    if (devices)
-        for (const PresentDevice& device : *devices)
-            if (SamePort(device.portName, pinned_->portName)) chosen.push_back(device);
+    for (const PresentDevice& device : *devices)
+        if (trail.isHere(device)) chosen.push_back(device);
     // A port given by hand is listed while its device node exists.
-    if (chosen.empty() && pinned_->kind == kDirectPortKind && IsCharacterDevice(pinned_->portName))
-        chosen.push_back(*pinned_);
+    if (chosen.empty() && trail.button.kind == kDirectPortKind && IsCharacterDevice(trail.button.portName))
+        chosen.push_back(trail.button);
+    away_ = chosen.empty();
+    if (!chosen.empty()) {
+        // Followed to where it is now (a new port name after it re-enumerated).
+        trail.button.portName = chosen.front().portName;
+        trail.button.friendlyName = chosen.front().friendlyName;
+        chosen.resize(1);
+        return chosen;
+    }
+    for (const PresentDevice& device : *devices) {
+        const bool known = std::any_of(trail.strangers.begin(), trail.strangers.end(), [&](const PresentDevice& s) {
+            return s.portName == device.portName && s.location == device.location;
+        });
+        if (!known && SamePort(device.portName, trail.button.portName)) trail.strangers.push_back(device);
+    }
     return chosen;
 }
 
-PinnedTap::PinnedTap(std::unique_ptr<DeviceSource> tap, const PresentDevice& button)
-    : tap_(std::move(tap)), pinned_(*tap_, button, button) {
+PinnedTap::PinnedTap(std::unique_ptr<DeviceSource> tap, std::shared_ptr<ButtonTrail> trail)
+    : tap_(std::move(tap)), pinned_(*tap_, std::move(trail)) {
     pinned_.onDeviceChange = [this](const DeviceChangeMessage& message) {
         if (onDeviceChange) onDeviceChange(message);
     };

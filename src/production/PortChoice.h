@@ -20,7 +20,8 @@ struct PortChoice {
     std::string problem;                  // otherwise why not, with the buttons present listed
 };
 
-// The present buttons as the list command prints them: "port<TAB>friendly name<TAB>kind".
+// The present buttons as the list command prints them: "port<TAB>friendly name<TAB>kind", and
+// "<TAB>location" when the source tells it.
 std::string DeviceListLine(const PresentDevice& device);
 
 PortChoice ChoosePort(DeviceSource& source, const std::string& instancePath, const std::string& requestedPort);
@@ -36,9 +37,25 @@ struct PortsChoice {
 PortsChoice ChoosePorts(DeviceSource& source, const std::string& instancePath,
                         const std::vector<std::string>& requestedPorts, bool all);
 
-// The device source the controller is given. With a requested port it lists only that button and
-// passes on only the messages that name its port, so another button coming or going does not
-// disturb the command; without one it passes everything through, as the windows see it.
+// One button followed through its restarts, shared by the sources that one job or command makes
+// one after another (before an update, during it, after it): who the button is, where it was last
+// listed, and which other buttons showed up in its place while it was away.
+struct ButtonTrail {
+    PresentDevice button;                 // its portName is where it was last listed
+    bool justChosen = true;               // the first look may be answered without a scan
+    std::vector<PresentDevice> strangers; // others listed at its last port while it was away
+    // Whether a listed device is this button: the same location where both have one, else the
+    // same port.
+    bool isHere(const PresentDevice& device) const;
+    // "another button (location sim-7, /dev/pts/3) appeared in its place", or empty.
+    std::string strangersText() const;
+};
+
+// The device source the controller is given. With a pinned button it lists only that button and
+// passes on only the messages about it, so another button coming or going does not disturb the
+// command: the button is known by its location, so it is followed when it comes back under
+// another port name, and another button that takes its port name is not taken for it. Without a
+// pin it passes everything through, as the windows see it.
 // firstAnswer is the button just chosen by a scan: the controller's first look for it is answered
 // with it while its port's device node is still there, so a command scans for buttons once. Every
 // later look (a restart, an arrival, the poll) scans again.
@@ -46,24 +63,30 @@ class ChosenPortSource final : public DeviceSource {
 public:
     ChosenPortSource(DeviceSource& inner, std::optional<PresentDevice> pinned,
                      std::optional<PresentDevice> firstAnswer = std::nullopt);
+    // Pinned to a trail that other sources of the same button share.
+    ChosenPortSource(DeviceSource& inner, std::shared_ptr<ButtonTrail> trail);
     ~ChosenPortSource() override;
     ChosenPortSource(const ChosenPortSource&) = delete;
     ChosenPortSource& operator=(const ChosenPortSource&) = delete;
 
     std::optional<std::vector<PresentDevice>> enumerate(const std::string& instancePath) override;
+    // The pinned button's trail (null without a pin).
+    const std::shared_ptr<ButtonTrail>& trail() const { return trail_; }
 
 private:
+    void listen();
+
     DeviceSource& inner_;
-    std::optional<PresentDevice> pinned_;
-    std::optional<PresentDevice> firstAnswer_;  // spent by the first enumerate()
+    std::shared_ptr<ButtonTrail> trail_;
+    std::optional<PresentDevice> firstAnswer_;  // without a pin: spent by the first enumerate()
+    bool away_ = false;  // the pinned button was not listed at the last look, or was removed since
 };
 
 // A listener's own source (a tap of a DeviceSourceHub) narrowed to one button, for one of many
-// controllers that each serve their own button. The button was just found, so the controller's
-// first look for it does not scan again.
+// controllers that each serve their own button.
 class PinnedTap final : public DeviceSource {
 public:
-    PinnedTap(std::unique_ptr<DeviceSource> tap, const PresentDevice& button);
+    PinnedTap(std::unique_ptr<DeviceSource> tap, std::shared_ptr<ButtonTrail> trail);
     std::optional<std::vector<PresentDevice>> enumerate(const std::string& instancePath) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "production/Station.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "controller/ControllerTimings.h"
@@ -37,44 +38,54 @@ void Station::scanLater(Millis delayMs) {
     scanTimer_.start(delayMs, [this] { scan(); });
 }
 
+std::string Station::KeyOf(const PresentDevice& button) {
+    // A button that restarts may come back under another port name: its location tells it is the
+    // same one. Without a location its port is all there is.
+    return button.location.empty() ? "port " + button.portName : "at " + button.location;
+}
+
 void Station::scan() {
     if (stopping_) return;
-    const std::vector<PresentDevice> present =
-        setup_.devices.enumerate(kOstrelInstancePath).value_or(std::vector<PresentDevice>{});
-    std::set<std::string> ports;
-    for (const PresentDevice& button : present) ports.insert(button.portName);
+    const auto present = setup_.devices.enumerate(kOstrelInstancePath);
+    // A listing that failed tells nothing: no button counts as removed, none as new.
+    if (!present) return;
+    std::set<std::string> keys;
+    for (const PresentDevice& button : *present) keys.insert(KeyOf(button));
     // A served button that is gone may come back: it is new then.
-    std::erase_if(done_, [&ports](const std::string& port) { return ports.count(port) == 0; });
-    for (const PresentDevice& button : present)
-        if (jobs_.count(button.portName) == 0 && done_.count(button.portName) == 0) serve(button);
+    std::erase_if(done_, [&keys](const std::string& key) { return keys.count(key) == 0; });
+    for (const PresentDevice& button : *present)
+        if (jobs_.count(KeyOf(button)) == 0 && done_.count(KeyOf(button)) == 0) serve(button);
 }
 
 void Station::serve(const PresentDevice& button) {
     auto job = std::make_unique<ButtonJob>(setup_.loop, LinksFor(setup_, button), plan_);
     ButtonJob& started = *job;
-    jobs_[button.portName] = std::move(job);
-    const std::string port = button.portName;
-    started.onChange = [this, port](const ButtonJob& changed) {
+    const std::string key = KeyOf(button);
+    jobs_[key] = std::move(job);
+    started.onChange = [this, key](const ButtonJob& changed) {
         if (onChange) onChange(changed);
         if (!changed.finished()) return;
         // The job ends inside its own callback: it is let go from the loop.
-        setup_.loop.post([this, port, alive = alive_] {
-            if (*alive) finished(port);
+        setup_.loop.post([this, key, alive = alive_] {
+            if (*alive) finished(key);
         });
     };
     if (onStarted) onStarted(button);
     started.start();
 }
 
-void Station::finished(const std::string& port) {
-    auto found = jobs_.find(port);
+void Station::finished(const std::string& key) {
+    auto found = jobs_.find(key);
     if (found == jobs_.end()) return;
     const JobResult result = found->second->result();
     jobs_.erase(found);  // closes the port
     // Served once while it stays plugged in; a button pulled meanwhile is new when it comes back.
-    const auto present = setup_.devices.enumerate(kOstrelInstancePath).value_or(std::vector<PresentDevice>{});
-    for (const PresentDevice& button : present)
-        if (button.portName == port) done_.insert(port);
+    // When the listing fails it is taken as still there: a later listing without it frees it.
+    const auto present = setup_.devices.enumerate(kOstrelInstancePath);
+    const bool stillThere = !present || std::any_of(present->begin(), present->end(), [&key](const PresentDevice& b) {
+                                return KeyOf(b) == key;
+                            });
+    if (stillThere) done_.insert(key);
     ++served_;
     if (result.outcome == Outcome::Done) ++succeeded_;
     if (onServed) onServed(result);

@@ -1,7 +1,8 @@
 #pragma once
 // The production station: it serves every button that is plugged in, several at once, each with
 // the same plan (write and verify the settings), and never the same button twice while it stays
-// plugged in. It learns of buttons from the device sources' arrivals, as the windows do, and looks
+// plugged in (known by its location, so a button that restarts under another port name is the same
+// one; a listing that fails is no removal). It learns of buttons from the device sources' arrivals, as the windows do, and looks
 // at what is present when it starts. Stopping lets the buttons in progress finish and takes no new
 // ones.
 
@@ -41,14 +42,16 @@ private:
     void scan();
     void scanLater(Millis delayMs);
     void serve(const PresentDevice& button);
-    void finished(const std::string& port);
+    void finished(const std::string& key);
+    // What tells the buttons apart here: the location, else the port.
+    static std::string KeyOf(const PresentDevice& button);
 
     BatchSetup setup_;
     JobPlan plan_;
     std::unique_ptr<DeviceSource> listener_;
     OneShot scanTimer_;
-    std::map<std::string, std::unique_ptr<ButtonJob>> jobs_;  // by port, the buttons in progress
-    std::set<std::string> done_;  // ports served that are still plugged in
+    std::map<std::string, std::unique_ptr<ButtonJob>> jobs_;  // by KeyOf, the buttons in progress
+    std::set<std::string> done_;  // KeyOf the buttons served that are still plugged in
     std::size_t served_ = 0;
     std::size_t succeeded_ = 0;
     bool stopping_ = false;

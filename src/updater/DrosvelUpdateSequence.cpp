@@ -114,6 +114,8 @@ void TDrosvelMainForm::OnUpdateButtonClick() {
     }
     SoftVersionText.clear();
     UpdateInProgress = true;
+    // From here on only this button is looked for after its restarts.
+    Controller->KeepToButton = true;
     SetImage(iiOk);
     ShowDeviceState();
     WatchDogTimer->start();
@@ -199,6 +201,7 @@ void TDrosvelMainForm::ShowWaiting(const char* format, Millis upToMs) {
 }
 
 void TDrosvelMainForm::StopUpdate() {
+    if (Controller) Controller->KeepToButton = false;
     WatchDogTimer->stop();
     ReConnectTimer->stop();
     UpdateFinished = false;

@@ -165,6 +165,34 @@ TEST_F(DiscoveryTest, TheLastListedButtonWins) {
     EXPECT_TRUE(rig.c().DeviceState.has(dsFound));
 }
 
+// A restart may give the button another port name, and its old one to another button: a search
+// keeps to the button it talks to (by location, else by port) and, while told to keep to it, takes
+// no other.
+TEST_F(DiscoveryTest, ASearchKeepsToTheButtonItTalksTo) {
+    PresentDevice ours = ScriptedDeviceSource::deviceOn(kButtonPort);
+    ours.location = "1-1.2";
+    rig.source.setDevices({ours});
+    rig.c().SetActive(true);
+    ASSERT_EQ(rig.c().Location, "1-1.2");
+
+    PresentDevice other = ScriptedDeviceSource::deviceOn("/dev/ttyACM7");
+    other.location = "1-1.3";
+    PresentDevice moved = ours;
+    moved.portName = "/dev/ttyACM9";
+    rig.source.setDevices({moved, other});  // the other one is listed last
+    rig.c().CheckDevice();
+    EXPECT_EQ(rig.c().PortName, "/dev/ttyACM9");
+
+    rig.c().KeepToButton = true;
+    rig.source.setDevices({other});
+    rig.c().CheckDevice();
+    EXPECT_TRUE(rig.c().DeviceState.has(dsNotFound));
+    EXPECT_EQ(rig.c().Location, "1-1.2");
+    rig.c().KeepToButton = false;
+    rig.c().CheckDevice();
+    EXPECT_EQ(rig.c().PortName, "/dev/ttyACM7");
+}
+
 TEST_F(DiscoveryTest, TwoArrivalsGiveTwoPassesEachAfterItsOwnDelay) {
     rig.source.setDevices({});
     rig.c().SetActive(true);

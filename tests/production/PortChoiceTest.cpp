@@ -141,4 +141,61 @@ TEST(ChosenPortSource, AChosenButtonWhosePortVanishedIsLookedForAfresh) {
     EXPECT_EQ(found->front().portName, "/dev/ttyACM1");
 }
 
+PresentDevice DeviceAt(const std::string& port, const std::string& location) {
+    PresentDevice device = ScriptedDeviceSource::deviceOn(port);
+    device.location = location;
+    return device;
+}
+
+// A button known by its location: followed when it restarts under another port name, and another
+// button that takes its port name meanwhile is neither listed nor heard of, but named.
+TEST(ChosenPortSource, FollowsItsButtonByLocationAndTakesNoOtherForIt) {
+    ScriptedDeviceSource inner;
+    inner.add(DeviceAt("/dev/ttyACM0", "1-1.2"), false);
+    inner.add(DeviceAt("/dev/ttyACM1", "1-1.3"), false);
+    ChosenPortSource pinned(inner, DeviceAt("/dev/ttyACM0", "1-1.2"));
+    int heard = 0;
+    pinned.onDeviceChange = [&](const DeviceChangeMessage&) { ++heard; };
+    ASSERT_EQ(pinned.enumerate(kOstrelInstancePath)->size(), 1u);
+
+    inner.remove("/dev/ttyACM0");  // it restarts and leaves the bus
+    EXPECT_EQ(heard, 1);
+    inner.remove("/dev/ttyACM1", false);
+    inner.add(DeviceAt("/dev/ttyACM0", "1-1.3"));  // the other one re-enumerates into its port name
+    EXPECT_EQ(heard, 2) << "an arrival while it is away may be it";
+    EXPECT_TRUE(pinned.enumerate(kOstrelInstancePath)->empty());
+    EXPECT_EQ(pinned.trail()->strangersText(), "another button (location 1-1.3, /dev/ttyACM0) appeared in its place");
+
+    inner.add(DeviceAt("/dev/ttyACM2", "1-1.2"));  // back, under another name
+    const auto back = pinned.enumerate(kOstrelInstancePath);
+    ASSERT_TRUE(back && back->size() == 1);
+    EXPECT_EQ(back->front().portName, "/dev/ttyACM2");
+    EXPECT_EQ(pinned.trail()->button.portName, "/dev/ttyACM2");
+
+    // Present again: arrivals elsewhere are not its business, messages about its new port are.
+    const int before = heard;
+    inner.add(DeviceAt("/dev/ttyACM5", "1-1.4"));
+    EXPECT_EQ(heard, before);
+    inner.remove("/dev/ttyACM2");
+    EXPECT_EQ(heard, before + 1);
+
+    // A later conversation on the same trail finds it where the last one saw it.
+    inner.add(DeviceAt("/dev/ttyACM2", "1-1.2"), false);
+    ChosenPortSource later(inner, pinned.trail());
+    const auto again = later.enumerate(kOstrelInstancePath);
+    ASSERT_TRUE(again && again->size() == 1);
+    EXPECT_EQ(again->front().location, "1-1.2");
+
+    // A listing that fails says nothing about the button: no answer rather than "not there".
+    inner.setUnavailable(true);
+    EXPECT_FALSE(later.enumerate(kOstrelInstancePath));
+}
+
+TEST(LocationText, KeepsAPathOfPortsAndMakesAnythingElseHarmless) {
+    EXPECT_EQ(LocationText("1-1.4.2"), "1-1.4.2");
+    EXPECT_EQ(LocationText("PCIROOT(0)#PCI(1400)#USB(2)"), "PCIROOT(0)#PCI(1400)#USB(2)");
+    EXPECT_EQ(LocationText("sim\x1b]52;c;AAAA\a\r\n x"), "sim__52_c_AAAA____x");
+    EXPECT_EQ(LocationText(std::string(200, 'a')).size(), kMaxLocationLength);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BatchRig.h"
 #include "simulator/ButtonSettings.h"
 
@@ -90,6 +92,29 @@ TEST_F(StationTest, AFailedButtonIsReportedAndOthersGoOn) {
     EXPECT_EQ(station.succeeded(), 2u);
     for (const JobResult& r : served)
         EXPECT_EQ(r.outcome, r.button.portName == "/dev/ttyACM1" ? Outcome::Refused : Outcome::Done) << r.reason;
+}
+
+// A listing of the buttons that fails now and then (as a USB listing does) is no removal: no
+// button is taken for gone and served a second time.
+TEST_F(StationTest, AListingThatFailsNowAndThenServesEachButtonOnce) {
+    ScriptedDeviceSource& source = rig.buttons().scriptedSource();
+    source.failListingsAtRandom(0.5, 11);
+    station.start();
+    plugIn(3, {});
+    // Other devices come and go all the while, and each time the station looks again.
+    const DeviceChangeMessage elsewhere{DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE,
+                                        ScriptedDeviceSource::interfaceNameFor("/dev/ttyACM9")};
+    for (int round = 0; round < 40; ++round) {
+        runFor(kServeMs / 4);
+        source.raise(elsewhere);
+    }
+    source.failListingsAtRandom(0.0);
+    source.raise(elsewhere);
+    runFor(kServeMs);
+    std::vector<std::string> ports = servedPorts();
+    std::sort(ports.begin(), ports.end());
+    EXPECT_EQ(ports, (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyACM1", "/dev/ttyACM2", "/dev/ttyACM3"}));
+    for (const JobResult& r : served) EXPECT_EQ(r.outcome, Outcome::Done) << r.button.portName << ": " << r.reason;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@ std::optional<std::vector<PresentDevice>> ScriptedDeviceSource::enumerate(const 
     ++enumerateCalls_;
     lastInstancePath_ = instancePath;
     if (unavailable_) return std::nullopt;
+    if (failureChance_ > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(random_) < failureChance_)
+        return std::nullopt;
     return devices_;
 }
 

@@ -3,6 +3,8 @@
 // removal messages itself, synchronously, so a test decides exactly when the controller hears them.
 
 #include <cstddef>
+#include <cstdint>
+#include <random>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,12 @@ public:
     const std::vector<PresentDevice>& devices() const { return devices_; }
     // While unavailable, enumerate() gives nullopt (the list cannot be had at all).
     void setUnavailable(bool unavailable) { unavailable_ = unavailable; }
+    // A fault: from now on each enumerate() fails (nullopt) with this chance, repeatably per seed,
+    // as a USB listing does now and then. 0 ends it.
+    void failListingsAtRandom(double chance, std::uint32_t seed = 1) {
+        failureChance_ = chance;
+        random_.seed(seed);
+    }
 
     // Adds the device (replacing one on the same port) and, if announce, raises an arrival for it.
     void add(const PresentDevice& device, bool announce = true);
@@ -40,6 +48,8 @@ public:
 private:
     std::vector<PresentDevice> devices_;
     bool unavailable_ = false;
+    double failureChance_ = 0.0;
+    std::mt19937 random_;
     std::size_t enumerateCalls_ = 0;
     std::string lastInstancePath_;
 };

@@ -18,8 +18,9 @@ std::string ResultWord(const production::JobResult& result) {
 
 std::string JobResultJson(const production::JobResult& result, int exitCode, bool withSettings) {
     JsonObject entry;
-    entry.text("port", result.button.portName)
-        .text("model", result.model)
+    entry.text("port", result.button.portName);
+    if (!result.button.location.empty()) entry.text("location", result.button.location);
+    entry.text("model", result.model)
         .text("hardwareVersion", result.hardVersion)
         .text("softwareBefore", result.softwareBefore)
         .text("softwareAfter", result.softwareAfter)
@@ -35,6 +36,8 @@ std::string JobResultJson(const production::JobResult& result, int exitCode, boo
     if (!result.backupFile.empty()) entry.text("backupFile", result.backupFile);
     if (!result.changedByUpdate.empty()) entry.raw("settingsChangedByUpdate", JsonTextArray(result.changedByUpdate));
     if (result.restored) entry.boolean("restored", true);
+    if (!result.notRestored.empty()) entry.text("notRestored", result.notRestored);
+    if (!result.subscriber.empty()) entry.text("subscriber", result.subscriber);
     std::vector<std::string> changes;
     ForEachTakenRow(result, [&](const TParamRow& row, bool beforeWasRead) {
         changes.push_back(ChangeJson(row, result.settingsBefore, result.settings, beforeWasRead));

@@ -25,23 +25,36 @@ void TerminalUpdaterView::activity() {
     if (onActivity) onActivity();
 }
 
+// Only a change counts as a sign of life: a logic that shows the same again and again (a search
+// for a button that never comes back polls every few seconds) must not hold off the watchdog.
 void TerminalUpdaterView::SetVersionTexts(const std::string& hardVersion, const std::string& currSoftVersion,
                                           const std::string& newSoftVersion) {
+    if (hardVersion == hardVersion_ && currSoftVersion == softVersion_ && newSoftVersion == newSoftVersion_) return;
     hardVersion_ = hardVersion;
     softVersion_ = currSoftVersion;
     newSoftVersion_ = newSoftVersion;
     activity();
 }
 
-void TerminalUpdaterView::SetInfo(const std::string& text, TDrosvelIcon) {
+void TerminalUpdaterView::SetUpdateEnabled(bool enabled) {
+    if (enabled == updateEnabled_) return;
+    updateEnabled_ = enabled;
     activity();
+}
+
+void TerminalUpdaterView::SetInfo(const std::string& text, TDrosvelIcon) {
     if (text == lastInfo_) return;
+    activity();
     lastInfo_ = text;
     if (reporting_) progress_.note(Lines(text));
 }
 
 void TerminalUpdaterView::SetProgress(bool visible, std::int64_t position, std::int64_t maximum) {
+    if (visible == shownVisible_ && position == shownPosition_ && maximum == shownMaximum_) return;
     activity();
+    shownVisible_ = visible;
+    shownPosition_ = position;
+    shownMaximum_ = maximum;
     if (!reporting_ || !visible || maximum <= 0) return;
     // A new image: another size, or the count starting again.
     if (maximum != progressMaximum_ || position < lastPosition_) {

@@ -24,14 +24,14 @@ public:
     // Step texts and progress are reported only while this is on (during the update itself; the
     // verdict before it is printed by the command).
     void setReporting(bool on) { reporting_ = on; }
-    // Called for everything the logic shows: the command's watchdog counts from the latest call.
+    // Called when what the logic shows changes: the command's watchdog counts from the latest call.
     std::function<void()> onActivity;
 
     void SetCaption(const std::string&) override {}
     void SetVersionTexts(const std::string& hardVersion, const std::string& currSoftVersion,
                          const std::string& newSoftVersion) override;
     void SetInfo(const std::string& text, TDrosvelIcon icon) override;
-    void SetUpdateEnabled(bool) override { activity(); }
+    void SetUpdateEnabled(bool enabled) override;
     void SetProgress(bool visible, std::int64_t position, std::int64_t maximum) override;
     void ShowMessageBox(const std::string& text, const std::string& caption, int flags) override;
     void ShowWindow() override { activity(); }
@@ -54,6 +54,11 @@ private:
     std::string lastInfo_;
     std::int64_t progressMaximum_ = -1;
     std::int64_t lastPosition_ = 0;
+    // What the logic showed last, to tell a change from a repetition.
+    bool shownVisible_ = false;
+    std::int64_t shownPosition_ = -1;
+    std::int64_t shownMaximum_ = -1;
+    bool updateEnabled_ = false;
     std::vector<std::string> messages_;
     std::string hardVersion_;
     std::string softVersion_;

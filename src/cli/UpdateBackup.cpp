@@ -5,6 +5,7 @@
 #include "cli/ButtonSession.h"
 #include "cli/CommandSupport.h"
 #include "cli/SettingsFile.h"
+#include "common/Cp1251.h"
 #include "common/FilePath.h"
 #include "common/FirmwareImage.h"
 #include "common/LocalTimeText.h"
@@ -27,7 +28,8 @@ std::string SaveBackup(const CliEnvironment& env, const PresentDevice& button, c
         error = "cannot make the backup folder " + env.backupDir + ": " + ec.message();
         return {};
     }
-    const std::string name = production::BackupFileName(LocalNow().calendar, button.portName);
+    const std::string name =
+        production::BackupFileName(LocalNow().calendar, button, Cp1251ToUtf8(SubscriberOf(settings)));
     std::string path = env.backupDir + name;
     for (int n = 2; std::filesystem::exists(FilePath(path), ec) && n < kMaxSameNameTries; ++n)
         path = env.backupDir + name.substr(0, name.size() - std::string(kRecordFileExtension).size()) + "-" +
@@ -36,15 +38,33 @@ std::string SaveBackup(const CliEnvironment& env, const PresentDevice& button, c
     return error.empty() ? path : std::string();
 }
 
-BeforeUpdate PrepareUpdate(const CliRequest& request, CliEnvironment& env, const PresentDevice& button,
-                           const std::string& imagesDir, UpdateReport& report) {
+namespace {
+
+// The model and the hardware version; one the button refuses to tell is empty.
+Outcome AskIdentity(ButtonSession& session, std::string& model, std::string& hardware) {
+    for (const TDeviceCommand command : {dcMODEL, dcHardVersion}) {
+        const Outcome outcome = session.query(command);
+        if (outcome != Outcome::Done && outcome != Outcome::Refused) return outcome;
+        const TAlarmButtonController& c = session.controller();
+        const std::string& told = command == dcMODEL ? c.Model : c.HardVersion;
+        (command == dcMODEL ? model : hardware) = outcome == Outcome::Done ? told : std::string();
+    }
+    return Outcome::Done;
+}
+
+}  // namespace
+
+BeforeUpdate PrepareUpdate(const CliRequest& request, CliEnvironment& env,
+                           const std::shared_ptr<production::ButtonTrail>& trail, const std::string& imagesDir,
+                           UpdateReport& report) {
     BeforeUpdate before;
     if (request.noBackup && !request.ifNewer) return before;
-    ButtonSession session(env, button, !request.port.empty());
+    ButtonSession session(env, trail);
     const Outcome connected = session.connect();
     if (connected == Outcome::Refused && session.controller().DeviceState.has(dsUpdater)) {
         // A cut-off update: the button has no main program to read from; the update finishes it.
         PrintNote(request, env, "no backup: the button runs its boot-loader updater (an update was cut off)");
+        before.inBootLoader = true;
         return before;
     }
     if (connected != Outcome::Done) {
@@ -70,6 +90,12 @@ BeforeUpdate PrepareUpdate(const CliRequest& request, CliEnvironment& env, const
         }
     }
     if (request.noBackup) return before;
+    // Model and hardware tell, after the restarts, that the same button answers (one the button
+    // refuses to tell counts as empty, then and after).
+    if (const Outcome outcome = AskIdentity(session, before.model, before.hardware); outcome != Outcome::Done) {
+        before.exitCode = ReportOutcome(env, session, outcome);
+        return before;
+    }
     TDeviceSettings settings;
     const Outcome read = session.readSettings(settings, {});
     if (read != Outcome::Done) {
@@ -79,7 +105,7 @@ BeforeUpdate PrepareUpdate(const CliRequest& request, CliEnvironment& env, const
         return before;
     }
     std::string error;
-    before.backupFile = SaveBackup(env, button, settings, error);
+    before.backupFile = SaveBackup(env, trail->button, settings, error);
     if (before.backupFile.empty()) {
         PrintError(env, error + "; nothing was changed (--no-backup updates without a backup)");
         before.exitCode = kExitBadInput;
@@ -91,15 +117,44 @@ BeforeUpdate PrepareUpdate(const CliRequest& request, CliEnvironment& env, const
     return before;
 }
 
-int CheckSettingsAfterUpdate(const CliRequest& request, CliEnvironment& env, const PresentDevice& button,
-                             const BeforeUpdate& before, UpdateReport& report) {
+namespace {
+
+// Why the button that answers after the update must not get the backup; empty when it may.
+std::string NotTheSameButton(const std::string& model, const std::string& hardware,
+                             const production::ButtonTrail& trail, const BeforeUpdate& before,
+                             const TDeviceSettings& now) {
+    if (model != before.model || hardware != before.hardware)
+        return "a different button answered after the update (model " + Cp1251ToUtf8(model) + ", hardware " +
+               Cp1251ToUtf8(hardware) + "; the updated one is model " + Cp1251ToUtf8(before.model) + ", hardware " +
+               Cp1251ToUtf8(before.hardware) + ")";
+    // Without a location only the subscriber number can tell the button the backup came from.
+    if (trail.button.location.empty() && SubscriberOf(now) != SubscriberOf(*before.backup))
+        return "the button's subscriber number is now \"" + Cp1251ToUtf8(SubscriberOf(now)) +
+               "\", not the backup's, and its port tells no location";
+    return {};
+}
+
+}  // namespace
+
+int CheckSettingsAfterUpdate(const CliRequest& request, CliEnvironment& env,
+                             const std::shared_ptr<production::ButtonTrail>& trail, const BeforeUpdate& before,
+                             UpdateReport& report) {
+    if (before.inBootLoader && request.restore) {
+        report.notRestored = production::kNotRestoredInBootLoader;
+        PrintError(env, report.notRestored);
+    }
     if (!before.backup) return kExitDone;
-    ButtonSession session(env, button, !request.port.empty());
+    ButtonSession session(env, trail);
     TDeviceSettings now;
+    std::string model;
+    std::string hardware;
     Outcome outcome = session.connect();
+    if (outcome == Outcome::Done) outcome = AskIdentity(session, model, hardware);
     if (outcome == Outcome::Done) outcome = session.readSettings(now, {});
     if (outcome != Outcome::Done) {
         PrintError(env, "the settings could not be read after the update; the backup is " + before.backupFile);
+        if (const std::string strangers = trail->strangersText(); !strangers.empty())
+            PrintError(env, strangers + " and was left alone");
         return ReportOutcome(env, session, outcome);
     }
     const std::vector<std::string> changed = production::DifferingRows(*before.backup, now);
@@ -113,8 +168,18 @@ int CheckSettingsAfterUpdate(const CliRequest& request, CliEnvironment& env, con
         PrintError(env, "the backup " + before.backupFile + " holds the old ones (--restore writes them back)");
         return kExitDone;
     }
+    if (const std::string why = NotTheSameButton(model, hardware, *trail, before, now); !why.empty()) {
+        report.notRestored = "settings not restored: " + why;
+        PrintError(env, report.notRestored + "; the backup is " + before.backupFile);
+        return kExitRefused;
+    }
+    // Only what the update changed goes back, then "save" keeps it.
     TDeviceSettings backup = *before.backup;
-    outcome = session.writeSettings(backup, {});
+    for (const std::string& name : changed) {
+        const TParamRow* row = FindParam(name);
+        if (row != nullptr && outcome == Outcome::Done) outcome = session.writeSetting(backup, *row);
+    }
+    if (outcome == Outcome::Done) outcome = session.save();
     if (outcome == Outcome::Done) outcome = session.readSettings(now, {});
     if (outcome != Outcome::Done) return ReportOutcome(env, session, outcome);
     if (const auto differences = production::DifferingRows(backup, now); !differences.empty()) {

@@ -111,10 +111,10 @@ int UpdateMany(const CliRequest& request, CliEnvironment& env) {
 
 // The update of one button by the updater's logic, from the start-up checks to the final verdict.
 // The report gets the verdict and the versions.
-int RunUpdateSteps(const CliRequest& request, CliEnvironment& env, const production::PortChoice& choice,
-                   UpdateReport& report) {
-    production::ChosenPortSource source(env.devices, request.port.empty() ? std::nullopt : choice.device,
-                                        choice.device);
+int RunUpdateSteps(const CliRequest& request, CliEnvironment& env,
+                   const std::shared_ptr<production::ButtonTrail>& trail, UpdateReport& report) {
+    // Pinned whether or not --port named it: after a restart only this button is taken back.
+    production::ChosenPortSource source(env.devices, trail);
     ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
     TerminalUpdaterView view(progress, env.translateUpdaterText);
     // The logic's info texts are in the user's language; they are recognised the same way.
@@ -167,8 +167,11 @@ int RunUpdateSteps(const CliRequest& request, CliEnvironment& env, const product
     }
     if (!form.DeviceReady) {
         const bool found = form.Controller->DeviceState.has(dsFound);
-        PrintError(env, found ? "no answer from the button on " + choice.device->portName
-                              : "the button on " + choice.device->portName + " could not be reached");
+        PrintError(env, found ? "no answer from the button on " + trail->button.portName
+                              : "the button on " + trail->button.portName + " could not be reached");
+        if (form.SwitchedFromMainProgram)
+            PrintError(env, "it had been switched to its boot loader and did not come back; once it is back, "
+                            "`ostrel update` finishes or `ostrel info` starts its main program");
         return found ? kExitNoAnswer : kExitNoButton;
     }
     TakeVerdict(request, env, form, view, report);
@@ -258,20 +261,26 @@ int UpdateOne(const CliRequest& request, CliEnvironment& env, const production::
     // The backup is taken when the update may follow (--yes, or a terminal to confirm on); the
     // --if-newer check needs no more than the versions.
     const bool mayUpdate = request.yes || env.inIsTerminal;
+    // The button as the choice found it, followed from here on by its location.
+    auto trail = std::make_shared<production::ButtonTrail>();
+    trail->button = *choice.device;
+    report.location = trail->button.location;
     BeforeUpdate before;
     if (mayUpdate || request.ifNewer) {
         CliRequest asked = request;
         asked.noBackup = request.noBackup || !mayUpdate;
         const std::string imagesDir = request.images.empty() ? env.imagesDir : WithTrailingSeparator(request.images);
-        before = PrepareUpdate(asked, env, *choice.device, imagesDir, report);
+        before = PrepareUpdate(asked, env, trail, imagesDir, report);
         if (before.exitCode >= 0) return before.exitCode;
     }
-    const int exitCode = RunUpdateSteps(request, env, choice, report);
+    const int exitCode = RunUpdateSteps(request, env, trail, report);
     if (report.verdict != kVerdictUpdated) {
         if (before.backup) PrintNote(request, env, "the settings from before the update are in " + before.backupFile);
+        if (const std::string strangers = trail->strangersText(); !strangers.empty())
+            PrintError(env, strangers + " and was left alone");
         return exitCode;
     }
-    return CheckSettingsAfterUpdate(request, env, *choice.device, before, report);
+    return CheckSettingsAfterUpdate(request, env, trail, before, report);
 }
 
 }  // namespace

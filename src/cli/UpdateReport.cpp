@@ -7,8 +7,10 @@
 namespace ostrel::cli {
 
 std::string UpdateReportJson(const UpdateReport& report, int exitCode) {
-    return JsonObject()
-               .text("port", report.port)
+    JsonObject json;
+    json.text("port", report.port);
+    if (!report.location.empty()) json.text("location", report.location);
+    return json
                .text("verdict", report.verdict)
                .text("text", report.text)
                .text("hardwareVersion", report.hardwareVersion)
@@ -19,6 +21,7 @@ std::string UpdateReportJson(const UpdateReport& report, int exitCode) {
                .text("backupFile", report.backupFile)
                .raw("settingsChanged", JsonTextArray(report.settingsChanged))
                .boolean("restored", report.restored)
+               .text("notRestored", report.notRestored)
                .number("exitCode", static_cast<std::uint64_t>(exitCode))
                .str() +
            "\n";

@@ -26,6 +26,8 @@ struct UpdateReport {
     std::string backupFile;
     std::vector<std::string> settingsChanged;  // by the new software
     bool restored = false;
+    std::string notRestored;  // why a restore asked for was not done
+    std::string location;     // where the button is plugged in, when known
 };
 
 std::string UpdateReportJson(const UpdateReport& report, int exitCode);

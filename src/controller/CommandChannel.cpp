@@ -320,8 +320,14 @@ void TAlarmButtonController::WriteTrafficLogLine(bool sent, const std::string& t
         return;
     }
     if (text.empty()) return;
+    std::string tag;
+    if (TagTrafficLog) {
+        tag = PortName;
+        if (!Location.empty()) tag += " at " + Location;
+        if (!TrafficLogSubscriber.empty()) tag += " acct " + LocationText(TrafficLogSubscriber);
+    }
     const std::string line = TrafficLogLine(std::chrono::system_clock::now(),
-                                            sent ? TrafficDirection::Sent : TrafficDirection::Received, text);
+                                            sent ? TrafficDirection::Sent : TrafficDirection::Received, text, tag);
     std::string error;
     if (AppendTrafficLogLine(ControllerLogFileName, line, error)) {
         TrafficLogFailureReported = false;

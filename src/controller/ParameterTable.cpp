@@ -82,4 +82,9 @@ void TDeviceSettings::setNumber(const TParamRow& row, std::uint32_t value) {
         bytes[row.Offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+std::string SubscriberOf(const TDeviceSettings& settings) {
+    const TParamRow* row = FindParam(kSubscriberRow);
+    return row ? settings.text(*row).substr(0, row->Size - 1) : std::string();
+}
+
 }  // namespace ostrel

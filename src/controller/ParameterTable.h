@@ -29,6 +29,9 @@ inline constexpr std::size_t kUnnamedGapSize = 9;
 // The rows in table order; both the read and the write chain walk them in this order.
 extern const std::array<TParamRow, kParamCount> ParamTable;
 
+// The subscriber number: with the USB location, model and hardware it tells one button from another.
+inline constexpr const char* kSubscriberRow = "ACCTN";
+
 // The row with exactly this name (case-sensitive), or nullptr if there is none.
 const TParamRow* FindParam(std::string_view name);
 
@@ -47,5 +50,8 @@ struct TDeviceSettings {
 
     bool operator==(const TDeviceSettings&) const = default;
 };
+
+// The subscriber number a record holds, as far as the button keeps it.
+std::string SubscriberOf(const TDeviceSettings& settings);
 
 }  // namespace ostrel

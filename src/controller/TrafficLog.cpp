@@ -16,7 +16,7 @@ constexpr std::string_view kLogLineEnd = "\r\n";
 }  // namespace
 
 std::string TrafficLogLine(std::chrono::system_clock::time_point when, TrafficDirection direction,
-                           std::string_view text) {
+                           std::string_view text, std::string_view tag) {
     using namespace std::chrono;
     const std::time_t seconds = system_clock::to_time_t(time_point_cast<system_clock::duration>(when));
     // to_time_t may round; take the milliseconds from the whole seconds it gives.
@@ -31,6 +31,11 @@ std::string TrafficLogLine(std::chrono::system_clock::time_point when, TrafficDi
 
     std::string line = stamp;
     line += fraction;
+    if (!tag.empty()) {
+        line += " [";
+        line += tag;
+        line += "]";
+    }
     line += direction == TrafficDirection::Sent ? kSentMarker : kReceivedMarker;
     line += text;
     return line;

@@ -11,9 +11,10 @@ namespace ostrel {
 
 enum class TrafficDirection { Sent, Received };
 
-// The line for text at local time `when` (without the line end).
+// The line for text at local time `when` (without the line end). A tag names the button where
+// several share one log: "yyyy-mm-dd hh:mm:ss.zzz [/dev/pts/3 at 1-1.2 acct 1234] OUT: <line>".
 std::string TrafficLogLine(std::chrono::system_clock::time_point when, TrafficDirection direction,
-                           std::string_view text);
+                           std::string_view text, std::string_view tag = {});
 
 // Appends line and CR LF to the file at path, creating the file when it does not exist. False,
 // with error set to the reason, when the line could not be written.

@@ -8,6 +8,20 @@ namespace ostrel::production {
 
 std::string BackupFolder(const std::string& stateDir) { return WithTrailingSeparator(stateDir + kBackupSubfolder); }
 
+namespace {
+
+// Every character a file name cannot safely hold becomes '_'.
+std::string SafeFileNamePart(std::string part) {
+    for (char& c : part) {
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '_' || c == '.';
+        if (!safe) c = '_';
+    }
+    return part;
+}
+
+}  // namespace
+
 std::string PortFileStem(const std::string& portName) {
     std::string port = portName;
     if (const std::size_t slash = port.find_last_of("/\\"); slash != std::string::npos) {
@@ -17,20 +31,19 @@ std::string PortFileStem(const std::string& portName) {
         port = port.substr(slash + 1);
         if (folder == "pts") port = "pts" + port;
     }
-    for (char& c : port) {
-        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '_' || c == '.';
-        if (!safe) c = '_';
-    }
+    port = SafeFileNamePart(port);
     if (port.empty() || port.find_first_not_of('.') == std::string::npos) port = "port";
     return port;
 }
 
-std::string BackupFileName(const std::tm& localTime, const std::string& portName) {
+std::string BackupFileName(const std::tm& localTime, const PresentDevice& button, const std::string& subscriber) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-", localTime.tm_year + 1900, localTime.tm_mon + 1,
                   localTime.tm_mday, localTime.tm_hour, localTime.tm_min, localTime.tm_sec);
-    return stamp + PortFileStem(portName) + kBackupExtension;
+    std::string name = stamp + PortFileStem(button.portName);
+    if (!button.location.empty()) name += "-at-" + SafeFileNamePart(button.location);
+    if (!subscriber.empty()) name += "-acct-" + SafeFileNamePart(subscriber);
+    return name + kBackupExtension;
 }
 
 }  // namespace ostrel::production

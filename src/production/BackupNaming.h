@@ -1,10 +1,13 @@
 #pragma once
 // Where the settings a button had before an update are kept: a "backups" folder in the per-user
-// state folder, one settings file per button and update, named by the local date and time and the
-// port, so that files sort by time and name the button's place on the hub.
+// state folder, one settings file per button and update, named by the local date and time, the
+// port, and the button's identity (its USB location and subscriber number), so that files sort by
+// time and a backup can be found for a button whatever port it had.
 
 #include <ctime>
 #include <string>
+
+#include "platform/DeviceSource.h"
 
 namespace ostrel::production {
 
@@ -18,7 +21,8 @@ std::string BackupFolder(const std::string& stateDir);
 // "pts12"), with every character a file name cannot safely hold made '_'.
 std::string PortFileStem(const std::string& portName);
 
-// "20261212-142537-ttyACM0.tkconf".
-std::string BackupFileName(const std::tm& localTime, const std::string& portName);
+// "20261212-142537-ttyACM0-at-1-1.4-acct-1234.tkconf"; the location and the subscriber number
+// are left out when unknown or empty, and made safe for a file name as a port is.
+std::string BackupFileName(const std::tm& localTime, const PresentDevice& button, const std::string& subscriber);
 
 }  // namespace ostrel::production

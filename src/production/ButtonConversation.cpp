@@ -37,6 +37,9 @@ ButtonConversation::ButtonConversation(EventLoop& loop, SerialPortFactory portFa
         controller_->SetControllerLogFileName(trafficLog);
         controller_->SetIsControllerLog(true);
     }
+    // Several buttons may share the log: each line names its button.
+    controller_->TagTrafficLog = true;
+    controller_->Location = button_.location;
 }
 
 ButtonConversation::~ButtonConversation() {
@@ -187,9 +190,10 @@ void ButtonConversation::readSettings(TDeviceSettings& settings, RowProgress pro
     };
     begin([&c] { return c.StartLoadParams(); }, [this] { return answered_; }, kCommandDeadlineMs,
           "reading the settings",
-          [this, &c, progress, finished = std::move(finished)](Outcome outcome) {
+          [this, &c, &settings, progress, finished = std::move(finished)](Outcome outcome) {
               refused_ = c.RefusedParams;
               if (outcome == Outcome::Done) {
+                  c.TrafficLogSubscriber = SubscriberOf(settings);
                   if (progress) progress(static_cast<long>(kParamCount));
                   if (!refused_.empty()) {
                       // The controller also counts a value it could not convert as refused.
@@ -216,9 +220,10 @@ void ButtonConversation::writeSettings(TDeviceSettings& settings, RowProgress pr
     };
     begin([&c] { return c.StartSaveParams(); }, [this] { return answered_; }, kCommandDeadlineMs,
           "writing the settings",
-          [this, &c, progress, finished = std::move(finished)](Outcome outcome) {
+          [this, &c, &settings, progress, finished = std::move(finished)](Outcome outcome) {
               refused_ = c.RefusedParams;
               if (outcome == Outcome::Done) {
+                  c.TrafficLogSubscriber = SubscriberOf(settings);
                   if (progress) progress(static_cast<long>(kParamCount));
                   saveRefused_ = !c.IsAnswerOk;
                   if (!refused_.empty() || saveRefused_) {

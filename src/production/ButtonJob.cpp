@@ -60,6 +60,10 @@ void ButtonJob::start() {
         // the update finishes it first.
         if (outcome == Outcome::Refused && conversation_->controller().DeviceState.has(dsUpdater)) {
             result_.notes.push_back("no backup: the button runs its boot-loader updater (an update was cut off)");
+            if (plan_.restore) {
+                result_.notRestored = kNotRestoredInBootLoader;
+                result_.notes.push_back(kNotRestoredInBootLoader);
+            }
             return update();
         }
         then([this, update] { queryVersions([this, update] { backUp(update); }); })(outcome);
@@ -74,6 +78,7 @@ void ButtonJob::cancel() {
 void ButtonJob::connect(Step next) {
     conversation_.reset();  // the port is free before it is opened again
     conversation_ = links_.conversation();
+    conversation_->controller().TrafficLogSubscriber = result_.subscriber;
     enter("connecting");
     conversation_->connect(then(std::move(next)));
 }
@@ -84,8 +89,10 @@ void ButtonJob::queryVersions(Step next) {
     // The configurator's order: model, hardware version, software version.
     conversation_->query(dcMODEL, then([this, &c, next = std::move(next)] {
         result_.model = Cp1251ToUtf8(c.Model);
+        modelBefore_ = c.Model;
         conversation_->query(dcHardVersion, then([this, &c, next = std::move(next)] {
             result_.hardVersion = Cp1251ToUtf8(c.HardVersion);
+            hardBefore_ = c.HardVersion;
             conversation_->query(dcSoftVersion, then([this, &c, next = std::move(next)] {
                 result_.softwareBefore = result_.softwareAfter = Cp1251ToUtf8(c.SoftVersion);
                 next();
@@ -98,12 +105,14 @@ void ButtonJob::backUp(Step next) {
     enter("reading settings for the backup");
     conversation_->readSettings(backup_, rowProgress(), then([this, next = std::move(next)] {
         std::string error;
-        result_.backupFile = plan_.backup(links_.button, backup_, error);
+        result_.backupFile = plan_.backup(links_.trail ? links_.trail->button : links_.button, backup_, error);
         if (result_.backupFile.empty()) {
             // Nothing is changed on a button whose settings could not be kept.
             result_.reason = "no backup, so no update: " + error;
             return finish(Outcome::Refused);
         }
+        haveBackup_ = true;
+        result_.subscriber = Cp1251ToUtf8(SubscriberOf(backup_));
         result_.notes.push_back("settings saved to " + result_.backupFile);
         next();
     }));
@@ -138,6 +147,10 @@ void ButtonJob::runUpdate(Step next) {
             update_.reset();
             if (outcome != Outcome::Done) {
                 result_.reason = reason;
+                // The button did not come back, but another one showed up where it was.
+                if (const std::string strangers = links_.trail ? links_.trail->strangersText() : std::string();
+                    !strangers.empty())
+                    result_.reason += "; " + strangers + " and was left alone";
                 return finish(outcome);
             }
             next();
@@ -147,32 +160,73 @@ void ButtonJob::runUpdate(Step next) {
 }
 
 void ButtonJob::afterUpdate(Step next) {
-    if (!plan_.backup || result_.upToDate) return next();
+    // Only a complete read kept in a file is compared and brought back: a button that had no
+    // backup keeps what its new software has.
+    if (!haveBackup_ || result_.upToDate) return next();
     connect([this, next = std::move(next)] {
-        enter("reading settings after the update");
-        conversation_->readSettings(readBack_, rowProgress(), then([this, next] {
-            result_.changedByUpdate = DifferingRows(backup_, readBack_);
-            if (result_.changedByUpdate.empty()) return next();
-            std::string names;
-            for (const std::string& name : result_.changedByUpdate) names += (names.empty() ? "" : ", ") + name;
-            result_.notes.push_back("the new software changed settings: " + names);
-            if (!plan_.restore) {
-                result_.notes.push_back("the backup " + result_.backupFile + " holds the old ones (--restore writes them back)");
-                return next();
-            }
-            enter("restoring the backup");
-            conversation_->writeSettings(backup_, rowProgress(), then([this, next] {
-                enter("verifying the restored settings");
-                conversation_->readSettings(readBack_, rowProgress(), then([this, next] {
-                    result_.differences = DifferingRows(backup_, readBack_);
-                    if (!result_.differences.empty()) return finish(Outcome::Refused);
-                    result_.restored = true;
-                    result_.notes.push_back("restored the settings from " + result_.backupFile);
-                    next();
-                }));
+        confirmIdentity([this, next] {
+            enter("reading settings after the update");
+            conversation_->readSettings(readBack_, rowProgress(), then([this, next] {
+                result_.changedByUpdate = DifferingRows(backup_, readBack_);
+                if (result_.changedByUpdate.empty()) return next();
+                std::string names;
+                for (const std::string& name : result_.changedByUpdate) names += (names.empty() ? "" : ", ") + name;
+                result_.notes.push_back("the new software changed settings: " + names);
+                if (!plan_.restore) {
+                    result_.notes.push_back("the backup " + result_.backupFile + " holds the old ones (--restore writes them back)");
+                    return next();
+                }
+                const std::string subscriberNow = Cp1251ToUtf8(SubscriberOf(readBack_));
+                if (links_.button.location.empty() && subscriberNow != result_.subscriber) {
+                    // Without a location only the subscriber number could tell that this is the
+                    // button the backup came from, and it differs.
+                    result_.notRestored = "settings not restored: the button's subscriber number is now \"" +
+                                          subscriberNow + "\", not the backup's, and its port tells no location";
+                    result_.reason = result_.notRestored + "; the backup is " + result_.backupFile;
+                    return finish(Outcome::Refused);
+                }
+                enter("restoring the backup");
+                restoreRows(0, [this, next] {
+                    enter("verifying the restored settings");
+                    conversation_->readSettings(readBack_, rowProgress(), then([this, next] {
+                        result_.differences = DifferingRows(backup_, readBack_);
+                        if (!result_.differences.empty()) return finish(Outcome::Refused);
+                        result_.restored = true;
+                        result_.notes.push_back("restored the settings from " + result_.backupFile);
+                        next();
+                    }));
+                });
             }));
-        }));
+        });
     });
+}
+
+void ButtonJob::confirmIdentity(Step next) {
+    enter("checking it is the same button");
+    TAlarmButtonController& c = conversation_->controller();
+    conversation_->query(dcMODEL, then([this, &c, next = std::move(next)] {
+        const std::string model = c.Model;
+        conversation_->query(dcHardVersion, then([this, &c, model, next] {
+            if (model == modelBefore_ && c.HardVersion == hardBefore_) return next();
+            result_.notRestored = "settings not restored: a different button answered";
+            result_.reason = "a different button answered after the restart (model " + Cp1251ToUtf8(model) +
+                             ", hardware " + Cp1251ToUtf8(c.HardVersion) + "; this one is model " + result_.model +
+                             ", hardware " + result_.hardVersion + "); it was left alone, the backup is " +
+                             result_.backupFile;
+            finish(Outcome::Refused);
+        }));
+    }));
+}
+
+void ButtonJob::restoreRows(std::size_t index, Step next) {
+    // Only what the update changed goes back, then "save" keeps it.
+    if (index == result_.changedByUpdate.size()) return conversation_->save(then(std::move(next)));
+    const TParamRow* row = FindParam(result_.changedByUpdate[index]);
+    if (row == nullptr) return restoreRows(index + 1, std::move(next));
+    conversation_->writeSetting(backup_, *row, then([this, index, next = std::move(next)] {
+        rowProgress()(static_cast<long>(index + 1));
+        restoreRows(index + 1, next);
+    }));
 }
 
 void ButtonJob::runTask() {

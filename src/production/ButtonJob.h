@@ -12,6 +12,7 @@
 #include "controller/ParameterTable.h"
 #include "production/ButtonConversation.h"
 #include "production/ButtonUpdate.h"
+#include "production/PortChoice.h"
 
 namespace ostrel::production {
 
@@ -44,8 +45,13 @@ struct JobPlan {
     bool restore = false;
 };
 
+// Why nothing was restored for a button found in its boot-loader updater.
+inline constexpr const char* kNotRestoredInBootLoader =
+    "settings not restored: no backup (the button was in its boot loader)";
+
 struct JobResult {
     PresentDevice button;
+    std::string subscriber;                 // its ACCTN once read (UTF-8), empty until then
     // In UTF-8, empty until known.
     std::string model;
     std::string hardVersion;
@@ -69,6 +75,7 @@ struct JobResult {
     std::string backupFile;
     std::vector<std::string> changedByUpdate;
     bool restored = false;
+    std::string notRestored;                // why a restore asked for was not done (empty: done or not asked)
     std::vector<std::string> notes;         // what the technician should know besides the result
 };
 
@@ -80,6 +87,7 @@ std::vector<std::string> DifferingRows(const TDeviceSettings& a, const TDeviceSe
 // Only one of them has the port at a time; each is made anew when its turn comes.
 struct ButtonLinks {
     PresentDevice button;
+    std::shared_ptr<ButtonTrail> trail;  // where the button is now, and who showed up in its place
     std::function<std::unique_ptr<ButtonConversation>()> conversation;
     std::function<std::unique_ptr<ButtonUpdate>()> update;
 };
@@ -118,6 +126,9 @@ private:
     void backUp(Step next);
     void runUpdate(Step next);
     void afterUpdate(Step next);
+    // After a restart: the button that answers must be the one the job began with.
+    void confirmIdentity(Step next);
+    void restoreRows(std::size_t index, Step next);
     void runTask();
     void setRows(std::size_t index);
     void saveAfterRows();
@@ -132,6 +143,9 @@ private:
     JobResult result_;
     TDeviceSettings readBack_;
     TDeviceSettings backup_;
+    bool haveBackup_ = false;  // backup_ holds a complete read that was stored in a file
+    std::string modelBefore_;  // as the main program told them before the update (raw)
+    std::string hardBefore_;
     std::vector<std::string> refusedSetRows_;
     bool cancelled_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

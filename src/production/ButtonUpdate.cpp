@@ -105,6 +105,7 @@ void ButtonUpdate::start() {
     if (onChange) onChange();
     form_->OnFormCreate();
     if (!plan_.trafficLog.empty()) form_->Controller->SetControllerLogFileName(plan_.trafficLog);
+    form_->Controller->TagTrafficLog = true;  // several buttons may share the log
     lookTimer_.start();
     activity();
 }

@@ -181,7 +181,7 @@ TEST_F(ManyButtons, StationServesEachButtonOnceAndEndsOnCtrlC) {
     ASSERT_EQ(served.size(), 4u) << out;
     for (const std::string& line : served) EXPECT_TRUE(JsonCheck::IsDocument(line)) << line;
     for (std::size_t i = 0; i < sims.size(); ++i)
-        EXPECT_TRUE(Has(out, "\"button\":{\"port\":\"" + sims[i]->port() + "\",\"model\":\"OST-1\"")) << out;
+        EXPECT_TRUE(Has(out, "\"button\":{\"port\":\"" + sims[i]->port() + "\",\"location\":\"sim-")) << out;
     EXPECT_EQ(served.back(), "{\"summary\":{\"served\":3,\"ok\":3,\"failed\":0,\"exitCode\":0}}");
 
     std::ifstream in(report);
@@ -224,9 +224,8 @@ TEST_F(ManyButtons, UpdateRestoresTheBackupTheNewSoftwareReset) {
     const ProgramRun again = ostrel({"update", "--yes", "--if-newer", "--images", images, "--json"});
     EXPECT_EQ(again.exitCode, kExitDone) << again.err;
     EXPECT_TRUE(JsonCheck::IsDocument(again.out)) << again.out;
-    EXPECT_EQ(again.out.rfind("{\"port\":\"" + sim.port() + "\",\"verdict\":\"up-to-date\",\"text\":\"already up to date", 0),
-              0u)
-        << again.out;
+    EXPECT_EQ(again.out.rfind("{\"port\":\"" + sim.port() + "\",\"location\":\"sim-", 0), 0u) << again.out;
+    EXPECT_TRUE(Has(again.out, "\"verdict\":\"up-to-date\",\"text\":\"already up to date")) << again.out;
     EXPECT_EQ(again.err, "");
 }
 

@@ -3,6 +3,7 @@
 // registry folder of the test's own, and ostrel run against it like a script would run it.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <QProcess>
@@ -53,8 +54,8 @@ public:
         // The one start-up line: the port and the registry file.
         while (process_.waitForReadyRead(kProgramStartLimitMs)) {
             if (!process_.canReadLine()) continue;
-            const std::string line = process_.readLine().trimmed().toStdString();
-            port_ = line.substr(0, line.find(' '));
+            takeLine(process_.readLine().trimmed().toStdString());
+            port_ = latestPort_;
             break;
         }
     }
@@ -66,12 +67,27 @@ public:
             process_.waitForFinished();
         }
     }
+    // The port it started on.
     const std::string& port() const { return port_; }
     bool started() const { return !port_.empty(); }
+    // The port it came back on after its latest return to the bus (it prints a line each time);
+    // waits up to waitMs for a line it has not read yet.
+    std::string latestPort(int waitMs = 0) {
+        // Without an event loop running, output reaches the process object only through a wait.
+        if (!process_.canReadLine()) process_.waitForReadyRead(waitMs);
+        while (process_.canReadLine()) takeLine(process_.readLine().trimmed().toStdString());
+        return latestPort_;
+    }
+    void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
 
 private:
+    void takeLine(const std::string& line) {
+        if (!line.empty()) latestPort_ = line.substr(0, line.find(' '));
+    }
+
     QProcess process_;
     std::string port_;
+    std::string latestPort_;
 };
 
 struct ProgramRun {

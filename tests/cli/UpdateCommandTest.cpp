@@ -233,7 +233,7 @@ TEST_F(UpdateCommand, JsonGivesTheVerdictTheVersionsAndTheBackup) {
                              JsonString(TerminalUpdaterView::Lines(texts::kCanUpdate)) +
                              ",\"hardwareVersion\":\"2.1\",\"softwareBefore\":\"2.1.5.7\",\"bootLoaderVersion\":"
                              "\"2.1.1.0\",\"imagesVersion\":\"2.1.6.0\",\"softwareAfter\":\"\",\"backupFile\":\"\","
-                             "\"settingsChanged\":[],\"restored\":false,\"exitCode\":0}\n");
+                             "\"settingsChanged\":[],\"restored\":false,\"notRestored\":\"\",\"exitCode\":0}\n");
     EXPECT_EQ(cli.err(), "");
     EXPECT_EQ(Count(cli.button().linesReceived(), "wr_prog"), 0);
 
@@ -241,7 +241,7 @@ TEST_F(UpdateCommand, JsonGivesTheVerdictTheVersionsAndTheBackup) {
     EXPECT_TRUE(JsonCheck::IsDocument(cli.out())) << cli.out();
     EXPECT_TRUE(Has(cli.out(), "\"verdict\":\"updated\"")) << cli.out();
     EXPECT_TRUE(Has(cli.out(), std::string("\"softwareAfter\":\"") + sim::kDefaultImageVersion + "\"")) << cli.out();
-    EXPECT_TRUE(Has(cli.out(), "\"settingsChanged\":[\"KEYTM\"],\"restored\":true,\"exitCode\":0}")) << cli.out();
+    EXPECT_TRUE(Has(cli.out(), "\"settingsChanged\":[\"KEYTM\"],\"restored\":true,\"notRestored\":\"\",\"exitCode\":0}")) << cli.out();
     // The folder as a JSON string (a Windows folder's backslashes escaped), without its closing quote.
     const std::string backups = JsonString(cli.dir().string() + "/backups/");
     EXPECT_TRUE(Has(cli.out(), "\"backupFile\":" + backups.substr(0, backups.size() - 1))) << cli.out();

@@ -26,7 +26,12 @@ TEST(BackupNamingTest, DateTimeAndPortMakeASafeName) {
         {"/dev/serial/by-id/usb-Ostrel:1 x", "20261202-090507-usb-Ostrel_1_x.tkconf"},
         {"/dev/..", "20261202-090507-port.tkconf"},
     };
-    for (const auto& c : cases) EXPECT_EQ(BackupFileName(time, c.port), c.name) << c.port;
+    for (const auto& c : cases) EXPECT_EQ(BackupFileName(time, PresentDevice{"", c.port, "usb", ""}, ""), c.name) << c.port;
+    // The identity: the location and the subscriber number, made as safe as the port.
+    EXPECT_EQ(BackupFileName(time, PresentDevice{"", "/dev/ttyACM0", "usb", "1-1.4.2"}, "1234"),
+              "20261202-090507-ttyACM0-at-1-1.4.2-acct-1234.tkconf");
+    EXPECT_EQ(BackupFileName(time, PresentDevice{"", "COM3", "usb", "PCIROOT(0)#USB(2)"}, "../7"),
+              "20261202-090507-COM3-at-PCIROOT_0__USB_2_-acct-.._7.tkconf");
 #ifdef _WIN32
     const char* const separator = "\\";  // folders on Windows end with a backslash
 #else

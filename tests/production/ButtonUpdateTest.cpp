@@ -74,6 +74,42 @@ TEST_F(ButtonUpdateTest, BacksUpUpdatesAndRestoresWhatTheNewSoftwareReset) {
     }
 }
 
+// A button left in its boot-loader updater by a cut-off update has no settings to back up: its
+// update goes on, nothing is written back (not the empty record a backup never filled), and the
+// result says why; the buttons beside it get their backups back.
+TEST_F(ButtonUpdateTest, AButtonFoundInItsUpdaterIsUpdatedAndNothingIsRestoredOntoIt) {
+    for (std::size_t i = 0; i < rig.buttons().size(); ++i) rig.buttons().button(i).settings().load(Own());
+    sim::SimOptions cutOff;
+    cutOff.resetSettingsOnUpdate = true;
+    cutOff.unplugAfter = {"uloader"};  // the first update stops with the updater image running
+    sim::SimulatedButton& left = rig.buttons().add(cutOff);
+    left.settings().load(Own());
+    JobPlan first = PlanFor(JobTask::Info);
+    first.update = true;
+    BatchRun cut(setup(), {rig.hub().enumerate("")->back()}, first);
+    cut.start();
+    ASSERT_TRUE(rig.buttons().loop().advanceUntil([&] { return cut.finished(); }, kBatchHangLimitMs));
+    left.plug();
+    rig.buttons().loop().advance(1000);
+    ASSERT_EQ(left.running(), sim::RunningImage::Updater);
+
+    const std::vector<JobResult> results = rig.run(UpdatePlanWithBackup(true));
+    ASSERT_EQ(results.size(), 4u);
+    for (const JobResult& r : results) {
+        SCOPED_TRACE(r.button.portName);
+        EXPECT_EQ(r.outcome, Outcome::Done) << r.reason;
+        EXPECT_EQ(r.softwareAfter, sim::kDefaultImageVersion);
+        const bool wasLeft = r.button.portName == "/dev/ttyACM3";
+        EXPECT_EQ(r.notRestored, wasLeft ? kNotRestoredInBootLoader : "");
+        EXPECT_EQ(r.backupFile.empty(), wasLeft);
+        EXPECT_FALSE(r.restored);  // none of the three was reset by its new software
+    }
+    EXPECT_EQ(backups.count("/dev/ttyACM3"), 0u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(rig.buttons().button(i).settings().stored(), Own());
+    // What the new software started with is left as it is: not overwritten with an empty record.
+    EXPECT_EQ(left.settings().stored(), sim::defaultSettings());
+}
+
 TEST_F(ButtonUpdateTest, IfNewerLeavesAButtonWithTheImagesVersionAlone) {
     sim::SimOptions current;
     current.programVersion = sim::kDefaultImageVersion;

@@ -106,4 +106,14 @@ TAutoTestPeriods StoredAutoTestPeriods(TWorkProfile profile, TAutoTestPeriods sh
     return shown;
 }
 
+TAutoTestPeriods FramedAutoTestPeriods(TWorkProfile profile, TAutoTestPeriods given)
+{
+    TAutoTestPeriods framed = StoredAutoTestPeriods(profile, given);
+    if (profile == wpHot) {
+        framed.Main = std::min(framed.Main, kLongestHotMainPeriod);
+        framed.Reserve = std::min(framed.Reserve, kLongestHotReservePeriod);
+    }
+    return framed;
+}
+
 }  // namespace ostrel

@@ -98,4 +98,16 @@ struct TAutoTestPeriods {
 // is off without the main one (cold switches the main one on for it, warm switches the reserve off).
 TAutoTestPeriods StoredAutoTestPeriods(TWorkProfile profile, TAutoTestPeriods shown);
 
+// The longest hot periods: the frame's minutes and hours end there, and its units would take a
+// longer period only past their maximum.
+inline constexpr std::uint32_t kLongestHotMainPeriod = kHotMainMinutes.Maximum * kSecondsPerMinute;
+inline constexpr std::uint32_t kLongestHotReservePeriod = kHotReserveHours.Maximum * kSecondsPerHour;
+
+// The periods brought into the profile's frame, as every command that changes settings stores
+// them: StoredAutoTestPeriods, and a hot period longer than the frame's longest becomes the longest.
+// (The window keeps such a period as loaded, shown past its units' maximum.) A hot reserve period
+// of whole minutes under an hour stays: the frame shows it as 0 hours and its minutes; only one
+// under a minute becomes an hour.
+TAutoTestPeriods FramedAutoTestPeriods(TWorkProfile profile, TAutoTestPeriods given);
+
 }  // namespace ostrel

@@ -4,6 +4,7 @@
 
 #include "settings/CheckMessages.h"
 #include "settings/SettingTexts.h"
+#include "settings/SettingValueChecks.h"
 
 namespace ostrel {
 
@@ -92,16 +93,8 @@ std::vector<TSettingsFailure> CheckRecordBeforeWrite(const TDeviceSettings& sett
     const TShownSettings shown = TShownSettings::FromRecord(settings);
     CheckSubscriberNumber(shown, failures);
     CheckChannelNeeds(shown, failures);
-    if (!IsShownChannelPair(settings))
-        failures.push_back(Failure(scChannels, "MODE", messages::kUnknownChannels,
-                                   "\"" + settings.text(*FindParam("MODE")) +
-                                       "\" is not a main channel (V, G or C) and an optional different"
-                                       " reserve channel"));
-    const std::uint32_t profile = settings.number(*FindParam("PWRPF"));
-    if (!IsWorkProfileValue(profile))
-        failures.push_back(Failure(scWorkProfile, "PWRPF", messages::kUnknownWorkProfile,
-                                   "the work profile must be 1 (hot), 2 (warm) or 3 (cold), not " +
-                                       std::to_string(profile)));
+    for (TSettingsFailure& failure : CheckSettingValues(settings))
+        failures.push_back(std::move(failure));
     // Every text field as it goes to the button, the port and the fields the form does not show too.
     for (const TParamRow& row : ParamTable)
         if (row.Kind == pkString && HasControlCharacter(settings.text(row)))

@@ -22,6 +22,7 @@ enum TSettingsCheck {
     scControlCharacter,  // a text holds a line break or another control character
     scChannels,          // MODE holds no channel pair the channel lists can show
     scWorkProfile,       // PWRPF holds no work profile
+    scValue,             // a number out of its range, a port that is none, BPAL neither 0 nor 1
 };
 
 struct TSettingsFailure {
@@ -42,8 +43,11 @@ bool FillSubscriberNumber(TDeviceSettings& settings);
 // voice phone, CSD phone, GPRS address, then each text with a control character.
 std::vector<TSettingsFailure> CheckBeforeWrite(const TShownSettings& shown);
 
-// The same for a whole record, which may come from anywhere: also MODE and PWRPF must hold what
-// the form can show, and every text field, shown or not, is checked for control characters.
+// The same for a whole record, which may come from anywhere: also every value must be one its
+// setting can hold (CheckSettingValue: MODE and PWRPF what the form's lists show, numbers within
+// their ranges), and every text field, shown or not, is checked for control characters. The
+// failures of the values come in table order after the window's checks. (scValue failures have no
+// window message: the window's edits never hold such a value.)
 std::vector<TSettingsFailure> CheckRecordBeforeWrite(const TDeviceSettings& settings);
 
 }  // namespace ostrel

@@ -2,6 +2,7 @@
 // command line both ask these checks.
 
 #include "settings/CheckMessages.h"
+#include "settings/SettingLimits.h"
 #include "settings/SettingsChecks.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,10 @@ TDeviceSettings Valid()
     s.setText(*FindParam("TNUM1"), "+74951234567");
     s.setText(*FindParam("ADRN1"), "10.0.0.1");
     s.setNumber(*FindParam("PWRPF"), 2);
+    s.setText(*FindParam("PORT1"), "5050");
+    for (const TParamRow& row : ParamTable)
+        if (const TNumberLimits* limits = FindNumberLimits(row.Name); limits != nullptr && row.Kind != pkString)
+            s.setNumber(row, static_cast<std::uint32_t>(limits->Initial));
     return s;
 }
 
@@ -42,6 +47,7 @@ struct CheckCase {
     std::vector<Expected> failing;                           // in order
     const char* message;                                     // the first failure's (the window shows it)
     bool formCanHoldIt = true;  // false: only a record from elsewhere can (the form's lists cannot)
+    std::vector<std::pair<const char*, std::uint32_t>> numbers = {};  // changes to Valid()
 };
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.label; }
 
@@ -52,6 +58,8 @@ TDeviceSettings Build(const CheckCase& c)
     TDeviceSettings s = Valid();
     for (const auto& [name, value] : c.texts)
         s.setText(*FindParam(name), value);
+    for (const auto& [name, value] : c.numbers)
+        s.setNumber(*FindParam(name), value);
     s.setNumber(*FindParam("PWRPF"), static_cast<std::uint32_t>(c.profile));
     return s;
 }
@@ -79,7 +87,9 @@ TEST_P(SettingsChecksTest, RecordGetsItsVerdict)
 TEST_P(SettingsChecksTest, FormValuesGetTheSameVerdict)
 {
     CheckCase formCase = GetParam();
-    std::erase_if(formCase.failing, [](const Expected& e) { return e.check == scChannels || e.check == scWorkProfile; });
+    std::erase_if(formCase.failing, [](const Expected& e) {
+        return e.check == scChannels || e.check == scWorkProfile || e.check == scValue;
+    });
     if (!formCase.formCanHoldIt) {
         EXPECT_TRUE(formCase.failing.empty()) << "a case only a record can hold fails only its encoding checks";
     }
@@ -113,7 +123,22 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"unknown channel code", {{"MODE", "VX"}}, 2, {{scChannels, "MODE"}}, messages::kUnknownChannels, false},
         CheckCase{"reserve equals main", {{"MODE", "VV"}}, 2, {{scChannels, "MODE"}}, messages::kUnknownChannels, false},
         CheckCase{"profile 0", {}, 0, {{scWorkProfile, "PWRPF"}}, messages::kUnknownWorkProfile, false},
-        CheckCase{"profile 4", {}, 4, {{scWorkProfile, "PWRPF"}}, messages::kUnknownWorkProfile, false}),
+        CheckCase{"profile 4", {}, 4, {{scWorkProfile, "PWRPF"}}, messages::kUnknownWorkProfile, false},
+        // Values a setting cannot hold, each named, in table order after the window's checks.
+        CheckCase{"port typed with a letter O", {{"PORT1", "5O5O"}}, 2, {{scValue, "PORT1"}}, "", false},
+        CheckCase{"port beyond 65535", {{"PORT1", "70000"}}, 2, {{scValue, "PORT1"}}, "", false},
+        CheckCase{"port 0", {{"PORT1", "0"}}, 2, {{scValue, "PORT1"}}, "", false},
+        CheckCase{"port empty", {{"PORT1", ""}}, 2, {{scValue, "PORT1"}}, "", false},
+        CheckCase{"port with blanks and a sign is a port", {{"PORT1", " +8080"}}, 2, {}, ""},
+        CheckCase{"sound-proof 2", {}, 2, {{scValue, "BPAL"}}, "", false, {{"BPAL", 2}}},
+        CheckCase{"numbers below and above their ranges", {}, 2, {{scValue, "ACKTM"}, {scValue, "HANDT"}, {scValue, "KEYTM"}},
+                  "", false, {{"HANDT", 4}, {"ACKTM", 100}, {"KEYTM", 0}}},
+        CheckCase{"hidden GPRS interval 0 as the window leaves it", {}, 2, {}, "", true, {{"PINGT", 0}}},
+        CheckCase{"hidden GPRS interval under 20", {}, 2, {{scValue, "PINGT"}}, "", false, {{"PINGT", 19}}},
+        CheckCase{"every problem at once", {{"ACCTN", ""}, {"PORT1", "x"}, {"MODE", "VV"}}, 0,
+                  {{scSubscriberNumber, "ACCTN"}, {scValue, "PORT1"}, {scChannels, "MODE"}, {scWorkProfile, "PWRPF"},
+                   {scValue, "BPAL"}},
+                  messages::kEnterSubscriberNumber, true, {{"BPAL", 7}}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) {
         std::string name;
         for (const char* c = info.param.label; *c; ++c)

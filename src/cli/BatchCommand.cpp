@@ -27,7 +27,7 @@ production::BatchSetup BatchSetupFor(const CliRequest& request, CliEnvironment& 
 bool IsBatch(const CliRequest& request) { return request.all || request.ports.size() > 1; }
 
 int RunBatch(const CliRequest& request, CliEnvironment& env, const production::JobPlan& plan,
-             const ResultHandler& handler) {
+             const ResultHandler& handler, const std::string& correctionsJson) {
     const production::PortsChoice choice =
         production::ChoosePorts(env.devices, kOstrelInstancePath, request.ports, request.all);
     if (!choice.problem.empty()) {
@@ -71,7 +71,10 @@ int RunBatch(const CliRequest& request, CliEnvironment& env, const production::J
         env.out << production::FormatResultTable(results) << std::flush;
         return exitCode;
     }
-    env.out << JsonObject().raw("buttons", JsonArray(entries)).number("exitCode", static_cast<std::uint64_t>(exitCode)).str()
+    JsonObject document;
+    document.raw("buttons", JsonArray(entries));
+    if (!correctionsJson.empty()) document.raw("corrections", correctionsJson);
+    env.out << document.number("exitCode", static_cast<std::uint64_t>(exitCode)).str()
             << "\n"
             << std::flush;
     // The error document says how many; the entries say which and why.

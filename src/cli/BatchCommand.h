@@ -24,8 +24,9 @@ bool IsBatch(const CliRequest& request);
 using ResultHandler = std::function<int(production::JobResult& result)>;
 
 // Runs the plan on the chosen buttons and prints the table; returns the worst button's exit code
-// (130 when Ctrl-C cut the batch short).
+// (130 when Ctrl-C cut the batch short). correctionsJson, when given, is what the settings rules
+// changed in the plan's settings (--json: "corrections" beside "buttons").
 int RunBatch(const CliRequest& request, CliEnvironment& env, const production::JobPlan& plan,
-             const ResultHandler& handler = {});
+             const ResultHandler& handler = {}, const std::string& correctionsJson = {});
 
 }  // namespace ostrel::cli

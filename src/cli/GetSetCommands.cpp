@@ -12,7 +12,7 @@
 #include "cli/SettingsBeforeWrite.h"
 #include "cli/SettingsTextForm.h"
 #include "common/QuotedExcerpt.h"
-#include "settings/ShownSettings.h"
+#include "settings/SettingValueChecks.h"
 
 namespace ostrel::cli {
 
@@ -29,8 +29,16 @@ Outcome ReadAll(const CliRequest& request, CliEnvironment& env, ButtonSession& s
     return session.readSettings(settings, [&](long rows) { progress.update(rows); });
 }
 
-// set on several buttons: each button's whole configuration with the changes passes the checks
-// before its rows go out, as set does for one.
+// The rows a set writes: those given, then those the rules changed, in table order.
+void AddRowsTheRulesChanged(std::vector<const TParamRow*>& rows, const std::vector<TRuleChange>& corrections) {
+    for (const TRuleChange& change : corrections) {
+        const TParamRow* row = FindParam(change.Setting);
+        if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    }
+}
+
+// set on several buttons: each button's whole configuration with the changes goes through the
+// rules and passes the checks before its rows go out, as set does for one.
 int SetMany(const CliRequest& request, CliEnvironment& env, const TDeviceSettings& wanted,
             const std::vector<const TParamRow*>& rows) {
     production::JobPlan plan;
@@ -39,17 +47,20 @@ int SetMany(const CliRequest& request, CliEnvironment& env, const TDeviceSetting
     for (const TParamRow* row : rows) plan.rows.emplace_back(row->Name);
     const bool subscriberGiven =
         std::any_of(rows.begin(), rows.end(), [](const TParamRow* r) { return std::string_view(r->Name) == "ACCTN"; });
-    plan.prepareSet = [wanted, rows, subscriberGiven](TDeviceSettings& record) {
+    plan.prepareSet = [wanted, rows, subscriberGiven](TDeviceSettings& record, std::vector<std::string>& planRows,
+                                                      std::vector<std::string>& notes) {
         for (const TParamRow* row : rows)
             std::copy_n(wanted.bytes.begin() + row->Offset, row->Size, record.bytes.begin() + row->Offset);
         if (subscriberGiven) FillSubscriberNumber(record);
+        const std::vector<TRuleChange> corrections = ApplySettingsRules(record);
+        for (const TRuleChange& change : corrections) notes.push_back(CorrectionLine(change));
         if (const auto failures = CheckRecordBeforeWrite(record); !failures.empty())
             return "the settings would fail the checks before writing; nothing was written: " +
                    JoinNames(DescribeFailures(failures));
-        // The rows go out as the configurator would store them.
-        const TDeviceSettings stored = StoredLikeTheForm(record);
-        for (const TParamRow* row : rows)
-            std::copy_n(stored.bytes.begin() + row->Offset, row->Size, record.bytes.begin() + row->Offset);
+        std::vector<const TParamRow*> written = rows;
+        AddRowsTheRulesChanged(written, corrections);
+        planRows.clear();
+        for (const TParamRow* row : written) planRows.emplace_back(row->Name);
         return std::string();
     };
     return RunBatch(request, env, plan, [&request, &env](production::JobResult& result) {
@@ -105,30 +116,35 @@ int RunGetCommand(const CliRequest& request, CliEnvironment& env) {
 }
 
 int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
-    // Every assignment is checked before the button is touched.
+    // Every assignment is checked before the button is touched, and every problem is named.
     TDeviceSettings wanted;
     std::vector<const TParamRow*> rows;
+    std::vector<std::string> problems;
     for (const std::string& operand : request.operands) {
         std::string name;
         std::string value;
         if (!SplitAssignment(operand, name, value)) {
-            PrintError(env, "expected NAME=VALUE, found " + QuotedExcerpt(operand));
-            return kExitBadInput;
+            problems.push_back("expected NAME=VALUE, found " + QuotedExcerpt(operand));
+            continue;
         }
         const TParamRow* row = FindSetting(name);
         if (row == nullptr) {
-            PrintError(env, "unknown setting " + QuotedExcerpt(name));
-            return kExitBadInput;
+            problems.push_back("unknown setting " + QuotedExcerpt(name));
+            continue;
         }
         if (std::find(rows.begin(), rows.end(), row) != rows.end()) {
-            PrintError(env, std::string(row->Name) + " given twice");
-            return kExitBadInput;
-        }
-        if (const auto why = StoreSettingValue(wanted, *row, value)) {
-            PrintError(env, std::string(row->Name) + ": " + *why);
-            return kExitBadInput;
+            problems.push_back(std::string(row->Name) + " given twice");
+            continue;
         }
         rows.push_back(row);
+        if (const auto why = StoreSettingValue(wanted, *row, value))
+            problems.push_back(std::string(row->Name) + ": " + *why);
+        else if (const auto failure = CheckSettingValue(wanted, *row))
+            problems.push_back(DescribeFailures({*failure}).front());
+    }
+    if (!problems.empty()) {
+        for (const std::string& problem : problems) PrintError(env, problem);
+        return kExitBadInput;
     }
     if (IsBatch(request)) return SetMany(request, env, wanted, rows);
 
@@ -149,6 +165,9 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
     const bool subscriberGiven =
         std::any_of(rows.begin(), rows.end(), [](const TParamRow* r) { return std::string_view(r->Name) == "ACCTN"; });
     if (subscriberGiven) FillSubscriberNumberNoted(request, env, settings);
+    // The rules may change settings not given (MODE under the hot profile): those go out too.
+    const RuledSettings ruled = ApplyRulesNoted(request, env, settings);
+    settings = ruled.settings;
     if (const auto failures = CheckRecordBeforeWrite(settings); !failures.empty()) {
         PrintError(env, "the settings would fail the checks before writing; nothing was written:");
         for (const std::string& failure : DescribeFailures(failures)) env.err << "  " << failure << "\n";
@@ -156,8 +175,7 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
             env.err << "  (could not be read: " << JoinNames(session->refusedRows()) << ")\n";
         return kExitBadInput;
     }
-
-    settings = StoredLikeTheConfigurator(request, env, settings, rows);
+    AddRowsTheRulesChanged(rows, ruled.corrections);
 
     std::vector<std::string> refused;
     for (const TParamRow* row : rows) {
@@ -188,6 +206,7 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
                        .text("port", session->button().portName)
                        .raw("settings", JsonArray(changes))
                        .raw("refusedSettings", JsonTextArray(refused))
+                       .raw("corrections", CorrectionsJson(ruled.corrections, ruled.given, ruled.settings))
                        .boolean("saved", !request.noSave && !saveRefused)
                        .str()
                 << "\n";

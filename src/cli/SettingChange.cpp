@@ -31,6 +31,25 @@ std::string ChangeJson(const TParamRow& row, const TDeviceSettings& before, cons
         .str();
 }
 
+std::string CorrectionLine(const TRuleChange& change) {
+    return change.Setting + ": " + change.Before + " -> " + change.After + " (" + change.Reason + ")";
+}
+
+std::string CorrectionsJson(const std::vector<TRuleChange>& changes, const TDeviceSettings& before,
+                            const TDeviceSettings& after) {
+    std::vector<std::string> entries;
+    for (const TRuleChange& change : changes) {
+        const TParamRow& row = *FindParam(change.Setting);
+        entries.push_back(JsonObject()
+                              .text("name", change.Setting)
+                              .raw("old", SettingJson(before, row))
+                              .raw("new", SettingJson(after, row))
+                              .text("reason", change.Reason)
+                              .str());
+    }
+    return JsonArray(entries);
+}
+
 void ForEachTakenRow(const production::JobResult& result,
                      const std::function<void(const TParamRow& row, bool beforeWasRead)>& each) {
     for (const std::string& name : result.rowsTaken) {

@@ -7,6 +7,7 @@
 
 #include "controller/ParameterTable.h"
 #include "production/ButtonJob.h"
+#include "settings/SettingsRules.h"
 
 namespace ostrel::cli {
 
@@ -17,6 +18,15 @@ std::string ChangeLine(const TParamRow& row, const TDeviceSettings& before, cons
 // {"name", "old", "new", "changed"}; old and changed are null when the value before was not read.
 std::string ChangeJson(const TParamRow& row, const TDeviceSettings& before, const TDeviceSettings& after,
                        bool beforeWasRead);
+
+// What the settings rules changed before the settings went out:
+// "MODE: voice -> GPRS (the hot profile always uses GPRS)".
+std::string CorrectionLine(const TRuleChange& change);
+
+// [{"name", "old", "new", "reason"}, ...]: old and new as the settings hold them (as in ChangeJson),
+// from the settings before and after the rules.
+std::string CorrectionsJson(const std::vector<TRuleChange>& changes, const TDeviceSettings& before,
+                            const TDeviceSettings& after);
 
 // set on several buttons: each row one button took, in the order given, with whether its value
 // before was read. Its values are in result.settingsBefore and result.settings.

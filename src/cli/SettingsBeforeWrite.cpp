@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "cli/CommandSupport.h"
-#include "cli/SettingsFile.h"
+#include "cli/SettingChange.h"
 #include "cli/SettingValues.h"
-#include "settings/ShownSettings.h"
 
 namespace ostrel::cli {
 
@@ -22,34 +21,58 @@ std::vector<std::string> DescribeFailures(const std::vector<TSettingsFailure>& f
     return lines;
 }
 
-TDeviceSettings StoredLikeTheConfigurator(const CliRequest& request, CliEnvironment& env,
-                                          const TDeviceSettings& settings, const std::vector<const TParamRow*>& rows) {
-    const TDeviceSettings stored = StoredLikeTheForm(settings);
-    for (const TParamRow& row : ParamTable) {
-        if (!rows.empty() && std::find(rows.begin(), rows.end(), &row) == rows.end()) continue;
-        const std::string given = SettingValueText(settings, row);
-        const std::string kept = SettingValueText(stored, row);
-        if (given != kept)
-            PrintNote(request, env,
-                      std::string(row.Name) + ": \"" + given + "\" written as \"" + kept + "\", as the configurator stores it");
+std::vector<TSettingsFailure> FailuresBesides(const std::vector<TSettingsFailure>& failures,
+                                              const std::vector<std::string>& unsettled) {
+    std::vector<TSettingsFailure> kept;
+    for (const TSettingsFailure& failure : failures) {
+        const std::string names = ", " + failure.Settings + ",";
+        const bool concernsUnsettled = std::any_of(unsettled.begin(), unsettled.end(), [&](const std::string& name) {
+            return names.find(", " + name + ",") != std::string::npos;
+        });
+        if (!concernsUnsettled) kept.push_back(failure);
     }
-    return stored;
+    return kept;
 }
 
-std::optional<TDeviceSettings> SettingsToWrite(const CliRequest& request, CliEnvironment& env, const std::string& path) {
+bool IsValueFailure(const TSettingsFailure& failure) {
+    return failure.Check == scValue || failure.Check == scChannels || failure.Check == scWorkProfile;
+}
+
+std::vector<TSettingsFailure> FailuresOfWhatWasRead(const SettingsFileResult& file) {
+    if (!file.readSoFar) return {};
+    TDeviceSettings partial = *file.readSoFar;
+    FillSubscriberNumber(partial);
+    ApplySettingsRules(partial);
+    return FailuresBesides(CheckRecordBeforeWrite(partial), file.unsettled);
+}
+
+RuledSettings ApplyRulesNoted(const CliRequest& request, CliEnvironment& env, const TDeviceSettings& settings) {
+    RuledSettings ruled{settings, settings, {}};
+    ruled.corrections = ApplySettingsRules(ruled.settings);
+    for (const TRuleChange& change : ruled.corrections) PrintNote(request, env, CorrectionLine(change));
+    return ruled;
+}
+
+std::optional<RuledSettings> SettingsToWrite(const CliRequest& request, CliEnvironment& env, const std::string& path) {
     SettingsFileResult file = ReadSettingsInput(path, env.in);
     for (const std::string& error : file.errors) PrintError(env, error);
-    if (!file.settings) return std::nullopt;
+    if (!file.settings) {
+        // The lines that could be read are checked too, so that one pass names every problem.
+        for (const std::string& failure : DescribeFailures(FailuresOfWhatWasRead(file)))
+            PrintError(env, path + ": " + failure);
+        return std::nullopt;
+    }
     for (const std::string& note : file.notes) PrintNote(request, env, note);
 
     TDeviceSettings settings = *file.settings;
     FillSubscriberNumberNoted(request, env, settings);
-    if (const auto failures = CheckRecordBeforeWrite(settings); !failures.empty()) {
+    RuledSettings ruled = ApplyRulesNoted(request, env, settings);
+    if (const auto failures = CheckRecordBeforeWrite(ruled.settings); !failures.empty()) {
         PrintError(env, path + " fails the checks before writing; nothing was written:");
         for (const std::string& failure : DescribeFailures(failures)) env.err << "  " << failure << "\n";
         return std::nullopt;
     }
-    return StoredLikeTheConfigurator(request, env, settings);
+    return ruled;
 }
 
 }  // namespace ostrel::cli

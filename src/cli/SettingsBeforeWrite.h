@@ -1,7 +1,8 @@
 #pragma once
 // What the settings model says before settings go to a button, in the command line's words: the
-// subscriber number's zero fill, the checks (each failure as "NAMES: what is wrong"), and the
-// settings as the configurator would store them, with a note for every value that changes.
+// subscriber number's zero fill, the rules that tie settings together (each change as
+// "NAME: old -> new (why)"), and every problem that stops the write (each as "NAMES: what is
+// wrong"), all of them in one pass.
 
 #include <optional>
 #include <string>
@@ -9,8 +10,10 @@
 
 #include "cli/CliEnvironment.h"
 #include "cli/CommandLine.h"
+#include "cli/SettingsFile.h"
 #include "controller/ParameterTable.h"
 #include "settings/SettingsChecks.h"
+#include "settings/SettingsRules.h"
 
 namespace ostrel::cli {
 
@@ -20,16 +23,31 @@ void FillSubscriberNumberNoted(const CliRequest& request, CliEnvironment& env, T
 // "NAMES: what is wrong" for each failure.
 std::vector<std::string> DescribeFailures(const std::vector<TSettingsFailure>& failures);
 
-// The settings as the configurator stores them after showing them (auto-test periods in the work
-// profile's units, the sound-proof switch as 0 or 1, the port as a number), with a note for each
-// value that changes among rows (all rows when rows is empty).
-TDeviceSettings StoredLikeTheConfigurator(const CliRequest& request, CliEnvironment& env,
-                                          const TDeviceSettings& settings,
-                                          const std::vector<const TParamRow*>& rows = {});
+// The failures that concern none of the settings named (those a file gave no usable value).
+std::vector<TSettingsFailure> FailuresBesides(const std::vector<TSettingsFailure>& failures,
+                                              const std::vector<std::string>& unsettled);
 
-// The settings file as it goes to a button: read, completed (subscriber number), checked, and as
-// the configurator would store it, with errors and notes printed; nullopt when it cannot be
-// written.
-std::optional<TDeviceSettings> SettingsToWrite(const CliRequest& request, CliEnvironment& env, const std::string& path);
+// A value its setting cannot hold (scValue, scChannels, scWorkProfile), as opposed to settings
+// that do not go together (a channel without its phone number, ...).
+bool IsValueFailure(const TSettingsFailure& failure);
+
+// A settings file that could not be read whole: the failures of the values it did give (completed
+// and ruled as for a write), so that one pass names every problem. Empty for other files.
+std::vector<TSettingsFailure> FailuresOfWhatWasRead(const SettingsFileResult& file);
+
+// Settings on their way to a button: as given, and after the rules with what they changed.
+struct RuledSettings {
+    TDeviceSettings given;
+    TDeviceSettings settings;
+    std::vector<TRuleChange> corrections;
+};
+
+// The rules applied to settings, each change printed as a note.
+RuledSettings ApplyRulesNoted(const CliRequest& request, CliEnvironment& env, const TDeviceSettings& settings);
+
+// The settings file as it goes to a button: read, completed (subscriber number), the rules
+// applied with a note for each change, and checked; every problem of the file is printed in one
+// pass, and nullopt returned when it cannot be written.
+std::optional<RuledSettings> SettingsToWrite(const CliRequest& request, CliEnvironment& env, const std::string& path);
 
 }  // namespace ostrel::cli

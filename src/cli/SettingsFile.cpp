@@ -91,7 +91,12 @@ SettingsFileResult SettingsFromBytes(const std::string& bytes, const std::string
         }
         result.errors.push_back(name + ": " + Describe(problem));
     }
-    if (parsed.ok()) result.settings = parsed.settings;
+    if (parsed.ok()) {
+        result.settings = parsed.settings;
+    } else if (parsed.problems.size() <= kMaxReportedProblems) {  // else hardly a settings file
+        result.readSoFar = parsed.settings;
+        result.unsettled = parsed.unsettled;
+    }
     return result;
 }
 

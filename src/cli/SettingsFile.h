@@ -26,6 +26,10 @@ struct SettingsFileResult {
     std::optional<TDeviceSettings> settings;  // set when the file could be used
     std::vector<std::string> errors;          // why not ("line 4: unknown setting \"FOO\"", ...)
     std::vector<std::string> notes;           // corrections made while reading
+    // A text form with problems: the values of its good lines, and the settings it gave no usable
+    // value, so that the other settings can be checked in the same pass.
+    std::optional<TDeviceSettings> readSoFar;
+    std::vector<std::string> unsettled;
 };
 
 // A record file must be exactly 308 bytes: a shorter one would leave settings unset, a longer one

@@ -136,13 +136,18 @@ TextFormResult ParseTextForm(std::string_view text) {
             continue;
         }
         seen = lineNumber;
-        if (const auto why = StoreSettingValue(result.settings, *row, value))
+        if (const auto why = StoreSettingValue(result.settings, *row, value)) {
             problem(std::string(row->Name) + ": " + *why);
+            result.unsettled.emplace_back(row->Name);
+        }
     }
 
     std::string missing;
-    for (std::size_t i = 0; i < kParamCount; ++i)
-        if (seenOnLine[i] == 0) missing += (missing.empty() ? "" : ", ") + std::string(ParamTable[i].Name);
+    for (std::size_t i = 0; i < kParamCount; ++i) {
+        if (seenOnLine[i] != 0) continue;
+        missing += (missing.empty() ? "" : ", ") + std::string(ParamTable[i].Name);
+        result.unsettled.emplace_back(ParamTable[i].Name);
+    }
     if (!missing.empty()) result.problems.push_back({0, "missing settings: " + missing});
     return result;
 }

@@ -33,6 +33,9 @@ std::string FormatTextForm(const TDeviceSettings& settings, std::vector<std::str
 struct TextFormResult {
     TDeviceSettings settings;
     std::vector<TextFormProblem> problems;  // empty: settings holds the text's values
+    // The settings left without a value (one that could not be read, or a missing line): with
+    // problems, settings holds the others' values, so that the checks can look at them too.
+    std::vector<std::string> unsettled;
     bool ok() const { return problems.empty(); }
 };
 

@@ -11,6 +11,7 @@
 #include "cli/Commands.h"
 #include "cli/JobResultJson.h"
 #include "cli/JsonText.h"
+#include "cli/SettingChange.h"
 #include "cli/SettingsBeforeWrite.h"
 #include "cli/SettingsFile.h"
 #include "common/FilePath.h"
@@ -59,13 +60,13 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
         PrintError(env, "station --write needs a settings file, not standard input");
         return kExitBadInput;
     }
-    const std::optional<TDeviceSettings> settings = SettingsToWrite(request, env, request.writeFile);
+    const std::optional<RuledSettings> settings = SettingsToWrite(request, env, request.writeFile);
     if (!settings) return kExitBadInput;
     const production::SettingsFileMark mark{request.writeFile, production::Crc32Text(FileBytes(request.writeFile))};
 
     production::JobPlan plan;
     plan.task = production::JobTask::Write;
-    plan.settings = *settings;
+    plan.settings = settings->settings;
     plan.verify = request.verify;
     plan.update = !request.images.empty();
     CliRequest updating = request;
@@ -133,6 +134,7 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
                                            .number("failed", failed)
                                            .number("exitCode", static_cast<std::uint64_t>(worst))
                                            .str())
+                       .raw("corrections", CorrectionsJson(settings->corrections, settings->given, settings->settings))
                        .str()
                 << "\n";
     else

@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonText.h"
 #include "cli/ProgressReporter.h"
+#include "cli/SettingChange.h"
 #include "cli/SettingValues.h"
 #include "cli/SettingsBeforeWrite.h"
 #include "cli/SettingsFile.h"
@@ -25,12 +26,15 @@ std::vector<std::string> Differences(const TDeviceSettings& written, const TDevi
     return differences;
 }
 
-// --json: what went to which button; a verify that failed is an error instead.
-void PrintWrittenJson(const CliRequest& request, CliEnvironment& env, const ButtonSession& session) {
+// --json: what went to which button, and what the rules changed on the way; a verify that failed is
+// an error instead.
+void PrintWrittenJson(const CliRequest& request, CliEnvironment& env, const ButtonSession& session,
+                      const RuledSettings& ruled) {
     env.out << JsonObject()
                    .text("port", session.button().portName)
                    .text("file", request.operands.front())
                    .boolean("verified", request.verify)
+                   .raw("corrections", CorrectionsJson(ruled.corrections, ruled.given, ruled.settings))
                    .str()
             << "\n"
             << std::flush;
@@ -39,15 +43,16 @@ void PrintWrittenJson(const CliRequest& request, CliEnvironment& env, const Butt
 }  // namespace
 
 int RunWriteCommand(const CliRequest& request, CliEnvironment& env) {
-    const std::optional<TDeviceSettings> checked = SettingsToWrite(request, env, request.operands.front());
+    const std::optional<RuledSettings> checked = SettingsToWrite(request, env, request.operands.front());
     if (!checked) return kExitBadInput;
-    TDeviceSettings settings = *checked;
+    TDeviceSettings settings = checked->settings;
     if (IsBatch(request)) {
         production::JobPlan plan;
         plan.task = production::JobTask::Write;
         plan.settings = settings;
         plan.verify = request.verify;
-        return RunBatch(request, env, plan);
+        return RunBatch(request, env, plan, {},
+                        CorrectionsJson(checked->corrections, checked->given, checked->settings));
     }
 
     int exitCode = kExitDone;
@@ -69,7 +74,7 @@ int RunWriteCommand(const CliRequest& request, CliEnvironment& env) {
     if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
 
     if (!request.verify) {
-        if (request.json) PrintWrittenJson(request, env, *session);
+        if (request.json) PrintWrittenJson(request, env, *session, *checked);
         return kExitDone;
     }
     TDeviceSettings readBack;
@@ -85,7 +90,7 @@ int RunWriteCommand(const CliRequest& request, CliEnvironment& env) {
         return kExitRefused;
     }
     PrintNote(request, env, "verified: the button holds the file's settings");
-    if (request.json) PrintWrittenJson(request, env, *session);
+    if (request.json) PrintWrittenJson(request, env, *session, *checked);
     return kExitDone;
 }
 

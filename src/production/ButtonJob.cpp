@@ -269,7 +269,7 @@ void ButtonJob::runTask() {
                 if (outcome != Outcome::Done && outcome != Outcome::Refused) return finish(outcome);
                 result_.settingsBefore = plan_.settings;
                 result_.unreadRows = conversation_->refusedRows();
-                if (const std::string why = plan_.prepareSet(plan_.settings); !why.empty()) {
+                if (const std::string why = plan_.prepareSet(plan_.settings, plan_.rows, result_.notes); !why.empty()) {
                     result_.checksFailed = true;
                     result_.reason = why;
                     return finish(Outcome::Refused);

@@ -33,10 +33,13 @@ struct JobPlan {
     std::vector<std::string> rows;   // Set: the rows to write, in order
     bool verify = false;             // Write: read back and compare
     bool save = true;                // Set: "save" after the rows
-    // Set: called with the button's current settings (rows it refused to tell left as read); puts
-    // the rows' values in and checks the whole record. Returns why it must not be written (empty:
-    // go on). Without it the rows go out from settings as they are.
-    std::function<std::string(TDeviceSettings& record)> prepareSet;
+    // Set: called with the button's current settings (rows it refused to tell left as read), the
+    // rows and the result's notes; puts the rows' values in, may add rows that must go out with them
+    // (and say why in a note) and checks the whole record. Returns why it must not be written
+    // (empty: go on). Without it the rows go out from settings as they are.
+    std::function<std::string(TDeviceSettings& record, std::vector<std::string>& rows,
+                              std::vector<std::string>& notes)>
+        prepareSet;
     // A firmware update before the task. With a backup saver the settings are read and stored
     // first, and read again after the update; restore writes the backup back (and verifies it)
     // when they differ.

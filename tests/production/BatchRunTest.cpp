@@ -80,7 +80,7 @@ TEST(BatchRunTest, SetChecksEachButtonsWholeConfigurationAndGoesOnPastARefusedRo
     JobPlan plan = PlanFor(JobTask::Set);
     plan.rows = {"PINGT", "KEYTM"};
     std::vector<std::string> seenApn;
-    plan.prepareSet = [&seenApn](TDeviceSettings& record) {
+    plan.prepareSet = [&seenApn](TDeviceSettings& record, std::vector<std::string>&, std::vector<std::string>&) {
         seenApn.push_back(record.text(Row("APNN1")));
         record.setNumber(Row("PINGT"), 50);
         record.setNumber(Row("KEYTM"), 4);
@@ -94,7 +94,7 @@ TEST(BatchRunTest, SetChecksEachButtonsWholeConfigurationAndGoesOnPastARefusedRo
     EXPECT_EQ(results[1].refusedRows, std::vector<std::string>{"PINGT"});
     EXPECT_EQ(rig.buttons().button(1).settings().stored().number(Row("KEYTM")), 4u);  // written and saved
 
-    plan.prepareSet = [](TDeviceSettings&) { return std::string("MODE: no channel"); };
+    plan.prepareSet = [](TDeviceSettings&, std::vector<std::string>&, std::vector<std::string>&) { return std::string("MODE: no channel"); };
     for (const JobResult& r : rig.run(plan)) {
         EXPECT_TRUE(r.checksFailed);
         EXPECT_EQ(r.reason, "MODE: no channel");

@@ -153,6 +153,26 @@ TEST(BatchCommandTest, SetChecksEveryButtonsConfigurationBeforeWriting) {
         EXPECT_NE(rig.buttons().button(i).settings().stored().text(*FindParam("MODE")), "C");
 }
 
+// The settings rules per button: each one's own configuration decides what they change, and the
+// rows they change go out with the named ones.
+TEST(BatchCommandTest, SetOnEveryButtonAppliesTheRulesToEachOne) {
+    ManyButtonsRig rig(2);
+    TDeviceSettings gprsMain = Configuration();
+    gprsMain.setText(*FindParam("MODE"), "GC");
+    gprsMain.setText(*FindParam("TNCSD1"), "+7000");
+    rig.buttons().button(1).settings().load(gprsMain);
+    ASSERT_EQ(rig.run({"set", "--all", "PWRPF=1"}), kExitDone) << rig.out() << rig.err();
+    EXPECT_EQ(rig.buttons().button(0).settings().stored().text(*FindParam("MODE")), "G");
+    EXPECT_EQ(rig.buttons().button(1).settings().stored().text(*FindParam("MODE")), "GC");
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(rig.buttons().button(i).settings().stored().number(*FindParam("ATEST1")), 1800u);
+    EXPECT_TRUE(Has(rig.out(), "/dev/ttyACM0: MODE: \"VG\" -> \"G\"\n")) << rig.out();
+    EXPECT_FALSE(Has(rig.out(), "/dev/ttyACM1: MODE")) << rig.out();
+    EXPECT_TRUE(Has(rig.err(), "/dev/ttyACM0: MODE: voice, reserve GPRS -> GPRS (the hot profile always uses GPRS)"))
+        << rig.err();
+    EXPECT_TRUE(Has(rig.err(), "/dev/ttyACM1: ATEST1: 86400 -> 1800 (")) << rig.err();
+}
+
 TEST(BatchCommandTest, UpdateAllKeepsBackupsAndRestores) {
     sim::SimOptions resetting;
     resetting.resetSettingsOnUpdate = true;
@@ -214,7 +234,7 @@ TEST(BatchCommandTest, StationServesArrivalsAndSummarisesOnCtrlC) {
             << documents[i];
         EXPECT_TRUE(Has(documents[i], "},\"reportError\":\"") && Has(documents[i], "missing/r.csv")) << documents[i];
     }
-    EXPECT_EQ(documents[2], "{\"summary\":{\"served\":2,\"ok\":2,\"failed\":0,\"exitCode\":0}}");
+    EXPECT_EQ(documents[2], "{\"summary\":{\"served\":2,\"ok\":2,\"failed\":0,\"exitCode\":0},\"corrections\":[]}");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/SettingsFile.h"
 #include "cli/SettingsTextForm.h"
+#include "settings/SettingLimits.h"
 
 using namespace ostrel;
 using namespace ostrel::cli;
@@ -23,7 +24,19 @@ std::string RecordBytes() {
         if (row.Kind == pkString)
             std::fill(bytes.begin() + static_cast<long>(row.Offset + row.Size / 2),
                       bytes.begin() + static_cast<long>(row.Offset + row.Size), '\0');
-    return bytes;
+    // Values their settings can hold and the rules keep, where a setting has a range or choices.
+    TDeviceSettings settings;
+    std::copy(bytes.begin(), bytes.end(), settings.bytes.begin());
+    for (const TParamRow& row : ParamTable)
+        if (const TNumberLimits* limits = FindNumberLimits(row.Name); limits != nullptr && row.Kind != pkString)
+            settings.setNumber(row, static_cast<std::uint32_t>(limits->Maximum));
+    settings.setText(*FindParam("PORT1"), "4096");
+    settings.setText(*FindParam("MODE"), "CV");
+    settings.setNumber(*FindParam("PWRPF"), 3);
+    settings.setNumber(*FindParam("ATEST1"), 2 * 86400);
+    settings.setNumber(*FindParam("ATEST2"), 2 * 86400);
+    settings.setNumber(*FindParam("BPAL"), 1);
+    return std::string(settings.bytes.begin(), settings.bytes.end());
 }
 
 TEST(ConfCommand, ConvertRoundTripKeepsEveryByteIncludingTheUnnamedOnes) {

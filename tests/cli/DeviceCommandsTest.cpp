@@ -18,6 +18,7 @@
 #include "cli/SameSettings.h"
 #include "cli/SettingsFile.h"
 #include "settings/AutoTestPeriods.h"
+#include "settings/SettingLimits.h"
 #include "settings/SettingsChecks.h"
 #include "cli/SettingsTextForm.h"
 #include "common/Cp1251.h"
@@ -44,6 +45,11 @@ TDeviceSettings OtherSettings() {
             s.setText(row, std::string(row.Size - 1, static_cast<char>('a' + row.Offset % 26)));
         else
             s.setNumber(row, static_cast<std::uint32_t>(row.Offset % 200 + 1));
+        // A number with a range of its own at the end of it that the button does not hold now.
+        if (const TNumberLimits* limits = FindNumberLimits(row.Name); limits != nullptr && row.Kind != pkString) {
+            const bool atMaximum = s.number(row) == static_cast<std::uint32_t>(limits->Maximum);
+            s.setNumber(row, static_cast<std::uint32_t>(atMaximum ? limits->Minimum : limits->Maximum));
+        }
     }
     s.setText(Row("ACCTN"), "4321");
     s.setText(Row("MODE"), "CV");
@@ -286,10 +292,10 @@ TEST(JsonOutput, WriteSaysWhatWentWhereAndAFailureIsAnErrorOnly) {
     const std::string file = cli.file("w.tkconf");
     ASSERT_EQ(WriteSettingsFile(file, OtherSettings()), "");
     ASSERT_EQ(cli.run({"write", file, "--json"}), kExitDone) << cli.err();
-    EXPECT_EQ(cli.out(), "{\"port\":\"" + port + "\",\"file\":" + JsonString(file) + ",\"verified\":false}\n");
+    EXPECT_EQ(cli.out(), "{\"port\":\"" + port + "\",\"file\":" + JsonString(file) + ",\"verified\":false,\"corrections\":[]}\n");
     EXPECT_EQ(cli.err(), "");  // no progress
     ASSERT_EQ(cli.run({"write", file, "--verify", "--json"}), kExitDone) << cli.err();
-    EXPECT_TRUE(Has(cli.out(), "\"verified\":true}")) << cli.out();
+    EXPECT_TRUE(Has(cli.out(), "\"verified\":true,")) << cli.out();
 
     EXPECT_EQ(cli.run({"write", cli.file("missing.tkconf"), "--json"}), kExitBadInput);
     EXPECT_EQ(cli.out(), "");
@@ -306,11 +312,12 @@ TEST(JsonOutput, SetGivesEachSettingBeforeAndAfterAndWhatTheButtonRefused) {
     EXPECT_EQ(cli.out(), "{\"port\":\"" + port + "\",\"settings\":[" +
                              "{\"name\":\"BPAL\",\"old\":" + bpal + ",\"new\":" + bpal + ",\"changed\":false}," +
                              "{\"name\":\"APNN1\",\"old\":" + JsonString(Cp1251ToUtf8(sim::defaultSettings().text(Row("APNN1")))) +
-                             ",\"new\":\"точка\",\"changed\":true}],\"refusedSettings\":[\"KEYTM\"],\"saved\":true}\n");
+                             ",\"new\":\"точка\",\"changed\":true}],\"refusedSettings\":[\"KEYTM\"],\"corrections\":[],\"saved\":true}\n");
     EXPECT_EQ(cli.err(), "{\"error\":\"the button refused: KEYTM\",\"exitCode\":1}\n");
 
     ASSERT_EQ(cli.run({"set", "KEYTM=3", "--no-save", "--json"}), kExitRefused);
-    EXPECT_TRUE(Has(cli.out(), "\"settings\":[],\"refusedSettings\":[\"KEYTM\"],\"saved\":false}")) << cli.out();
+    EXPECT_TRUE(Has(cli.out(), "\"settings\":[],\"refusedSettings\":[\"KEYTM\"],\"corrections\":[],\"saved\":false}"))
+        << cli.out();
 
     // A value the button would not tell but took: old and changed are unknown.
     sim::SimOptions unreadable;
@@ -421,23 +428,78 @@ TEST(WriteCommand, RefusesWhatTheSettingsModelRefuses) {
     EXPECT_TRUE(cli.button().linesReceived().empty());
 }
 
-// What the configurator would store after opening the file is what goes to the button.
-TEST(WriteCommand, WritesTheSettingsAsTheConfiguratorStoresThem) {
+// The settings rules apply on the way to the button, each change said, as with every command.
+TEST(WriteCommand, WritesTheSettingsAsTheRulesHaveThem) {
     CliRig cli;
-    TDeviceSettings settings = OtherSettings();
-    settings.setText(Row("MODE"), "G");
-    settings.setNumber(Row("PWRPF"), 1);     // hot: the main period is at least 30 s
+    TDeviceSettings settings = OtherSettings();  // CSD main channel, voice reserve
+    settings.setNumber(Row("PWRPF"), 1);     // hot: GPRS is the main channel, the main period 30 s to 30 min
     settings.setNumber(Row("ATEST1"), 10);
     settings.setNumber(Row("ATEST2"), 90);   // the reserve period in whole minutes
-    settings.setNumber(Row("BPAL"), 2);      // shown unchecked
+    settings.setText(Row("PORT1"), "+4096");
     ASSERT_EQ(WriteSettingsFile(cli.file("w.tkconf"), settings), "");
     ASSERT_EQ(cli.run({"write", cli.file("w.tkconf"), "--verify"}), kExitDone) << cli.err();
     const TDeviceSettings& stored = cli.button().settings().stored();
+    EXPECT_EQ(stored.text(Row("MODE")), "GV");
     EXPECT_EQ(stored.number(Row("ATEST1")), 30u);
     EXPECT_EQ(stored.number(Row("ATEST2")), 60u);
-    EXPECT_EQ(stored.number(Row("BPAL")), 0u);
-    EXPECT_TRUE(Has(cli.err(), "ATEST1: \"10\" written as \"30\"")) << cli.err();
-    EXPECT_TRUE(Has(cli.err(), "BPAL: \"2\" written as \"0\"")) << cli.err();
+    EXPECT_EQ(stored.text(Row("PORT1")), "4096");
+    EXPECT_TRUE(Has(cli.err(), "MODE: CSD, reserve voice -> GPRS, reserve voice (the hot profile always uses GPRS)"))
+        << cli.err();
+    EXPECT_TRUE(Has(cli.err(), "ATEST1: 10 -> 30 (the hot profile's main auto-test")) << cli.err();
+    EXPECT_TRUE(Has(cli.err(), "ATEST2: 90 -> 60 (")) << cli.err();
+    EXPECT_TRUE(Has(cli.err(), "PORT1: \"+4096\" -> \"4096\" (")) << cli.err();
+
+    ASSERT_EQ(cli.run({"write", cli.file("w.tkconf"), "--json"}), kExitDone) << cli.err();
+    EXPECT_TRUE(Has(cli.out(), "\"corrections\":[{\"name\":\"PORT1\",\"old\":\"+4096\",\"new\":\"4096\",\"reason\":"))
+        << cli.out();
+    EXPECT_TRUE(Has(cli.out(), "{\"name\":\"MODE\",\"old\":\"CV\",\"new\":\"GV\",\"reason\":\"the hot profile always uses GPRS\"}"))
+        << cli.out();
+    EXPECT_TRUE(JsonCheck::IsDocument(cli.out())) << cli.out();
+}
+
+// A value its setting cannot hold is no longer written as something else: every one of them is
+// named at once, and nothing reaches the button.
+TEST(WriteCommand, ValuesTheSettingsCannotHoldAreAllNamedAndNothingIsWritten) {
+    CliRig cli;
+    TDeviceSettings settings = OtherSettings();
+    settings.setText(Row("PORT1"), "5O5O");
+    settings.setNumber(Row("BPAL"), 2);
+    settings.setNumber(Row("KEYTM"), 9);
+    settings.setText(Row("ACCTN"), "0000");
+    ASSERT_EQ(WriteSettingsFile(cli.file("w.tkconf"), settings), "");
+    settings.setText(Row("PORT1"), "70000");
+    ASSERT_EQ(WriteSettingsFile(cli.file("w.txt"), settings), "");
+    for (const char* name : {"w.tkconf", "w.txt"}) {
+        EXPECT_EQ(cli.run({"write", cli.file(name), "--verify"}), kExitBadInput) << name;
+        for (const char* named : {"ACCTN: ", "PORT1: ", "KEYTM: 9 is out of range 1..5", "BPAL: 2 is neither 0 (off) nor 1 (on)"})
+            EXPECT_TRUE(Has(cli.err(), named)) << name << ": " << named << "\n" << cli.err();
+    }
+    EXPECT_TRUE(Has(cli.err(), "\"70000\" is out of range 1..65535")) << cli.err();
+    EXPECT_TRUE(cli.button().linesReceived().empty());
+}
+
+// A text form with mistakes of both kinds, lines that cannot be read and values that cannot be
+// held, names all of them in one pass.
+TEST(WriteCommand, EveryProblemOfATextFormIsNamedInOnePass) {
+    CliRig cli;
+    std::string text = FormatTextForm(OtherSettings());
+    auto replace = [&text](const std::string& line, const std::string& by) {
+        const std::size_t at = text.find("\n" + line + "=");
+        ASSERT_NE(at, std::string::npos) << line;
+        text.replace(at + 1, text.find('\n', at + 1) - at - 1, by);
+    };
+    replace("KEYTM", "KEYTM=x");      // not a number
+    replace("BPGSM", "BPGSX=1");      // unknown, and BPGSM missing
+    replace("PORT1", "PORT1=5O5O");   // no port
+    replace("BPAL", "BPAL=2");        // no choice
+    replace("ACCTN", "ACCTN=0000");   // fails the checks before writing
+    replace("HANDT", "HANDT=99");     // out of range
+    WriteFile(cli.file("six.txt"), text);
+    EXPECT_EQ(cli.run({"write", cli.file("six.txt")}), kExitBadInput);
+    for (const char* named : {"KEYTM: \"x\" is not a decimal number", "unknown setting \"BPGSX\"", "missing settings: BPGSM",
+                              "PORT1: \"5O5O\"", "BPAL: 2", "ACCTN: ", "HANDT: 99"})
+        EXPECT_TRUE(Has(cli.err(), named)) << named << "\n" << cli.err();
+    EXPECT_TRUE(cli.button().linesReceived().empty());
 }
 
 TEST(GetCommand, PrintsTheNamedValuesInTheOrderAsked) {
@@ -460,25 +522,25 @@ TEST(GetCommand, ARefusedSettingIsNamedAndTheOthersArePrinted) {
 
 TEST(SetCommand, ChangesAndStoresOnlyTheNamedSettings) {
     CliRig cli;
-    ASSERT_EQ(cli.run({"set", "KEYTM=7", "apnn1=точка доступа"}), kExitDone) << cli.err();
+    ASSERT_EQ(cli.run({"set", "KEYTM=5", "apnn1=точка доступа"}), kExitDone) << cli.err();
     const TDeviceSettings& stored = cli.button().settings().stored();
-    EXPECT_EQ(stored.number(Row("KEYTM")), 7u);
+    EXPECT_EQ(stored.number(Row("KEYTM")), 5u);
     EXPECT_EQ(Cp1251ToUtf8(stored.text(Row("APNN1"))), "точка доступа");
     EXPECT_EQ(cli.button().linesReceived().back(), "save");
     // One line per setting: what it was and what it is now.
     const TDeviceSettings defaults = sim::defaultSettings();
-    EXPECT_EQ(cli.out(), "KEYTM: " + std::to_string(defaults.number(Row("KEYTM"))) + " -> 7\n" +
+    EXPECT_EQ(cli.out(), "KEYTM: " + std::to_string(defaults.number(Row("KEYTM"))) + " -> 5\n" +
                              "APNN1: \"" + Cp1251ToUtf8(defaults.text(Row("APNN1"))) + "\" -> \"точка доступа\"\n");
     EXPECT_EQ(cli.run({"get", "APNN1"}), kExitDone);
     EXPECT_EQ(cli.out(), "APNN1=точка доступа\n");
-    ASSERT_EQ(cli.run({"set", "KEYTM=7", "APNN1=x"}), kExitDone) << cli.err();
-    EXPECT_EQ(cli.out(), "KEYTM: unchanged (7)\nAPNN1: \"точка доступа\" -> \"x\"\n");
+    ASSERT_EQ(cli.run({"set", "KEYTM=5", "APNN1=x"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out(), "KEYTM: unchanged (5)\nAPNN1: \"точка доступа\" -> \"x\"\n");
 }
 
 TEST(SetCommand, NoSaveLeavesTheStoredSettingsAlone) {
     CliRig cli;
-    ASSERT_EQ(cli.run({"set", "KEYTM=9", "--no-save"}), kExitDone) << cli.err();
-    EXPECT_EQ(cli.button().settings().pending().number(Row("KEYTM")), 9u);
+    ASSERT_EQ(cli.run({"set", "KEYTM=4", "--no-save"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.button().settings().pending().number(Row("KEYTM")), 4u);
     EXPECT_EQ(cli.button().settings().stored().number(Row("KEYTM")), sim::defaultSettings().number(Row("KEYTM")));
     for (const std::string& line : cli.button().linesReceived()) EXPECT_NE(line, "save");
 }
@@ -495,7 +557,14 @@ TEST(SetCommand, BadAssignmentsAndFailedChecksAreRefusedBeforeWriting) {
                           Case{{"set", "KEYTM"}, kExitBadInput, "expected NAME=VALUE"},
                           Case{{"set", "KEYTM=1", "keytm=2"}, kExitBadInput, "given twice"},
                           Case{{"set", "ACCTN=0"}, kExitBadInput, "ACCTN"},
-                          Case{{"set", "MODE=C", "TNCSD1="}, kExitBadInput, "TNCSD1, TNCSD2"}}) {
+                          Case{{"set", "MODE=C", "TNCSD1="}, kExitBadInput, "TNCSD1, TNCSD2"},
+                          // Values the settings cannot hold, once written as 0 or as they came.
+                          Case{{"set", "PORT1=5O5O"}, kExitBadInput, "PORT1: \"5O5O\" is not a port number (1..65535)"},
+                          Case{{"set", "PORT1=70000"}, kExitBadInput, "PORT1: \"70000\" is out of range 1..65535"},
+                          Case{{"set", "BPAL=2"}, kExitBadInput, "BPAL: 2 is neither 0 (off) nor 1 (on)"},
+                          Case{{"set", "KEYTM=9"}, kExitBadInput, "KEYTM: 9 is out of range 1..5"},
+                          Case{{"set", "PWRPF=4"}, kExitBadInput, "PWRPF: the work profile must be"},
+                          Case{{"set", "MODE=VV"}, kExitBadInput, "MODE: \"VV\" is not a main channel"}}) {
         EXPECT_EQ(cli.run(c.args), c.exitCode) << c.args[1];
         EXPECT_TRUE(Has(cli.err(), c.message)) << c.args[1] << ": " << cli.err();
     }
@@ -503,6 +572,34 @@ TEST(SetCommand, BadAssignmentsAndFailedChecksAreRefusedBeforeWriting) {
     // With the CSD number in the same command the channel is allowed.
     EXPECT_EQ(cli.run({"set", "MODE=C", "TNCSD1=", "TNCSD2=+7000"}), kExitDone) << cli.err();
     EXPECT_EQ(cli.button().settings().stored().text(Row("MODE")), "C");
+}
+
+TEST(SetCommand, EveryBadAssignmentIsNamedInOnePass) {
+    CliRig cli;
+    EXPECT_EQ(cli.run({"set", "PORT1=5O5O", "BPAL=2", "NOPE=1", "KEYTM", "HANDT=99"}), kExitBadInput);
+    for (const char* named : {"PORT1: \"5O5O\"", "BPAL: 2", "unknown setting \"NOPE\"", "found \"KEYTM\"", "HANDT: 99"})
+        EXPECT_TRUE(Has(cli.err(), named)) << named << "\n" << cli.err();
+    EXPECT_TRUE(cli.button().linesReceived().empty());
+}
+
+// The button is warm with voice as main channel and a day's periods: the hot profile makes GPRS the
+// main channel and brings the main period into its frame; both go out with PWRPF.
+TEST(SetCommand, TheHotProfileBringsItsRulesAlong) {
+    CliRig cli;
+    ASSERT_EQ(cli.run({"set", "PWRPF=1"}), kExitDone) << cli.err();
+    const TDeviceSettings& stored = cli.button().settings().stored();
+    EXPECT_EQ(stored.number(Row("PWRPF")), 1u);
+    EXPECT_EQ(stored.text(Row("MODE")), "G");
+    EXPECT_EQ(stored.number(Row("ATEST1")), 1800u);
+    EXPECT_EQ(stored.number(Row("ATEST2")), 86400u);  // a day fits the hot reserve's 48 hours
+    EXPECT_EQ(cli.out(), "PWRPF: 2 -> 1\nMODE: \"VG\" -> \"G\"\nATEST1: 86400 -> 1800\n");
+    EXPECT_TRUE(Has(cli.err(), "MODE: voice, reserve GPRS -> GPRS (the hot profile always uses GPRS)")) << cli.err();
+    EXPECT_TRUE(Has(cli.err(), "ATEST1: 86400 -> 1800 (the hot profile's main auto-test is always on, from 30 s to 30 min)"))
+        << cli.err();
+
+    ASSERT_EQ(cli.run({"set", "ATEST1=5", "--json"}), kExitDone) << cli.err();
+    EXPECT_TRUE(Has(cli.out(), "\"corrections\":[{\"name\":\"ATEST1\",\"old\":5,\"new\":30,\"reason\":")) << cli.out();
+    EXPECT_EQ(cli.button().settings().stored().number(Row("ATEST1")), 30u);
 }
 
 TEST(SetCommand, ARefusedSettingIsNamedAndTheOthersAreStored) {

@@ -15,6 +15,7 @@
 #include "cli/ProgramProcesses.h"
 #include "cli/SameSettings.h"
 #include "cli/SettingsFile.h"
+#include "cli/SettingsTextForm.h"
 #include "common/Cp1251.h"
 #include "controller/ControllerTimings.h"
 #include "platform/LinePacket.h"
@@ -48,6 +49,7 @@ TDeviceSettings Configuration() {
     s.setText(*FindParam("TCMN1"), "hidden row");
     s.setNumber(*FindParam("AXLMD"), 5);
     s.setNumber(*FindParam("PWRPF"), 1);
+    s.setNumber(*FindParam("ATEST1"), 600);
     s.setNumber(*FindParam("ATEST2"), 3600);
     for (std::size_t i = 0; i < kUnnamedGapSize; ++i) s.bytes[kUnnamedGapOffset + i] = static_cast<std::uint8_t>(i + 1);
     return s;
@@ -97,11 +99,94 @@ TEST_F(OstrelProgram, WriteVerifyReadAndConvertRoundTrips) {
 TEST_F(OstrelProgram, GetAndSetSingleSettings) {
     SimProcess sim(registry, {});
     ASSERT_TRUE(sim.started());
-    const ProgramRun set = RunOstrel(registry, {"set", "KEYTM=9", "GPRSU=оператор"});
+    const ProgramRun set = RunOstrel(registry, {"set", "KEYTM=5", "GPRSU=оператор"});
     ASSERT_EQ(set.exitCode, kExitDone) << set.err;
     const ProgramRun get = RunOstrel(registry, {"get", "keytm", "GPRSU"});
     ASSERT_EQ(get.exitCode, kExitDone) << get.err;
-    EXPECT_EQ(get.out, "KEYTM=9\nGPRSU=оператор\n");
+    EXPECT_EQ(get.out, "KEYTM=5\nGPRSU=оператор\n");
+}
+
+// The text form as an older ostrel wrote it: no line for the unnamed bytes, no comments, CR LF.
+std::string OlderTextForm(const TDeviceSettings& settings) {
+    std::string text;
+    for (const TParamRow& row : ParamTable) text += SettingLine(settings, row) + "\r\n";
+    return text;
+}
+
+// Hot profile with a voice main channel and periods out of the hot frame, as a configuration from
+// before the rules reached the command line could hold it.
+TDeviceSettings HotWithVoice() {
+    TDeviceSettings s = sim::defaultSettings();  // warm, voice main channel, GPRS reserve
+    s.setNumber(*FindParam("PWRPF"), 1);
+    s.setNumber(*FindParam("ATEST1"), 86400);
+    s.setNumber(*FindParam("ATEST2"), 1800);  // half an hour: the hot frame keeps it
+    return s;
+}
+
+TDeviceSettings WithImpossibleValues() {
+    TDeviceSettings s = sim::defaultSettings();
+    s.setText(*FindParam("PORT1"), "5O5O");
+    s.setNumber(*FindParam("BPAL"), 2);
+    return s;
+}
+
+// Where users meet the settings rules and the values a setting cannot hold: set, write and conf
+// convert, each through the real program against the simulated button; one table.
+TEST_F(OstrelProgram, SettingsRulesAndImpossibleValuesThroughEveryCommand) {
+    const std::string state = (dir / "button.state").string();
+    SimProcess sim(registry, {"--state", state});
+    ASSERT_TRUE(sim.started());
+    const std::string hotText = (dir / "hot.txt").string();
+    const std::string hotRecord = (dir / "hot.tkconf").string();
+    const std::string impossibleText = (dir / "impossible.txt").string();
+    const std::string impossibleRecord = (dir / "impossible.tkconf").string();
+    WriteFile(hotText, OlderTextForm(HotWithVoice()));
+    ASSERT_EQ(WriteSettingsFile(hotRecord, HotWithVoice()), "");
+    std::string impossible = OlderTextForm(WithImpossibleValues());
+    impossible.replace(impossible.find("PORT1="), 0, "PORT2=1\r\n");  // and a line that cannot be read
+    WriteFile(impossibleText, impossible);
+    ASSERT_EQ(WriteSettingsFile(impossibleRecord, WithImpossibleValues()), "");
+    const std::string out = (dir / "out.txt").string();
+
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        int exitCode;
+        std::vector<std::string> said;  // on the error stream (notes and errors)
+        std::vector<std::pair<const char*, std::string>> stored;  // on the button afterwards
+    };
+    const std::string noteMode = "MODE: voice, reserve GPRS -> GPRS (the hot profile always uses GPRS)";
+    const std::string noteMain = "ATEST1: 86400 -> 1800 (the hot profile's main auto-test is always on, from 30 s to 30 min)";
+    const std::vector<Case> cases = {
+        {"set a port with a letter O", {"set", "PORT1=5O5O"}, kExitBadInput, {"PORT1: \"5O5O\" is not a port number"}, {{"PORT1", "5050"}}},
+        {"set a port beyond 65535", {"set", "PORT1=70000"}, kExitBadInput, {"PORT1: \"70000\" is out of range 1..65535"}, {{"PORT1", "5050"}}},
+        {"set every mistake at once", {"set", "BPAL=2", "KEYTM=9", "PORT1=x"}, kExitBadInput,
+         {"BPAL: 2 is neither 0 (off) nor 1 (on)", "KEYTM: 9 is out of range 1..5", "PORT1: \"x\""}, {{"BPAL", "1"}}},
+        {"write impossible values from a record", {"write", impossibleRecord, "--verify"}, kExitBadInput,
+         {"PORT1: \"5O5O\"", "BPAL: 2"}, {{"PORT1", "5050"}, {"BPAL", "1"}}},
+        {"write impossible values and a bad line from a text form in one pass", {"write", impossibleText}, kExitBadInput,
+         {"unknown setting \"PORT2\"", "PORT1: \"5O5O\"", "BPAL: 2"}, {{"BPAL", "1"}}},
+        {"convert impossible values", {"conf", "convert", impossibleRecord, out}, kExitBadInput, {"PORT1: \"5O5O\"", "BPAL: 2"}, {}},
+        {"convert an older hot record", {"conf", "convert", hotRecord, out}, kExitDone, {noteMode, noteMain}, {}},
+        {"write an older hot text form", {"write", hotText, "--verify"}, kExitDone, {noteMode, noteMain, "verified"},
+         {{"PWRPF", "1"}, {"MODE", "G"}, {"ATEST1", "1800"}, {"ATEST2", "1800"}}},
+        {"set the warm profile back: its frame counts whole hours", {"set", "PWRPF=2", "MODE=VG"}, kExitDone,
+         {"ATEST1: 1800 -> 3600 (the warm profile's"},
+         {{"PWRPF", "2"}, {"MODE", "VG"}, {"ATEST1", "3600"}, {"ATEST2", "3600"}}},
+        {"set the hot profile on a voice button", {"set", "PWRPF=1"}, kExitDone, {noteMode, "ATEST1: 3600 -> 1800"},
+         {{"MODE", "G"}, {"ATEST1", "1800"}}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        const ProgramRun run = RunOstrel(registry, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.label << "\n" << run.err;
+        for (const std::string& said : c.said) EXPECT_TRUE(Has(run.err, said)) << c.label << ": " << said << "\n" << run.err;
+        if (c.exitCode == kExitBadInput) EXPECT_FALSE(std::filesystem::exists(out)) << c.label;
+        for (const auto& [name, value] : c.stored) {
+            const ProgramRun get = RunOstrel(registry, {"get", name});
+            EXPECT_EQ(get.out, std::string(name) + "=" + value + "\n") << c.label;
+        }
+    }
 }
 
 TEST_F(OstrelProgram, RefusedRowsAreNamedWithExitCodeOne) {

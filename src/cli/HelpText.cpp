@@ -64,9 +64,12 @@ const std::map<std::string, std::string>& Helps() {
         {"write",
          "Usage: ostrel write [--port P]... [--all] FILE [--verify]\n"
          "Writes a .tkconf or text-form settings file to the button, all 39 settings, then\n"
-         "makes the button store them. The file is checked first (subscriber number, phone\n"
-         "numbers and server address for the chosen channels, MODE and PWRPF); nothing is\n"
-         "written when a check fails. --verify reads everything back and compares.\n"
+         "makes the button store them. The file is checked first (every value within its\n"
+         "setting's range or choices; subscriber number, phone numbers and server address\n"
+         "for the chosen channels); every problem is named and nothing is written when one\n"
+         "fails (exit code 2). The settings rules apply on the way (hot profile: GPRS as\n"
+         "main channel; auto-test periods in the profile's frame), each change said in a\n"
+         "note. --verify reads everything back and compares.\n"
          "With several buttons all are written at once, and a table ends the run.\n"},
         {"get",
          "Usage: ostrel get [--port P] NAME...\n"
@@ -74,13 +77,17 @@ const std::map<std::string, std::string>& Helps() {
         {"set",
          "Usage: ostrel set [--port P]... [--all] NAME=VALUE... [--no-save]\n"
          "Changes the named settings and makes the button store them (not with --no-save:\n"
-         "then the button keeps them only until it restarts). The changed settings must\n"
-         "pass the same checks as write, on each button with its own other settings.\n"},
+         "then the button keeps them only until it restarts). A value its setting cannot\n"
+         "hold is refused before the button is asked (exit code 2). The changed settings\n"
+         "must pass the same checks and go through the same rules as write, on each button\n"
+         "with its own other settings; settings the rules change go out too.\n"},
         {"conf",
          "Usage: ostrel conf show FILE\n"
          "       ostrel conf convert IN OUT\n"
          "Prints a settings file as text, or converts between the .tkconf record and the\n"
-         "text form (by the names' extensions). No button is needed.\n"},
+         "text form (by the names' extensions). No button is needed. show prints the file\n"
+         "as it is; convert applies the settings rules (each change said in a note) and\n"
+         "refuses a value its setting cannot hold (exit code 2).\n"},
         {"update",
          "Usage: ostrel update [--port P]... [--all] [--images DIR] [--ignore-hw-version] [--yes]\n"
          "                     [--if-newer] [--restore | --no-backup]\n"

@@ -40,6 +40,8 @@ struct TShownSettings {
 // profile's units hold them (StoredAutoTestPeriods), the sound-proof switch as 1 or 0, the port as
 // the number shown, texts without what follows their end mark. Meant for a record that passes
 // CheckRecordBeforeWrite; an unknown channel or work profile the form would replace by its own.
+// (The commands apply ApplySettingsRules instead, which also fixes the hot profile's main channel
+// and its longest periods, and leaves a value the checks must name as it is.)
 TDeviceSettings StoredLikeTheForm(const TDeviceSettings& settings);
 
 // Whether the form has a control for the setting (33 of the 39 settings).

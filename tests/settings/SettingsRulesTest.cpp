@@ -64,6 +64,9 @@ TEST_P(SettingsRulesTest, RulesLeaveTheRecordAsTheProfileHoldsItAndSayWhatTheyCh
         EXPECT_FALSE(change.Reason.empty()) << change.Setting;
     }
     EXPECT_EQ(lines, c.lines);
+    const TDeviceSettings ruled = s;
+    EXPECT_TRUE(ApplySettingsRules(s).empty()) << "the rules' result is what they leave alone";
+    EXPECT_EQ(s, ruled);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -54,7 +54,7 @@ TEST(ShownSettings, ValuesTheFormCannotShowComeBackAsItShowsThem)
     EXPECT_TRUE(IsShownSetting("ACCTN"));
 }
 
-// What `ostrel write` stores is what the configurator stores after opening the same record.
+// What the configurator stores after opening a record.
 TEST(ShownSettings, StoredLikeTheFormChangesOnlyWhatTheFormWouldChange)
 {
     TDeviceSettings record;

@@ -7,6 +7,7 @@
 #include "settings/ChannelModes.h"
 #include "settings/CheckMessages.h"
 #include "settings/SettingLimits.h"
+#include "settings/SettingNames.h"
 #include "settings/SettingTexts.h"
 #include "settings/ShownSettings.h"
 #include "settings/WorkProfiles.h"
@@ -14,14 +15,8 @@
 namespace ostrel {
 
 namespace {
+using namespace setting_names;
 
-constexpr std::string_view kPort = "PORT1";
-constexpr std::string_view kMode = "MODE";
-constexpr std::string_view kWorkProfile = "PWRPF";
-constexpr std::string_view kSoundProof = "BPAL";
-constexpr std::string_view kGprsAutotestTime = "PINGT";
-constexpr std::uint32_t kSoundProofOff = 0;
-constexpr std::uint32_t kSoundProofOn = 1;
 constexpr std::uint32_t kFirstPortNumber = 1;
 
 TSettingsFailure Failure(TSettingsCheck check, std::string_view name, const char* message, std::string detail)

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "settings/AutoTestPeriods.h"
+#include "settings/SettingNames.h"
 #include "settings/SettingTexts.h"
 #include "settings/SettingValueChecks.h"
 #include "settings/ShownSettings.h"
@@ -11,12 +12,7 @@
 namespace ostrel {
 
 namespace {
-
-constexpr std::string_view kPort = "PORT1";
-constexpr std::string_view kMode = "MODE";
-constexpr std::string_view kWorkProfile = "PWRPF";
-constexpr std::string_view kMainAutoTest = "ATEST1";
-constexpr std::string_view kReserveAutoTest = "ATEST2";
+using namespace setting_names;
 
 const TParamRow& Row(std::string_view name) { return *FindParam(name); }
 

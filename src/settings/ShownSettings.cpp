@@ -4,19 +4,14 @@
 #include <array>
 #include <charconv>
 
+#include "settings/SettingNames.h"
 #include "settings/SettingTexts.h"
 
 namespace ostrel {
 
 namespace {
+using namespace setting_names;
 constexpr std::array<std::string_view, 6> kNotShown = {"TCMN1", "TCMN2", "AXLMD", "TSTMD", "AKBMD", "BPGSM"};
-constexpr std::string_view kPort = "PORT1";
-constexpr std::string_view kMode = "MODE";
-constexpr std::string_view kWorkProfile = "PWRPF";
-constexpr std::string_view kMainAutoTest = "ATEST1";
-constexpr std::string_view kReserveAutoTest = "ATEST2";
-constexpr std::string_view kSoundProof = "BPAL";
-constexpr std::uint32_t kSoundProofOn = 1;
 constexpr std::string_view kBlanks = " \t\r\n\v\f";
 
 // Settings with a conversion of their own rather than a plain text or number.

@@ -182,7 +182,7 @@ TEST_F(ManyButtons, StationServesEachButtonOnceAndEndsOnCtrlC) {
     for (const std::string& line : served) EXPECT_TRUE(JsonCheck::IsDocument(line)) << line;
     for (std::size_t i = 0; i < sims.size(); ++i)
         EXPECT_TRUE(Has(out, "\"button\":{\"port\":\"" + sims[i]->port() + "\",\"location\":\"sim-")) << out;
-    EXPECT_EQ(served.back(), "{\"summary\":{\"served\":3,\"ok\":3,\"failed\":0,\"exitCode\":0}}");
+    EXPECT_EQ(served.back(), "{\"summary\":{\"served\":3,\"ok\":3,\"failed\":0,\"exitCode\":0},\"corrections\":[]}");
 
     std::ifstream in(report);
     std::stringstream text;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/Cp1251.h"
+#include "common/Utf8.h"
 
 namespace ostrel::cli {
 
@@ -13,8 +14,24 @@ constexpr std::string_view kMessagePrefix = "ostrel: ";
 
 std::string JsonString(std::string_view utf8) {
     std::string json = "\"";
-    for (const char c : utf8) {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char c = utf8[pos];
         const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            // Bytes that are not UTF-8 (a port or file name, a button's text) would make the
+            // document invalid: each becomes U+FFFD, the replacement character.
+            char32_t cp = 0;
+            const std::size_t length = DecodeUtf8(utf8, pos, cp);
+            if (length == 0) {
+                json += "\\ufffd";
+                ++pos;
+            } else {
+                json.append(utf8.substr(pos, length));
+                pos += length;
+            }
+            continue;
+        }
+        ++pos;
         if (c == '"' || c == '\\') {
             json += '\\';
             json += c;

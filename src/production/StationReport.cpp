@@ -33,7 +33,11 @@ std::string Crc32Text(std::string_view bytes) {
     return text;
 }
 
-std::string CsvField(const std::string& text) {
+std::string CsvField(const std::string& raw) {
+    // A spreadsheet takes a field that begins with one of these for a formula (a reason or a model
+    // text comes from the button): a leading apostrophe makes it plain text.
+    std::string text = raw;
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) text.insert(0, "'");
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
     for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);

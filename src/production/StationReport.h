@@ -22,7 +22,8 @@ struct SettingsFileMark {
 std::string ReportHeader();
 // time: the local date and time the button was done ("2026-12-12 14:03:27").
 std::string ReportRow(const std::string& time, const JobResult& result, const SettingsFileMark& file);
-// One field as CSV has it: quoted (quotes doubled) when it holds a comma, a quote or a line break.
+// One field as CSV has it: quoted (quotes doubled) when it holds a comma, a quote or a line break;
+// one that a spreadsheet would take for a formula (= + - @, a tab or CR first) begins with "'".
 std::string CsvField(const std::string& text);
 
 // Appends the row (after a header when the file is new or empty); returns why it could not.

@@ -18,6 +18,11 @@ TEST(JsonText, StringsAreEscapedAndUtf8Stays) {
         {"a\"b\\c", "\"a\\\"b\\\\c\""},
         {"line\nnext\tend", "\"line\\nnext\\tend\""},
         {std::string("\x01\x1B\x7F", 3), "\"\\u0001\\u001b\\u007f\""},
+        // Not UTF-8 (a CP1251 byte, a cut sequence, an overlong form): U+FFFD each, so the
+        // document stays valid.
+        {"\xC2\xA0ok\xE0", "\"\xC2\xA0ok\\ufffd\""},
+        {"port \xCF\xEE", "\"port \\ufffd\\ufffd\""},
+        {"\xC0\xAF", "\"\\ufffd\\ufffd\""},
     };
     for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.json;
 }

@@ -41,5 +41,24 @@ TEST(StationReportTest, RowsQuoteWhatCsvNeedsAndTheHeaderComesOnce) {
     EXPECT_NE(AppendReportRow((path.parent_path() / "missing" / "r.csv").string(), row), "");
 }
 
+// Texts from the button or a file that a spreadsheet would run as a formula stay text, and the row
+// is still CSV that a reader splits into the same fields.
+TEST(StationReportTest, FieldsThatLookLikeFormulasStayText) {
+    const struct {
+        const char* field;
+        const char* csv;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+7 900", "'+7 900"},
+        {"-1+1", "'-1+1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1", "'\t=1"},
+        {"\r=1", "\"'\r=1\""},
+        {"OST-1", "OST-1"},
+        {"2.1.5.7", "2.1.5.7"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CsvField(c.field), c.csv) << c.field;
+}
+
 }  // namespace
 }  // namespace ostrel::production

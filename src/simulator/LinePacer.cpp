@@ -39,8 +39,8 @@ void LinePacer::afterInput(std::function<void()> fn) {
         fn();
         return;
     }
-    loop_.startTimerMicros(wait, [this, due, alive = alive_, fn = std::move(fn)] {
-        if (!*alive) return;
+    loop_.startTimerMicros(wait, [this, due, alive = alive_, generation = inputGeneration_, fn = std::move(fn)] {
+        if (!*alive || generation != inputGeneration_) return;
         // What fn sends starts on the line at `due`, even when this call runs late (a busy
         // machine): the bytes already due then leave at once, and the last one on its time.
         answerAt_ = due;
@@ -72,10 +72,12 @@ void LinePacer::afterOutput(std::function<void()> fn) {
 }
 
 void LinePacer::discard() {
+    ++inputGeneration_;
+    inputFreeAt_ = 0;
     queue_.clear();
-    drained_.clear();
     if (pumpTimer_ != 0) loop_.cancelTimer(pumpTimer_);
     pumpTimer_ = 0;
+    runDrained();
 }
 
 void LinePacer::pump() {
@@ -97,6 +99,10 @@ void LinePacer::pump() {
         pumpTimer_ = loop_.startTimerMicros(next - loop_.nowMicros(), [this] { pump(); });
         return;
     }
+    runDrained();
+}
+
+void LinePacer::runDrained() {
     auto drained = std::move(drained_);
     drained_.clear();
     for (auto& fn : drained) fn();

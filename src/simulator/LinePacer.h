@@ -29,9 +29,11 @@ public:
     void send(std::string_view bytes);
     // Calls fn once everything received so far would have arrived (at once when unpaced).
     void afterInput(std::function<void()> fn);
-    // Calls fn once every byte sent so far has left (at once when nothing is waiting).
+    // Calls fn once every byte sent so far has left or was discarded (at once when nothing is waiting).
     void afterOutput(std::function<void()> fn);
-    // Drops output not yet sent (the bus was left).
+    // The bus was left: input still on the line never arrives (its afterInput calls are dropped)
+    // and output not yet sent is dropped. What waited for the output to leave runs now: a button
+    // goes on with what it had decided (a restart) whether or not its answer got out.
     void discard();
     bool idle() const { return queue_.empty(); }
 
@@ -39,6 +41,7 @@ private:
     // When byte number n (0-based) of a burst that started at `start` has finished leaving.
     Micros departure(Micros start, std::size_t n) const;
     void pump();
+    void runDrained();
 
     EventLoop& loop_;
     int baud_;
@@ -47,6 +50,7 @@ private:
     std::size_t inputBytes_ = 0;  // bytes of the current input burst, which began at inputStart_
     Micros inputStart_ = 0;
     Micros answerAt_ = 0;         // while an afterInput call runs: the line time it was due at
+    unsigned inputGeneration_ = 0;  // counts discards; an afterInput call from before one is dropped
     std::string queue_;
     Micros outputStart_ = 0;      // when the current burst started leaving
     Micros outputFreeAt_ = 0;     // when the last byte handed over had finished leaving

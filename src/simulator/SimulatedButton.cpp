@@ -227,8 +227,9 @@ void SimulatedButton::transferFinished(const XmodemReceiver::Result& result) {
     checkTimer_.start(kImageCheckMs, [this, result] { checkImage(result); });
 }
 
+// An image that arrived whole is checked and kept even when the cable is pulled meanwhile; only
+// the verdict needs the bus.
 void SimulatedButton::checkImage(const XmodemReceiver::Result& result) {
-    if (!plugged_) return;
     FirmwareImage image = FirmwareImage::fromBytes(result.complete ? result.data : std::string());
     const bool accepted = result.complete && !image.version.empty();
     imagesReceived_.push_back({receivingInto_, image.bytes, accepted});
@@ -242,16 +243,18 @@ void SimulatedButton::checkImage(const XmodemReceiver::Result& result) {
             bootLoader_ = std::move(image);
         }
     }
-    answer(receivingCommand_, accepted ? kOk : kError);
+    if (plugged_) answer(receivingCommand_, accepted ? kOk : kError);
 }
 
 void SimulatedButton::restartInto(RunningImage target) {
     restarting_ = true;
     receiver_.stop();
-    // The answer that caused the restart leaves first; then the button is gone for restartMs.
+    // The answer that caused the restart leaves first (or is lost to a pull: the restart goes on
+    // all the same); then the button is gone for restartMs. Leaving the bus for it, the button
+    // comes back at its end even when the cable was pulled meanwhile.
     pacer_.afterOutput([this, target, alive = alive_] {
         if (!*alive) return;
-        if (options_.leaveBusOnRestart && plugged_) {
+        if (options_.leaveBusOnRestart) {
             unplug();
             leftBusForRestart_ = true;
         }
@@ -292,7 +295,6 @@ void SimulatedButton::unplug() {
     pacer_.discard();
     reader_.clear();
     heldLines_.clear();
-    checkTimer_.cancel();
     if (onUnplug) onUnplug();
 }
 

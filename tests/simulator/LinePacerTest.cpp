@@ -58,10 +58,19 @@ TEST(LinePacerTest, WaitsForInputToArriveAndForOutputToLeave) {
     loop.advance(20);
     EXPECT_TRUE(drained);
 
+    // The bus is left: input still on the line never arrives, output never leaves, and what
+    // waited for the output goes on without it, at once.
     out.clear();
+    bool answered = false;
+    bool toldOfDiscard = false;
+    pacer.received(96);
+    pacer.afterInput([&] { answered = true; });
     pacer.send(std::string(96, 'z'));
+    pacer.afterOutput([&] { toldOfDiscard = true; });
     pacer.discard();
+    EXPECT_TRUE(toldOfDiscard);
     loop.advance(200);
+    EXPECT_FALSE(answered);
     EXPECT_EQ(out, "");
 }
 

@@ -135,6 +135,92 @@ TEST(SimulatedButtonTest, LeavingTheBusOnRestartIsARemovalAndAnArrival) {
     EXPECT_EQ(pc.ask("loader"), answerLine("OK"));
 }
 
+// A pull never cancels a restart the button has accepted. Wherever the pull falls (the command
+// still on the line, its answer about to leave or half out, the restart under way, just before or
+// at its end) and whether the cable goes back in at once or after the restart would be over, the
+// button answers again within its restart time: on the bus all the while, or leaving it for the
+// restart, which brings it back by itself.
+TEST(SimulatedButtonTest, APullAnywhereInARestartLeavesAButtonThatAnswersOnceReplugged) {
+    constexpr int kBaud = 10000;  // one byte a millisecond
+    struct Restart {
+        const char* name;
+        bool inLoader;
+        std::string line;
+        std::string answer;
+        RunningImage target;
+    };
+    const Restart restarts[] = {
+        {"boot", false, "boot", "BOOTLOADER", RunningImage::BootLoader},
+        {"run", true, "run", "OK", RunningImage::MainProgram},
+    };
+    // Times in ms from the command's first byte: `in` is when the command has arrived (and is
+    // answered), `out` when its answer has left.
+    struct Pull {
+        const char* moment;
+        Millis (*at)(Millis in, Millis out);
+        bool restarts;  // whether the button had accepted the restart
+    };
+    const Pull pulls[] = {
+        {"the command on the line", [](Millis in, Millis) { return in / 2; }, false},
+        {"the answer about to leave", [](Millis in, Millis) { return in; }, true},
+        {"the answer half out", [](Millis in, Millis out) { return (in + out) / 2; }, true},
+        {"the answer just out", [](Millis, Millis out) { return out; }, true},
+        {"the restart under way", [](Millis, Millis out) { return out + kRestartMs / 2; }, true},
+        {"the restart nearly over", [](Millis, Millis out) { return out + kRestartMs - 1; }, true},
+        {"the restart's end", [](Millis, Millis out) { return out + kRestartMs; }, true},
+    };
+    const auto lineMs = [](const std::string& bytes) { return static_cast<Millis>(bytes.size()); };
+    for (const Restart& r : restarts) {
+        for (const Pull& pull : pulls) {
+            for (const bool leaveBus : {false, true}) {
+                for (const bool replugLate : {false, true}) {
+                    SCOPED_TRACE(std::string(r.name) + ", pulled at " + pull.moment + (leaveBus ? ", leaving the bus" : "") +
+                                 (replugLate ? ", plugged in after the restart" : ", plugged in at once"));
+                    SimOptions options;
+                    options.baud = kBaud;
+                    options.startInBootLoader = r.inLoader;
+                    options.leaveBusOnRestart = leaveBus;
+                    PcSide pc(options);
+                    const Millis in = lineMs(r.line + "\r\n");
+                    pc.port->write(r.line + "\r\n");
+                    pc.rig.loop().advance(pull.at(in, in + lineMs(answerLine(r.answer))));
+                    pc.rig.unplug();
+                    if (replugLate) pc.rig.loop().advance(2 * kRestartMs);
+                    pc.rig.plug();
+                    pc.rig.loop().runPending();
+                    pc.reopen();
+                    const std::string question = "verhw?";
+                    const std::string reply = answerLine("VERHW=2.1");
+                    EXPECT_EQ(pc.ask(question, kRestartMs + lineMs(question + "\r\n") + lineMs(reply)), reply);
+                    const RunningImage before = r.inLoader ? RunningImage::BootLoader : RunningImage::MainProgram;
+                    EXPECT_EQ(pc.rig.button().running(), pull.restarts ? r.target : before);
+                    EXPECT_FALSE(pc.rig.button().restarting());
+                }
+            }
+        }
+    }
+}
+
+// An image that arrived whole is checked and kept even when the cable is pulled before its
+// verdict is out: the new program runs after the re-plug.
+TEST(SimulatedButtonTest, AnImageThatArrivedWholeIsKeptWhenPulledDuringItsCheck) {
+    SimOptions options;
+    options.startInBootLoader = true;
+    PcSide pc(options);
+    pc.ask("wr_prog");
+    const std::string image = imageWithVersion("2.1.6.0", 1024);
+    EXPECT_EQ(pc.exchange(xmodemBlock(1, image)), std::string(1, kAck));
+    EXPECT_EQ(pc.exchange(std::string(1, kEot), kImageCheckMs / 2), std::string(1, kAck));
+    pc.rig.unplug();
+    pc.rig.loop().advance(kImageCheckMs);
+    pc.rig.plug();
+    pc.rig.loop().runPending();
+    pc.reopen();
+    EXPECT_EQ(pc.ask("run"), answerLine("OK"));  // the verdict had nobody to go to
+    pc.rig.loop().advance(kRestartMs);
+    EXPECT_EQ(pc.ask("versw?"), answerLine("VERSW=2.1.6.0"));
+}
+
 }  // namespace
 }  // namespace ostrel::sim::testing
 

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +129,9 @@ protected:
         QStringList args{"--baud", kLineRate, "--restart-ms", kRestartMs, "--boot-version",
                          c.sixSteps ? kOldBootVersion : kBootVersion};
         if (c.cut == Cut::LeaveBusAfter) args << "--unplug-after" << QString::fromStdString(c.command);
+        StartSim(args);
+    }
+    void StartSim(const QStringList& args) {
         sim.setProcessEnvironment(registry.environment());
         sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         sim.start(OSTREL_SIM_PATH, args);
@@ -236,6 +240,99 @@ TEST_F(MatrixFixture, ReEnumeratingButtonIsUpdatedInOneRun) {
         button.waitForFinished();
     }
 }
+
+// The cable pulled while the button answers the last step's "run": the button has taken the
+// restart, so it must make it and answer after the re-plug, and running the update again finishes
+// the job. That moment lasts as long as the answer is on the line; with the button's debug lines
+// (--debug-lines) an answer is some 30 bytes, about 64 ms at 4800 baud, long enough to be hit.
+// Each case measures, in the update's second step (the same image verdict, "run" and answer), how
+// long after ostrel reports the image through it has the answer, and in the last step pulls that
+// long after the image less the case's lead: the cases pull at different moments of the answer (a
+// pull that misses it must still end in a finished update). Each prints
+// "case | first run | re-run | seconds".
+constexpr const char* kPullLineRate = "4800";
+constexpr std::size_t kOneBlockBytes = 800;  // images of one block each keep a case short
+
+struct PullCase {
+    std::string name;
+    int leadMs;     // how long before ostrel would have had the answer
+    bool leaveBus;  // --leave-bus-on-restart
+    int awayMs;     // how long the cable stays out
+};
+
+std::ostream& operator<<(std::ostream& out, const PullCase& c) { return out << c.name; }
+
+// Where the text first shows `second` after `first`; npos when it does not yet.
+std::size_t After(const std::string& text, const std::string& first, const std::string& second) {
+    const std::size_t at = text.find(first);
+    return at == std::string::npos ? at : text.find(second, at);
+}
+
+class PullInTheLastStep : public MatrixFixture, public ::testing::WithParamInterface<PullCase> {
+protected:
+    // The first run of the update, pulled in its last step and plugged in again. Returns ostrel's
+    // exit code.
+    int PulledRun(const PullCase& c, std::string& err) {
+        QProcess ostrel;
+        ostrel.setProcessEnvironment(registry.environment());
+        ostrel.setReadChannel(QProcess::StandardError);
+        ostrel.start(OSTREL_CLI_PATH, {"update", "--images", QString::fromStdString(images), "--yes", "--no-backup"});
+        QElapsedTimer clock;
+        clock.start();
+        qint64 firstImageThrough = -1;
+        qint64 answerAfterImage = -1;
+        bool pulled = false;
+        while (ostrel.state() != QProcess::NotRunning && clock.elapsed() < kCaseLimitMs) {
+            ostrel.waitForReadyRead(kPollMs);
+            err += ostrel.readAllStandardError().toStdString();
+            if (firstImageThrough < 0 && After(err, "Шаг 1 из 6", "Файл передан") != std::string::npos)
+                firstImageThrough = clock.elapsed();
+            if (answerAfterImage < 0 && Has(err, "Шаг 2 из 6")) answerAfterImage = clock.elapsed() - firstImageThrough;
+            if (pulled || answerAfterImage < 0 || After(err, "Шаг 5 из 6", "Файл передан") == std::string::npos) continue;
+            QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, answerAfterImage - c.leadMs)));
+            Signal(SIGUSR1);
+            QThread::msleep(static_cast<unsigned long>(c.awayMs));
+            Signal(SIGUSR2);
+            pulled = true;
+        }
+        if (ostrel.state() != QProcess::NotRunning) {
+            ostrel.kill();
+            ostrel.waitForFinished();
+            ADD_FAILURE() << "the first run did not end\n" << err;
+        }
+        err += ostrel.readAllStandardError().toStdString();
+        EXPECT_TRUE(pulled) << "the last step never came\n" << err;
+        return ostrel.exitStatus() == QProcess::NormalExit ? ostrel.exitCode() : -1;
+    }
+};
+
+TEST_P(PullInTheLastStep, ReRunningTheUpdateFinishesIt) {
+    const PullCase& c = GetParam();
+    QElapsedTimer clock;
+    clock.start();
+    Write(images + "/Base.bin", sim::makeImage(kBaseVersion, kOneBlockBytes, 1));
+    Write(images + "/UBoot.bin", sim::makeImage(kBootVersion, kOneBlockBytes, 2, kUpdaterMarker));
+    Write(images + "/Boot.bin", sim::makeImage(kBootVersion, kOneBlockBytes, 3));
+    QStringList args{"--baud", kPullLineRate, "--debug-lines", "--restart-ms", kRestartMs, "--boot-version", kOldBootVersion};
+    if (c.leaveBus) args << "--leave-bus-on-restart";
+    StartSim(args);
+    std::string firstErr;
+    const int first = PulledRun(c, firstErr);
+
+    // Its report begins with the boot loader the first run left and ends with the new program.
+    const ProgramRun again = RunOstrel(registry, {"update", "--images", images, "--yes"});
+    EXPECT_EQ(again.exitCode, kExitDone) << firstErr << "\n---\n" << again.out << again.err;
+    EXPECT_TRUE(Has(again.out, std::string("boot loader version: ") + kBootVersion)) << again.out;
+    EXPECT_TRUE(Has(again.out, std::string("software version: ") + kBaseVersion + "\n")) << again.out;
+
+    std::printf("| %s | %d | %d | %.0f |\n", c.name.c_str(), first, again.exitCode, clock.elapsed() / 1000.0);
+    std::fflush(stdout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, PullInTheLastStep,
+                         ::testing::Values(PullCase{"LateInTheAnswer", 20, false, 300},
+                                           PullCase{"EarlyInTheAnswer_LeavingTheBus_PluggedInAtOnce", 44, true, 0}),
+                         [](const ::testing::TestParamInfo<PullCase>& info) { return info.param.name; });
 
 }  // namespace
 

@@ -40,6 +40,8 @@ public:
 
     // The bus. unplug() and plug() are the cable; restarts with leaveBusOnRestart and the
     // unplug-after fault use them too. The owner closes or reopens the line in the callbacks.
+    // A pull loses what is still on the line either way, never what the button had taken: a
+    // restart it accepted and the check of an image it received go on.
     std::function<void()> onUnplug;
     std::function<void()> onPlug;
     void unplug();

@@ -158,16 +158,17 @@ TEST(SimulatedButtonTest, APullAnywhereInARestartLeavesAButtonThatAnswersOnceRep
     struct Pull {
         const char* moment;
         Millis (*at)(Millis in, Millis out);
-        bool restarts;  // whether the button had accepted the restart
+        bool restarts;        // whether the button had accepted the restart
+        bool restartPending;  // ... and had not yet finished it
     };
     const Pull pulls[] = {
-        {"the command on the line", [](Millis in, Millis) { return in / 2; }, false},
-        {"the answer about to leave", [](Millis in, Millis) { return in; }, true},
-        {"the answer half out", [](Millis in, Millis out) { return (in + out) / 2; }, true},
-        {"the answer just out", [](Millis, Millis out) { return out; }, true},
-        {"the restart under way", [](Millis, Millis out) { return out + kRestartMs / 2; }, true},
-        {"the restart nearly over", [](Millis, Millis out) { return out + kRestartMs - 1; }, true},
-        {"the restart's end", [](Millis, Millis out) { return out + kRestartMs; }, true},
+        {"the command on the line", [](Millis in, Millis) { return in / 2; }, false, false},
+        {"the answer about to leave", [](Millis in, Millis) { return in; }, true, true},
+        {"the answer half out", [](Millis in, Millis out) { return (in + out) / 2; }, true, true},
+        {"the answer just out", [](Millis, Millis out) { return out; }, true, true},
+        {"the restart under way", [](Millis, Millis out) { return out + kRestartMs / 2; }, true, true},
+        {"the restart nearly over", [](Millis, Millis out) { return out + kRestartMs - 1; }, true, true},
+        {"the restart's end", [](Millis, Millis out) { return out + kRestartMs; }, true, false},
     };
     const auto lineMs = [](const std::string& bytes) { return static_cast<Millis>(bytes.size()); };
     for (const Restart& r : restarts) {
@@ -185,7 +186,11 @@ TEST(SimulatedButtonTest, APullAnywhereInARestartLeavesAButtonThatAnswersOnceRep
                     pc.port->write(r.line + "\r\n");
                     pc.rig.loop().advance(pull.at(in, in + lineMs(answerLine(r.answer))));
                     pc.rig.unplug();
-                    if (replugLate) pc.rig.loop().advance(2 * kRestartMs);
+                    if (replugLate) {
+                        pc.rig.loop().advance(2 * kRestartMs);
+                        // Only a restart that leaves the bus brings the button back by itself.
+                        EXPECT_EQ(pc.rig.button().plugged(), leaveBus && pull.restartPending);
+                    }
                     pc.rig.plug();
                     pc.rig.loop().runPending();
                     pc.reopen();
@@ -216,7 +221,7 @@ TEST(SimulatedButtonTest, AnImageThatArrivedWholeIsKeptWhenPulledDuringItsCheck)
     pc.rig.plug();
     pc.rig.loop().runPending();
     pc.reopen();
-    EXPECT_EQ(pc.ask("run"), answerLine("OK"));  // the verdict had nobody to go to
+    EXPECT_EQ(pc.ask("run"), answerLine("OK"));  // and no verdict: it was due while the cable was out
     pc.rig.loop().advance(kRestartMs);
     EXPECT_EQ(pc.ask("versw?"), answerLine("VERSW=2.1.6.0"));
 }

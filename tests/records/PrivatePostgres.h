@@ -2,7 +2,8 @@
 // A PostgreSQL server of the test's own: a cluster made in a fresh folder under /tmp, listening
 // only on a Unix socket in that folder (no TCP port), stopped and removed at the end. The server
 // refuses to run as root, so root hands the folder to the `postgres` account and runs the server's
-// programs as that account. Durability settings are relaxed: the tests kill clients, not the server.
+// programs as that account. Unless `durable`, the server does not sync to disk: the tests kill
+// clients, not the server; a benchmark needs the real cost.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -31,7 +33,7 @@ public:
     }
 
     // Starts the server; error() tells what failed.
-    PrivatePostgres() {
+    explicit PrivatePostgres(bool durable = false) {
         bin_ = BinFolder();
         if (bin_.empty()) {
             error_ = "the PostgreSQL server's programs (initdb, pg_ctl) are not installed";
@@ -53,7 +55,8 @@ public:
                 }
         }
         if (!makeCluster()) return;
-        const std::string options = "-k " + folder_ + "/sock -c listen_addresses='' -c fsync=off -c max_connections=60";
+        const std::string options = "-k " + folder_ + "/sock -c listen_addresses='' -c max_connections=60" +
+                                    std::string(durable ? "" : " -c fsync=off");
         if (!runAsServer({bin_ + "/pg_ctl", "-D", folder_ + "/data", "-l", folder_ + "/pg.log", "-w", "-o", options, "start"})) {
             error_ = "the server did not start (see " + folder_ + "/pg.log)";
             return;
@@ -121,6 +124,8 @@ private:
     // the test's.
     bool runAsServer(std::vector<std::string> command) const {
         if (geteuid() == 0) command.insert(command.begin(), {"runuser", "-u", "postgres", "--"});
+        // What this process has buffered would otherwise be written twice, once by the child.
+        std::fflush(nullptr);
         const pid_t child = fork();
         if (child < 0) return false;
         if (child == 0) {

@@ -81,10 +81,50 @@ StoreAnswer<T> SqlRecordStore::failed(const std::string& what, const std::string
     return {T{}, "cannot " + what + " in the records database " + name_ + ": " + error};
 }
 
-StoreAnswer<std::int64_t> SqlRecordStore::add(const JobRecord& r) {
+// Jobs that end at the same moment share one commit (and its sync to disk): the first of them
+// writes every record waiting by then, and each caller returns once the commit that holds its own
+// record is done.
+StoreAnswer<std::int64_t> SqlRecordStore::add(const JobRecord& record) {
+    PendingAdd mine;
+    mine.record = &record;
+    std::unique_lock queue(queueMutex_);
+    queue_.push_back(&mine);
+    while (!mine.done) {
+        if (writing_) {
+            queueDone_.wait(queue);
+            continue;
+        }
+        writing_ = true;
+        std::vector<PendingAdd*> batch;
+        batch.swap(queue_);
+        queue.unlock();
+        writeBatch(batch);
+        queue.lock();
+        writing_ = false;
+        for (PendingAdd* pending : batch) pending->done = true;
+        queueDone_.notify_all();
+    }
+    if (!mine.error.empty()) return failed<std::int64_t>("store the record", mine.error);
+    return {mine.id, {}};
+}
+
+void SqlRecordStore::writeBatch(const std::vector<PendingAdd*>& batch) {
     const std::lock_guard lock(mutex_);
-    if (std::string error = session_->beginWrite(kAddLockKey); !error.empty())
-        return failed<std::int64_t>("store the record", error);
+    const auto writeInOne = [this](const std::vector<PendingAdd*>& adds) -> std::string {
+        if (std::string error = session_->beginWrite(kAddLockKey); !error.empty()) return error;
+        for (PendingAdd* pending : adds)
+            if (std::string error = insertRecord(*pending->record, pending->id); !error.empty()) {
+                session_->rollback();
+                return error;
+            }
+        return session_->commit();
+    };
+    if (writeInOne(batch).empty()) return;
+    // Something failed: each record on its own, so that one record's fault is its own.
+    for (PendingAdd* pending : batch) pending->error = writeInOne({pending});
+}
+
+std::string SqlRecordStore::insertRecord(const JobRecord& r, std::int64_t& id) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
     const SqlResult inserted = session_->run(
@@ -95,20 +135,18 @@ StoreAnswer<std::int64_t> SqlRecordStore::add(const JobRecord& r) {
         {std::string(JobKindWord(r.kind)), RecordTimeText(r.startedAt), RecordTimeText(r.endedAt), r.host, r.user,
          r.location, r.port, r.model, r.hardware, r.acctn, r.versionBefore, r.versionAfter, r.bootVersion,
          r.settingsFile, r.settingsSha256, r.backupFile, r.result, std::to_string(r.exitCode), r.reason, seconds});
-    std::string error = inserted.error;
-    if (error.empty() && inserted.rows.empty()) error = "the new record got no id";
-    const std::string id = error.empty() ? inserted.rows.front().front() : std::string();
-    for (std::size_t n = 0; error.empty() && n < r.images.size(); ++n)
-        error = session_->run("INSERT INTO job_images (job_id, position, name, sha256) "
-                              "VALUES (CAST($1 AS BIGINT), CAST($2 AS INTEGER), $3, $4)",
-                              {id, std::to_string(n), r.images[n].name, r.images[n].sha256})
-                    .error;
-    if (!error.empty()) {
-        session_->rollback();
-        return failed<std::int64_t>("store the record", error);
-    }
-    if (error = session_->commit(); !error.empty()) return failed<std::int64_t>("store the record", error);
-    return {ToInt(id), {}};
+    if (!inserted.ok()) return inserted.error;
+    if (inserted.rows.empty()) return "the new record got no id";
+    const std::string idText = inserted.rows.front().front();
+    for (std::size_t n = 0; n < r.images.size(); ++n)
+        if (std::string error = session_->run("INSERT INTO job_images (job_id, position, name, sha256) "
+                                              "VALUES (CAST($1 AS BIGINT), CAST($2 AS INTEGER), $3, $4)",
+                                              {idText, std::to_string(n), r.images[n].name, r.images[n].sha256})
+                                    .error;
+            !error.empty())
+            return error;
+    id = ToInt(idText);
+    return {};
 }
 
 StoreAnswer<std::int64_t> SqlRecordStore::reserveAcctn(const AcctnRange& range, const std::string& location) {

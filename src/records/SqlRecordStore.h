@@ -1,6 +1,7 @@
 #pragma once
 // The record store over any SqlSession: the queries are written once, for both databases.
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -23,10 +24,25 @@ public:
     StoreAnswer<Nothing> checkIntegrity() override;
 
 private:
+    struct PendingAdd {
+        const JobRecord* record = nullptr;
+        std::int64_t id = 0;
+        std::string error;
+        bool done = false;
+    };
+    void writeBatch(const std::vector<PendingAdd*>& batch);
+    std::string insertRecord(const JobRecord& record, std::int64_t& id);
+
     template <typename T>
     StoreAnswer<T> failed(const std::string& what, const std::string& error) const;
 
     std::mutex mutex_;  // one connection: calls from several threads take turns
+
+    // Records waiting for the next commit; `writing_` while one caller writes a batch.
+    std::mutex queueMutex_;
+    std::condition_variable queueDone_;
+    std::vector<PendingAdd*> queue_;
+    bool writing_ = false;
     std::unique_ptr<SqlSession> session_;
     std::string name_;
 };

@@ -3,6 +3,10 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <set>
+#include <thread>
+
 #include "records/StoreUnderTest.h"
 
 using namespace ostrel::records;
@@ -83,28 +87,32 @@ TEST_P(RecordStoreTest, HistoryFiltersNewestFirst) {
 
     struct Case {
         const char* what;
-        HistoryFilter filter;
+        std::function<void(HistoryFilter&)> set;
         std::vector<std::int64_t> expected;
     };
     const std::vector<Case> cases = {
-        {"all", {}, {ids[4], ids[3], ids[2], ids[1], ids[0]}},
-        {"acctn", {.acctn = "1000"}, {ids[2], ids[0]}},
-        {"location", {.location = "1-1.3"}, {ids[3]}},
-        {"since", {.since = kMorning + 20min}, {ids[4], ids[3], ids[2]}},
-        {"since a day", {.since = *ParseRecordTime("2026-12-14")}, {}},
-        {"failed", {.failedOnly = true}, {ids[2], ids[1]}},
-        {"failed at a location", {.location = "1-1.1", .failedOnly = true}, {ids[2]}},
-        {"image", {.imageSha256 = std::string(64, 'd')}, {ids[4]}},
-        {"limit", {.limit = 2}, {ids[4], ids[3]}},
-        {"nothing matches", {.acctn = "9999"}, {}},
+        {"all", [](HistoryFilter&) {}, {ids[4], ids[3], ids[2], ids[1], ids[0]}},
+        {"acctn", [](HistoryFilter& f) { f.acctn = "1000"; }, {ids[2], ids[0]}},
+        {"location", [](HistoryFilter& f) { f.location = "1-1.3"; }, {ids[3]}},
+        {"since", [](HistoryFilter& f) { f.since = kMorning + 20min; }, {ids[4], ids[3], ids[2]}},
+        {"since a day", [](HistoryFilter& f) { f.since = ParseRecordTime("2026-12-14"); }, {}},
+        {"failed", [](HistoryFilter& f) { f.failedOnly = true; }, {ids[2], ids[1]}},
+        {"failed at a location", [](HistoryFilter& f) { f.location = "1-1.1", f.failedOnly = true; }, {ids[2]}},
+        {"image", [](HistoryFilter& f) { f.imageSha256 = std::string(64, 'd'); }, {ids[4]}},
+        {"limit", [](HistoryFilter& f) { f.limit = 2; }, {ids[4], ids[3]}},
+        {"nothing matches", [](HistoryFilter& f) { f.acctn = "9999"; }, {}},
     };
     for (const Case& c : cases) {
-        const auto history = store->history(c.filter);
+        HistoryFilter filter;
+        c.set(filter);
+        const auto history = store->history(filter);
         ASSERT_TRUE(history.ok()) << history.error;
         EXPECT_EQ(Ids(history.value), c.expected) << c.what;
     }
     // The images travel with every record, also under a limit.
-    const auto limited = store->history({.limit = 1});
+    HistoryFilter newest;
+    newest.limit = 1;
+    const auto limited = store->history(newest);
     ASSERT_EQ(limited.value.size(), 1u);
     EXPECT_EQ(limited.value[0].images, other.images);
 }
@@ -162,6 +170,43 @@ TEST_P(RecordStoreTest, SubscriberNumbersAreHandedOutOnceAndReleased) {
         const auto owner = store->acctnOwner(o.acctn);
         ASSERT_TRUE(owner.ok()) << owner.error;
         EXPECT_EQ(owner.value ? std::optional(owner.value->location) : std::nullopt, o.location) << o.acctn;
+    }
+}
+
+// Jobs that end together share a commit; a record the database refuses (PostgreSQL takes no text
+// that is not UTF-8) fails alone, and every other one is stored with an id of its own.
+TEST_P(RecordStoreTest, JobsEndingTogetherAreEachStoredOrRefusedOnTheirOwn) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    constexpr int kJobs = 24;
+    constexpr int kBadJob = 13;
+    std::vector<StoreAnswer<std::int64_t>> answers(kJobs);
+    std::vector<std::thread> jobs;
+    for (int job = 0; job < kJobs; ++job)
+        jobs.emplace_back([&, job] {
+            JobRecord record = Job("1-1." + std::to_string(job), "", 0, job);
+            if (job == kBadJob) record.reason = "\xff\xfe not text";
+            answers[static_cast<std::size_t>(job)] = store->add(record);
+        });
+    for (std::thread& job : jobs) job.join();
+
+    const bool badRefused = GetParam() == Backend::Postgres;
+    std::set<std::int64_t> ids;
+    for (int job = 0; job < kJobs; ++job) {
+        const auto& answer = answers[static_cast<std::size_t>(job)];
+        if (job == kBadJob && badRefused) {
+            EXPECT_THAT(answer.error, ::testing::HasSubstr("cannot store the record in the records database"));
+            continue;
+        }
+        ASSERT_TRUE(answer.ok()) << job << ": " << answer.error;
+        ids.insert(answer.value);
+    }
+    const auto history = store->history({});
+    ASSERT_TRUE(history.ok()) << history.error;
+    EXPECT_EQ(ids.size(), history.value.size());
+    for (const JobRecord& r : history.value) {
+        EXPECT_TRUE(ids.count(r.id)) << r.id;
+        EXPECT_EQ(r.location, "1-1." + std::to_string(r.startedAt == kMorning ? 0 : (r.startedAt - kMorning) / 1min));
     }
 }
 

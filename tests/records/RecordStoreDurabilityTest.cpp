@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -73,6 +74,18 @@ void WriteNumber(int fd, std::int64_t n) {
     if (write(fd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(3);
 }
 
+// Runs `work` on a store of its own in a child process that writes its numbers to `pipes`; the
+// child exits 1 when the store does not open, else 0 after `work` (which may _exit itself).
+pid_t StartWriter(const std::string& url, const int (&pipes)[2], const std::function<void(RecordStore&, int)>& work) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    close(pipes[0]);
+    auto opened = OpenRecordStore(url);
+    if (!opened.ok()) _exit(1);
+    work(*opened.value, pipes[1]);
+    _exit(0);
+}
+
 std::set<std::int64_t> StoredIds(RecordStore& store) {
     std::set<std::int64_t> ids;
     for (const JobRecord& r : store.history({}).value) ids.insert(r.id);
@@ -122,19 +135,14 @@ TEST_P(RecordsDurabilityTest, StationsNeverShareASubscriberNumber) {
     ASSERT_EQ(pipe(pipes), 0);
     std::vector<pid_t> children;
     for (int station = 0; station < kStations; ++station) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipes[0]);
-            auto opened = OpenRecordStore(url_);
-            if (!opened.ok()) _exit(1);
+        const pid_t child = StartWriter(url_, pipes, [&](RecordStore& store, int out) {
             for (int n = 0; n < kEach; ++n) {
-                const auto number = opened.value->reserveAcctn(range, "station-" + std::to_string(station));
+                const auto number = store.reserveAcctn(range, "station-" + std::to_string(station));
                 if (!number.ok()) _exit(2);
-                WriteNumber(pipes[1], number.value);
+                WriteNumber(out, number.value);
             }
-            _exit(0);
-        }
+        });
+        ASSERT_GE(child, 0);
         children.push_back(child);
     }
     close(pipes[1]);
@@ -164,18 +172,14 @@ TEST_P(RecordsDurabilityTest, KilledWriterLosesNoCommittedRecord) {
     for (int round = 0; round < kKills; ++round) {
         int pipes[2];
         ASSERT_EQ(pipe(pipes), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipes[0]);
-            auto opened = OpenRecordStore(url_);
-            if (!opened.ok()) _exit(1);
+        const pid_t child = StartWriter(url_, pipes, [](RecordStore& store, int out) {
             for (int n = 0;; ++n) {
-                const auto id = opened.value->add(Numbered(n));
+                const auto id = store.add(Numbered(n));
                 if (!id.ok()) _exit(2);
-                WriteNumber(pipes[1], id.value);
+                WriteNumber(out, id.value);
             }
-        }
+        });
+        ASSERT_GE(child, 0);
         close(pipes[1]);
         // Round 0 often kills the writer while it opens the database; later ones mostly while it adds.
         const int addsBeforeKill = std::uniform_int_distribution<int>(0, kMostAddsBeforeKill)(random);

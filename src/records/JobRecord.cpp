@@ -1,7 +1,6 @@
 #include "records/JobRecord.h"
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 
 namespace ostrel::records {

@@ -22,10 +22,7 @@ StoreAnswer<std::unique_ptr<RecordStore>> OpenRecordStore(const std::string& url
         if (!opened.session) return {nullptr, "cannot reach the records database " + name + ": " + opened.error};
         session = std::move(opened.session);
     }
-    if (std::string error = MigrateSchema(*session, name); !error.empty()) {
-        if (error.rfind("the records database", 0) == 0 || error.rfind("cannot", 0) == 0) return {nullptr, error};
-        return {nullptr, "cannot prepare the records database " + name + ": " + error};
-    }
+    if (std::string error = MigrateSchema(*session, name); !error.empty()) return {nullptr, error};
     return {std::make_unique<SqlRecordStore>(std::move(session), name), {}};
 }
 

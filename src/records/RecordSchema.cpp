@@ -1,6 +1,7 @@
 #include "records/RecordSchema.h"
 
 #include <array>
+#include <charconv>
 #include <string_view>
 #include <vector>
 
@@ -72,13 +73,20 @@ std::string ForDialect(std::string_view step, SqlDialect dialect) {
     return sql;
 }
 
+std::string Unprepared(const std::string& name, const std::string& error) {
+    return "cannot prepare the records database " + name + ": " + error;
+}
+
 std::string MigrateLocked(SqlSession& session, const std::string& name) {
     if (auto made = session.run("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"); !made.ok())
-        return made.error;
+        return Unprepared(name, made.error);
     const SqlResult read = session.run("SELECT max(version) FROM schema_version");
-    if (!read.ok()) return read.error;
-    const std::string& text = read.rows.empty() ? std::string() : read.rows.front().front();
-    const int found = text.empty() ? 0 : std::stoi(text);
+    if (!read.ok()) return Unprepared(name, read.error);
+    const std::string text = read.rows.empty() ? std::string() : read.rows.front().front();
+    int found = 0;  // a new database: no version yet
+    if (const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), found);
+        !text.empty() && (error != std::errc{} || end != text.data() + text.size()))
+        return Unprepared(name, "its schema version is not a number: " + text);
     const int current = CurrentSchemaVersion();
     if (found > current)
         return "the records database " + name + " has schema version " + std::to_string(found) +
@@ -90,11 +98,11 @@ std::string MigrateLocked(SqlSession& session, const std::string& name) {
                        std::to_string(version) + ": " + done.error;
     }
     if (found == current) return {};
-    if (auto cleared = session.run("DELETE FROM schema_version"); !cleared.ok()) return cleared.error;
+    if (auto cleared = session.run("DELETE FROM schema_version"); !cleared.ok()) return Unprepared(name, cleared.error);
     if (auto set = session.run("INSERT INTO schema_version (version) VALUES (CAST($1 AS INTEGER))",
                                {std::to_string(current)});
         !set.ok())
-        return set.error;
+        return Unprepared(name, set.error);
     return {};
 }
 
@@ -103,12 +111,13 @@ std::string MigrateLocked(SqlSession& session, const std::string& name) {
 int CurrentSchemaVersion() { return static_cast<int>(kSteps.size()); }
 
 std::string MigrateSchema(SqlSession& session, const std::string& name) {
-    if (std::string error = session.beginWrite(kMigrationLockKey); !error.empty()) return error;
+    if (std::string error = session.beginWrite(kMigrationLockKey); !error.empty()) return Unprepared(name, error);
     if (std::string error = MigrateLocked(session, name); !error.empty()) {
         session.rollback();
         return error;
     }
-    return session.commit();
+    if (std::string error = session.commit(); !error.empty()) return Unprepared(name, error);
+    return {};
 }
 
 }  // namespace ostrel::records

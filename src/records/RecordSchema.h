@@ -9,7 +9,7 @@
 namespace ostrel::records {
 
 // Makes the schema or brings an older one up to date, in one transaction. An error names the
-// database (`name`) when its schema is newer than this program's.
+// database (`name`), also when its schema is newer than this program's.
 std::string MigrateSchema(SqlSession& session, const std::string& name);
 
 }  // namespace ostrel::records

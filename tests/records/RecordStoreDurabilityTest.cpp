@@ -271,6 +271,7 @@ TEST(SqliteRecords, FullDiskFailsTheAddAndKeepsTheFileWhole) {
 TEST(RecordsOpening, RefusesWhatItCannotUse) {
     TempFolder folder;
     WriteFile(folder.file("a-file"), "x");
+    WriteFile(folder.file("notes.txt"), std::string(4096, 'x'));
     std::filesystem::create_symlink(folder.file("elsewhere.sqlite"), folder.file("link.sqlite"));
     struct Case {
         std::string url;
@@ -279,6 +280,8 @@ TEST(RecordsOpening, RefusesWhatItCannotUse) {
     const std::vector<Case> cases = {
         {"records.sqlite", "not a records database: records.sqlite (expected sqlite:PATH or a PostgreSQL"},
         {"sqlite:" + folder.file("a-file") + "/records.sqlite", "cannot make the folder of the records database"},
+        {"sqlite:" + folder.file("notes.txt"), "cannot open the records database " + folder.file("notes.txt") +
+                                                   ": file is not a database"},
         {"sqlite:" + folder.file("link.sqlite"), "cannot open the records database " + folder.file("link.sqlite")},
         // No server listens there; the password stays out of the message.
         {"postgresql://line:hunter2@/records?host=" + folder.path().string() + "&connect_timeout=2",

@@ -96,12 +96,16 @@ private:
             error_ = "cannot lock " + base + ".lock";
             return false;
         }
-        bool made = std::filesystem::exists(base + "/data/PG_VERSION");
+        // Made under another name and renamed when whole: a run killed during initdb leaves no
+        // half cluster behind for the next one.
+        bool made = std::filesystem::exists(base + "/data");
         if (!made) {
             std::error_code ignored;
-            std::filesystem::remove_all(base + "/data", ignored);
+            std::filesystem::remove_all(base + "/data.new", ignored);
             if (geteuid() == 0) std::system(("chown postgres '" + base + "'").c_str());
-            made = initdb(base + "/data");
+            made = initdb(base + "/data.new");
+            if (made) std::filesystem::rename(base + "/data.new", base + "/data", ignored);
+            made = made && !ignored;
         }
         close(lock);
         if (!made) return false;

@@ -56,16 +56,16 @@ struct Condition {
 
 Condition HistoryCondition(const HistoryFilter& filter) {
     Condition c;
-    const auto add = [&c](const std::string& clause, const std::string& value) {
+    // The clause around its parameter: `before` $N `after`.
+    const auto add = [&c](std::string_view before, const std::string& value, std::string_view after = "") {
         c.params.push_back(value);
-        std::string numbered = clause;
-        numbered.replace(numbered.find('?'), 1, "$" + std::to_string(c.params.size()));
-        c.where += (c.where.empty() ? " WHERE " : " AND ") + numbered;
+        c.where += c.where.empty() ? " WHERE " : " AND ";
+        c.where.append(before).append(1, '$').append(std::to_string(c.params.size())).append(after);
     };
-    if (filter.acctn) add("acctn = ?", *filter.acctn);
-    if (filter.location) add("location = ?", *filter.location);
-    if (filter.since) add("started_at >= ?", RecordTimeText(*filter.since));
-    if (filter.imageSha256) add("id IN (SELECT job_id FROM job_images WHERE sha256 = ?)", *filter.imageSha256);
+    if (filter.acctn) add("acctn = ", *filter.acctn);
+    if (filter.location) add("location = ", *filter.location);
+    if (filter.since) add("started_at >= ", RecordTimeText(*filter.since));
+    if (filter.imageSha256) add("id IN (SELECT job_id FROM job_images WHERE sha256 = ", *filter.imageSha256, ")");
     if (filter.failedOnly) c.where += c.where.empty() ? " WHERE exit_code <> 0" : " AND exit_code <> 0";
     return c;
 }

@@ -60,7 +60,9 @@ public:
     // The database as the user may see it (a password masked).
     virtual std::string describe() const = 0;
 
-    // Stores the record in one transaction; returns its id only once it is committed.
+    // Stores the record in one transaction; returns its id only once it is committed. Records
+    // added from several threads at the same moment may share one commit; one the database
+    // refuses fails alone.
     virtual StoreAnswer<std::int64_t> add(const JobRecord& record) = 0;
 
     // Reserves the lowest number of the range that no reservation and no successful record holds,

@@ -25,12 +25,15 @@ inline QStringList ToArgs(const std::vector<std::string>& args) {
     return list;
 }
 
-// A registry folder of the test's own (mode 0700, as the registry wants it), and a state folder
-// beside it, so that the backups an update makes stay in the test's folder.
+// A registry folder of the test's own (mode 0700, as the registry wants it), and a state and a log
+// folder beside it, so that the backups an update makes and the programs' logs stay in the test's
+// folder (tests run side by side; the logs would otherwise all go beside the programs).
 struct OwnRegistryDir {
     std::string dir;
     std::string state;
-    explicit OwnRegistryDir(const std::filesystem::path& parent) : state((parent / "state").string()) {
+    std::string logs;
+    explicit OwnRegistryDir(const std::filesystem::path& parent)
+        : state((parent / "state").string()), logs((parent / "logs").string()) {
         std::string pattern = (parent / "registry-XXXXXX").string();
         dir = ::mkdtemp(pattern.data());
     }
@@ -40,6 +43,7 @@ struct OwnRegistryDir {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("OSTREL_DEVICE_DIR", QString::fromStdString(dir));
         env.insert("XDG_STATE_HOME", QString::fromStdString(state));
+        env.insert("OSTREL_LOG_DIR", QString::fromStdString(logs));
         env.insert("LANGUAGE", "ru");
         return env;
     }

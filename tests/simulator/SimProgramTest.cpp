@@ -236,8 +236,13 @@ TEST_F(SimProgramTest, OstrelInfoAgainstAChatteringButtonEndsAtTheAnswerTimeOut)
     ASSERT_FALSE(startAndGetPort(sim, {"--chatter", "10", "--silent", "model?"}).empty()) << stderrText();
 
     const auto start = std::chrono::steady_clock::now();
-    ChildProcess info(ChildProcess::Setup{
-        {OSTREL_CLI_PATH, "info"}, {{"OSTREL_DEVICE_DIR", registry_.string()}}, "", (dir_ / "ostrel.err").string()});
+    // Its state and logs stay in the test's folder too (tests run side by side).
+    ChildProcess info(ChildProcess::Setup{{OSTREL_CLI_PATH, "info"},
+                                          {{"OSTREL_DEVICE_DIR", registry_.string()},
+                                           {"XDG_STATE_HOME", (dir_ / "state").string()},
+                                           {"OSTREL_LOG_DIR", (dir_ / "logs").string()}},
+                                          "",
+                                          (dir_ / "ostrel.err").string()});
     const auto exitCode = info.wait(kTransferGuardMs);
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

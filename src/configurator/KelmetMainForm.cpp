@@ -1,5 +1,7 @@
 #include "configurator/KelmetMainForm.h"
 
+#include <algorithm>
+
 #include "common/CommonUtils.h"
 #include "configurator/KelmetImageList.h"
 #include "configurator/KelmetMessageBox.h"
@@ -110,11 +112,33 @@ QWidget* TKelmetMainForm::ActivePage() const { return PageContol->currentWidget(
 
 void TKelmetMainForm::SetOperationRunning(bool Running)
 {
+    // The focused item may be disabled or hidden here: the focus moves to the item that stays
+    // usable (Cancel while the operation runs, Read or Write after it) before it goes.
+    if (Running) {
+        CancelToolItem->setVisible(true);
+        KeepFocusInNavBar({ReadButtonToolItem, WriteButtonToolItem, OpenFileToolItem, SaveFileToolItem},
+                          CancelToolItem);
+    }
     ReadButtonToolItem->setEnabled(!Running);
     WriteButtonToolItem->setEnabled(!Running);
     OpenFileToolItem->setEnabled(!Running);
     SaveFileToolItem->setEnabled(!Running);
-    CancelToolItem->setVisible(Running);
+    if (!Running) {
+        KeepFocusInNavBar({CancelToolItem}, OperationItem ? OperationItem : ReadButtonToolItem);
+        CancelToolItem->setVisible(false);
+    }
+}
+
+void TKelmetMainForm::KeepFocusInNavBar(std::initializer_list<QWidget*> going, QWidget* next)
+{
+    // An item of the bar that is disabled or hidden while it has the focus hands the focus on to the
+    // next control of the window: the page's first setting, where the next arrow key would change
+    // it. Moved first to an item that stays usable, the focus stays in the bar.
+    QWidget* focused = focusWidget();
+    if (!focused || std::find(going.begin(), going.end(), focused) == going.end())
+        return;
+    const bool usable = next && next->isEnabled() && next->isVisibleTo(this);
+    (usable ? next : NavBar->groupHeader(ToolGroup))->setFocus(Qt::OtherFocusReason);
 }
 
 void TKelmetMainForm::ErrorMessage(const QString& Text)

@@ -32,6 +32,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -201,6 +202,11 @@ public:
     // ---- Shell operations ---------------------------------------------------------------------
     // Tool items usable while idle; "Отмена" shown while an operation runs.
     void SetOperationRunning(bool Running);
+    // Before the items going are disabled or hidden: when one of them has the focus it goes to next
+    // (or to the operations' header when next is not usable), so it never falls into a page.
+    void KeepFocusInNavBar(std::initializer_list<QWidget*> going, QWidget* next);
+    // The item that started the running operation (Read or Write); the focus returns there.
+    QWidget* OperationItem = nullptr;
     // An error text on red in the status panel; it stays red until the state is shown again.
     void ErrorMessage(const QString& Text);
     // A text that is no error (a completion, a cancel, an empty panel) on the window's own colour.

@@ -270,6 +270,7 @@ void TKelmetMainForm::ShowCurrentState()
             StatusDetail.clear();
             ProgressBar->setValue(0);
             ShowProgress(false);
+            KeepFocusInNavBar({ReadButtonToolItem, WriteButtonToolItem}, OpenFileToolItem);
             ReadButtonToolItem->setEnabled(false);
             WriteButtonToolItem->setEnabled(false);
             ModelInfoEdit->clear();
@@ -318,6 +319,7 @@ bool TKelmetMainForm::ParameterChainGoesOn() const
 void TKelmetMainForm::OnReadButtonToolClick()
 {
     const bool ran = RunGuarded("TKelmetMainForm.OnReadButtonToolClick", [&] {
+        OperationItem = ReadButtonToolItem;
         ShowProgress(true);
         SetOperationRunning(true);
         if (!Controller || !Controller->StartLoadParams())
@@ -335,6 +337,7 @@ void TKelmetMainForm::OnWriteButtonToolClick()
             return EndNotStarted();
         if (!ReadDataFromForm())
             return;
+        OperationItem = WriteButtonToolItem;
         ShowProgress(true);
         SetOperationRunning(true);
         if (!Controller || !Controller->StartSaveParams())

@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 
 namespace ostrel::testing {
 namespace {
@@ -533,6 +535,43 @@ TEST(KelmetWorkflow, KeyboardAloneReadsAndWritesTheButton)
     ASSERT_TRUE(rig.RunUntilIdle());
     EXPECT_EQ(rig.StatusText(), Utf8(texts::kWriteComplete));
     EXPECT_EQ(rig.button.button().settings().stored().text(Row("ACCTN")), "4321");
+}
+
+// Read or Write started from the bar keeps the keyboard there: the item that is disabled hands the
+// focus to Cancel and gets it back at the end, so the next arrow key moves in the bar and does not
+// turn the work profile in the page behind it (it once changed Warm to Cold). A pulled cable that
+// disables Read leaves the focus in the bar too.
+TEST(KelmetWorkflow, ReadAndWriteFromTheBarKeepTheFocusInTheBar)
+{
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        KelmetRig rig;
+        rig.StartConnected();
+        rig.form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.form));
+        rig.form.CommonOptionItem->click();
+        ASSERT_EQ(rig.form.ActivePage(), rig.form.CommonTabSheet);
+        rig.form.WorkProfileComboBox->setCurrentIndex(wpWarm);
+        MakeWritable(rig.form);
+        rig.form.NavBar->groupHeader(rig.form.ToolGroup)->click();
+        NavBarItem* operation = write ? rig.form.WriteButtonToolItem : rig.form.ReadButtonToolItem;
+        operation->setFocus();
+        Press(Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), rig.form.CancelToolItem);
+        ASSERT_TRUE(rig.RunUntilIdle());
+        EXPECT_EQ(rig.StatusText(), Utf8(write ? texts::kWriteComplete : texts::kReadComplete));
+        EXPECT_EQ(QApplication::focusWidget(), operation);
+        const int profile = rig.form.WorkProfileComboBox->currentIndex();
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Up);
+        EXPECT_TRUE(rig.form.NavBar->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(rig.form.WorkProfileComboBox->currentIndex(), profile);
+
+        operation->setFocus();
+        rig.button.unplug();
+        ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.DeviceConnected; }, kConnectLimitMs));
+        EXPECT_EQ(QApplication::focusWidget(), rig.form.OpenFileToolItem);
+    }
 }
 
 TEST(KelmetWorkflow, ClosingTheWindowLetsGoOfTheButton)

@@ -408,6 +408,7 @@ void TDrosvelMainForm::CancelUpdate() {
         ReConnectTimer->stop();
         WatchDogTimer->stop();
         InfoText = Tr(texts::kCancelling);
+        SetImage(iiInformation);  // the update's green check mark would say it is going well
         ShowDeviceState();
         CancelLimitTimer->start(kCancelLimitMs, [this] { LeaveButtonAfterCancel(); });
         if (c.Protocol && c.Protocol->inProgress()) {

@@ -22,6 +22,12 @@ void TDrosvelMainForm::CheckVersions() {
     // An update that went ahead without the hardware version (the user was asked) ends with its own
     // verdict, not with the one that was shown before it.
     const bool updateRan = UpdateInProgress || UpdateFinished;
+    if (!updateRan && ProgressBarVisible) {
+        // A verdict on a button found afresh: the bar an earlier update left (stopped by the
+        // watchdog, at 0 %) says nothing about it.
+        SetProgressPosition(0);
+        SetProgressVisible(false);
+    }
     if ((HardVersionText.empty() && !updateRan) || NewSoftVersionText.empty()) {
         InfoText = Tr(texts::kHardVersionUnknown);
         SetImage(iiFailure);

@@ -93,23 +93,23 @@ TEST(DrosvelVerdictFieldsTest, FirstRuleThatAppliesSetsTextIconAndButton) {
         std::string info;
         TDrosvelIcon icon;
         bool enabled;
-        bool progressHidden;  // the end of an update hides the bar
+        bool progressHidden;  // the end of an update, and a verdict outside one, hide the bar
     };
     const Case cases[] = {
         {"NotReadyOnlyRefreshes", false, "2.1", "2.1.5.7", "2.1.6.0", false, false, false, kKeep, iiInformation, false, false},
-        {"Rule1NoHardware", true, "", "2.1.5.7", "2.1.6.0", false, false, false, texts::kHardVersionUnknown, iiFailure, true, false},
-        {"Rule1NoImageVersion", true, "2.1", "2.1.5.7", "", false, false, false, texts::kHardVersionUnknown, iiFailure, true, false},
+        {"Rule1NoHardware", true, "", "2.1.5.7", "2.1.6.0", false, false, false, texts::kHardVersionUnknown, iiFailure, true, true},
+        {"Rule1NoImageVersion", true, "2.1", "2.1.5.7", "", false, false, false, texts::kHardVersionUnknown, iiFailure, true, true},
         {"Rule2OtherHardware", true, "2.1", "2.1.5.7", "2.2.6.0", false, false, false,
-         std::string(texts::kOtherHardwarePrefix) + "2.2" + texts::kOtherHardwareSuffix, iiImpossible, false, false},
+         std::string(texts::kOtherHardwarePrefix) + "2.2" + texts::kOtherHardwareSuffix, iiImpossible, false, true},
         {"Rule3InProgress", true, "2.1", "", "2.1.6.0", false, true, false, texts::kUpdateInProgress, iiOk, false, false},
         {"Rule3InProgressOtherHardwareIgnored", true, "2.1", "", "2.2.6.0", true, true, false, texts::kUpdateInProgress, iiOk, false, false},
         {"Rule4aSucceeded", true, "2.1", "2.1.6.0", "2.1.6.0", false, false, true, texts::kUpdateSucceeded, iiOk, false, true},
         {"Rule4bOtherRelease", true, "2.1", "2.1.5.7", "2.1.6.0", false, false, true, texts::kUpdateFailed, iiFailure, false, true},
         {"Rule4cVersionNotYetRead", true, "2.1", "", "2.1.6.0", false, false, true, kKeep, iiInformation, false, true},
-        {"Rule5aNewer", true, "2.1", "2.1.5.7", "2.1.6.0", false, false, false, texts::kCanUpdate, iiOk, true, false},
-        {"Rule5bOlder", true, "2.1", "2.1.6.1", "2.1.6.0", false, false, false, texts::kOlderRelease, iiWarning, true, false},
-        {"Rule5cSame", true, "2.1", "2.1.6.0", "2.1.6.0", false, false, false, texts::kSameRelease, iiWarning, true, false},
-        {"Rule6SoftwareUnknown", true, "2.1", "", "2.1.6.0", false, false, false, texts::kSoftVersionUnknown, iiWarning, true, false},
+        {"Rule5aNewer", true, "2.1", "2.1.5.7", "2.1.6.0", false, false, false, texts::kCanUpdate, iiOk, true, true},
+        {"Rule5bOlder", true, "2.1", "2.1.6.1", "2.1.6.0", false, false, false, texts::kOlderRelease, iiWarning, true, true},
+        {"Rule5cSame", true, "2.1", "2.1.6.0", "2.1.6.0", false, false, false, texts::kSameRelease, iiWarning, true, true},
+        {"Rule6SoftwareUnknown", true, "2.1", "", "2.1.6.0", false, false, false, texts::kSoftVersionUnknown, iiWarning, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "updater/UpdaterRig.h"
@@ -193,6 +195,54 @@ TEST(DrosvelWindowTest, WindowFollowsTheLogicThroughAnUpdate) {
     EXPECT_FALSE(window.UpdateButton->isEnabled());
     EXPECT_EQ(window.CurrSoftVersionEdit->text(), Q(kBaseVersion));
     SaveScreenshot(window, "drosvel-success.png");
+}
+
+// Nothing of a state that is over stays beside the next one: the 0 % bar of an update the watchdog
+// stopped goes when the button is plugged in again and read afresh, and a cancel in progress
+// shows no success mark.
+TEST(DrosvelWindowTest, NoStalePiecesBesideTheNextState) {
+    {
+        sim::SimOptions options;
+        options.bootVersion = kBootBinVersion;
+        options.unplugAfter = {"run"};
+        UpdaterRig rig(options);
+        TDrosvelWindow window;
+        WriteImages(rig.folder.path(), {});
+        TDrosvelMainForm form(EnvironmentOf(rig), window);
+        window.onUpdateClicked = [&] { form.OnUpdateButtonClick(); };
+        form.OnFormCreate();
+        ASSERT_TRUE(rig.RunUntil([&] { return form.DeviceReady && form.WindowShown; }, 10000));
+        QTest::mouseClick(window.UpdateButton, Qt::LeftButton);
+        ASSERT_TRUE(rig.RunUntil([&] { return form.InfoText == texts::kWatchDogFailure; }, 120000));
+        EXPECT_TRUE(window.ProgressBar->isVisible()) << "the failure keeps its bar";
+        EXPECT_EQ(window.ImageIndex(), iiFailure);
+
+        rig.button.plug();
+        ASSERT_TRUE(rig.RunUntil([&] { return form.DeviceReady; }, 60000));
+        EXPECT_EQ(window.InfoLabel->text(), DisplayText(texts::kSameRelease));
+        EXPECT_FALSE(window.ProgressBar->isVisible());
+    }
+    {
+        sim::SimOptions options;
+        options.bootVersion = kBootBinVersion;
+        options.baud = 9600;
+        UpdaterRig rig(options);
+        TDrosvelWindow window;
+        WriteImages(rig.folder.path(), {});
+        WriteFile(rig.folder.file("Base.bin"), MakeImage(kBaseVersion, 12 * 1024, 1));
+        TDrosvelMainForm form(EnvironmentOf(rig), window);
+        window.onUpdateClicked = [&] { form.OnUpdateButtonClick(); };
+        form.OnFormCreate();
+        ASSERT_TRUE(rig.RunUntil([&] { return form.DeviceReady && form.WindowShown; }, 60000));
+        QTest::mouseClick(window.UpdateButton, Qt::LeftButton);
+        ASSERT_TRUE(rig.RunUntil([&] { return form.ProgressBarPosition > 0; }, 60000));
+        EXPECT_EQ(window.ImageIndex(), iiOk);
+        form.CancelUpdate();
+        EXPECT_EQ(window.InfoLabel->text(), Q(texts::kCancelling));
+        EXPECT_NE(window.ImageIndex(), iiOk);
+        ASSERT_TRUE(rig.RunUntil([&] { return form.CancelState == TDrosvelMainForm::ucCancelled; }, 20000));
+        form.OnFormDestroy();
+    }
 }
 
 // Closing the window in the middle of a transfer asks first; "no" keeps the update going, "yes"

@@ -72,6 +72,7 @@ void TDrosvelMainForm::OnFormCreate() {
     WatchDogTimer = std::make_unique<Timer>(*Env.Loop, kWatchDogIntervalMs, [this] { OnWatchDogTimer(); });
     ReConnectTimer = std::make_unique<Timer>(*Env.Loop, kReConnectIntervalMs, [this] { OnReConnectTimer(); });
     CancelLimitTimer = std::make_unique<OneShot>(*Env.Loop);
+    CountdownTimer = std::make_unique<Timer>(*Env.Loop, kCountdownIntervalMs, [this] { OnCountdownTimer(); });
 
     Controller = std::make_unique<TAlarmButtonController>(*Env.Loop, Env.PortFactory, *Env.Source,
                                                           kDrosvelIdentityText, kOstrelInstancePath);
@@ -104,6 +105,7 @@ void TDrosvelMainForm::OnFormDestroy() {
     WatchDogTimer.reset();
     ReConnectTimer.reset();
     CancelLimitTimer.reset();
+    CountdownTimer.reset();
     StartProgramTimer.reset();
 }
 

@@ -194,8 +194,11 @@ private:
     void SendImage(const std::string& fileName, bool bootSlot);
     // InfoText := the step text (with the request to wait when asked); StepNumber grows by one.
     void ShowStepText(bool askToWait = false);
-    // InfoText := the current step text and a line saying what is awaited and for how long at most.
+    // InfoText := the current step text and a line saying what is awaited and for how long at most;
+    // the line counts the seconds down (OnCountdownTimer) while nothing else replaces the text.
     void ShowWaiting(const char* format, Millis upToMs);
+    void OnCountdownTimer();
+    void ShowWaitingLine();
     // Clears the update's flags and stops its timers (an update that ends, or the reset).
     void StopUpdate();
     // Ends the update at once with a failure text (the watchdog, a refused step).
@@ -217,6 +220,10 @@ private:
     // in which state the button is.
     void LeaveButtonAfterCancel();
     std::string CurrentStepText;
+    std::unique_ptr<Timer> CountdownTimer;
+    const char* WaitingFormat = nullptr;  // the line of the running wait, with %d for the seconds
+    Millis WaitingUntil = 0;              // when the wait ends at the latest (the loop's clock)
+    std::string WaitingText;              // InfoText as the countdown last showed it
     std::string SendingFileName;  // the image of the running or last transfer
     bool CancelRunSent = false;   // the cancel told the boot loader to start the main program
 

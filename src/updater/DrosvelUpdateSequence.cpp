@@ -11,6 +11,7 @@
 // A restart the update asked for may take the button off the bus: the update then waits for it to
 // come back instead of ending.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -31,6 +32,7 @@ namespace {
 constexpr const char* kLabelCheckNeedProgBootLoader = "TDrosvelMainForm.CheckNeedProgBootLoader";
 constexpr const char* kLabelOnReConnectTimer = "TDrosvelMainForm.OnReConnectTimer";
 constexpr const char* kLabelOnWatchDogTimer = "TDrosvelMainForm.OnWatchDogTimer";
+constexpr const char* kLabelOnCountdownTimer = "TDrosvelMainForm.OnCountdownTimer";
 constexpr const char* kLabelOnXmodemStatus = "TDrosvelMainForm.OnXmodemStatus";
 constexpr const char* kLabelOnXmodemFinish = "TDrosvelMainForm.OnXmodemFinish";
 constexpr const char* kLabelCancelUpdate = "TDrosvelMainForm.CancelUpdate";
@@ -194,15 +196,43 @@ void TDrosvelMainForm::ShowStepText(bool askToWait) {
 }
 
 void TDrosvelMainForm::ShowWaiting(const char* format, Millis upToMs) {
+    WaitingFormat = format;
+    WaitingUntil = Env.Loop->now() + upToMs;
+    ShowWaitingLine();
+    // Ticks counted from now, not from an earlier wait, so the number changes on the second.
+    CountdownTimer->stop();
+    CountdownTimer->start();
+}
+
+void TDrosvelMainForm::ShowWaitingLine() {
     char line[512];
-    std::snprintf(line, sizeof line, format, WholeSeconds(upToMs));
-    InfoText = CurrentStepText + line;
+    std::snprintf(line, sizeof line, WaitingFormat, WholeSeconds(std::max<Millis>(WaitingUntil - Env.Loop->now(), 0)));
+    InfoText = WaitingText = CurrentStepText + line;
     ShowDeviceState();
+}
+
+void TDrosvelMainForm::OnCountdownTimer() {
+    RunGuarded(kLabelOnCountdownTimer, [&] {
+        // Another text (the next step, a verdict, a failure) has taken the place of the wait's.
+        if (InfoText != WaitingText || !UpdateInProgress) {
+            CountdownTimer->stop();
+            return;
+        }
+        if (Env.Loop->now() >= WaitingUntil) {
+            // The time is up: what follows (the next step, or the failure) brings its own text.
+            CountdownTimer->stop();
+            InfoText = CurrentStepText;
+            ShowDeviceState();
+            return;
+        }
+        ShowWaitingLine();
+    });
 }
 
 void TDrosvelMainForm::StopUpdate() {
     if (Controller) Controller->KeepToButton = false;
     WatchDogTimer->stop();
+    CountdownTimer->stop();
     ReConnectTimer->stop();
     UpdateFinished = false;
     UpdateInProgress = false;

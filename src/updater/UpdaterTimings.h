@@ -14,6 +14,9 @@ inline constexpr Millis kReConnectIntervalMs = 4000;
 // After the new main program was started: it needs longer before it answers.
 inline constexpr Millis kFinalReConnectIntervalMs = 20000;
 
+// How often the line of a wait (a restart, the button's return, the image check) shows the seconds left.
+inline constexpr Millis kCountdownIntervalMs = 1000;
+
 // How long a cancelled update waits for the button's last answer (the transfer's end, "run") before
 // it reports the state it knows.
 inline constexpr Millis kCancelLimitMs = 10000;

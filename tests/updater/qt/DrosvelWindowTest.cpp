@@ -197,6 +197,37 @@ TEST(DrosvelWindowTest, WindowFollowsTheLogicThroughAnUpdate) {
     SaveScreenshot(window, "drosvel-success.png");
 }
 
+// The restart waits count the seconds left down in the window, once a second, and the line goes
+// when the button answers again.
+TEST(DrosvelWindowTest, RestartWaitsCountTheSecondsDown) {
+    sim::SimOptions options;
+    options.bootVersion = kBootBinVersion;
+    UpdaterRig rig(options);
+    TDrosvelWindow window;
+    WriteImages(rig.folder.path(), {});
+    TDrosvelMainForm form(EnvironmentOf(rig), window);
+    window.onUpdateClicked = [&] { form.OnUpdateButtonClick(); };
+    form.OnFormCreate();
+    ASSERT_TRUE(rig.RunUntil([&] { return form.DeviceReady && form.WindowShown; }, 10000));
+    QTest::mouseClick(window.UpdateButton, Qt::LeftButton);
+    const auto waiting = [&](int seconds) {
+        char line[256];
+        std::snprintf(line, sizeof line, texts::kWaitingForRestartFormat, seconds);
+        // The blank line before it may be left out where the text needs the room.
+        return window.InfoLabel->text().endsWith(DisplayText(line).trimmed());
+    };
+    // The last restart, into the new main program: 20 s at most.
+    ASSERT_TRUE(rig.RunUntil([&] { return waiting(20); }, 120000)) << window.InfoLabel->text().toStdString();
+    for (const int left : {19, 18, 17}) {
+        rig.loop().advance(1000);
+        EXPECT_TRUE(waiting(left)) << window.InfoLabel->text().toStdString();
+    }
+    ASSERT_TRUE(rig.RunUntil([&] { return !form.UpdateInProgress && !form.ProgressBarVisible; }, 120000));
+    EXPECT_EQ(window.InfoLabel->text(), DisplayText(texts::kUpdateSucceeded));
+    rig.loop().advance(30000);
+    EXPECT_EQ(window.InfoLabel->text(), DisplayText(texts::kUpdateSucceeded)) << "the countdown has ended";
+}
+
 // Nothing of a state that is over stays beside the next one: the 0 % bar of an update the watchdog
 // stopped goes when the button is plugged in again and read afresh, and a cancel in progress
 // shows no success mark.

@@ -14,6 +14,9 @@ inline constexpr const char* kDisconnected = QT_TRANSLATE_NOOP("ostrel::TKelmetM
 // Status panel.
 inline constexpr const char* kConnectRequest =
     QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Пожалуйста, подключите Кнопку к компьютеру!");
+// The button's port is there but another program holds it open.
+inline constexpr const char* kPortInUse =
+    QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Порт Кнопки занят другой программой");
 // The button runs its boot-loader updater image: an update was cut off and only the updater can
 // finish it.
 inline constexpr const char* kUpdaterImageRunning = QT_TRANSLATE_NOOP(

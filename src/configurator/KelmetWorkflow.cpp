@@ -147,7 +147,8 @@ void TKelmetMainForm::OnDeviceStateChange()
             if (c.ControllerMode == cmCommand && c.HardVersion.empty())
                 c.GetDeviceModel();  // the identity chain: model, hardware, software version
         } else if (c.DeviceState.has(dsNoDevice) || c.DeviceState.has(dsNotFound)) {
-            StatusText = tr(texts::kConnectRequest);
+            // A port another program holds looks like no button at all: say which it is.
+            StatusText = tr(c.PortInUse ? texts::kPortInUse : texts::kConnectRequest);
             DeviceConnected = false;
             c.SetControllerMode(cmCommand);
             // Only what came from the connection goes: the settings in the form (read, opened or

@@ -145,6 +145,7 @@ void TAlarmButtonController::CheckDevice() {
         if (!devices) return;  // the device list cannot be had: no change, no event
 
         DeviceState = {dsNotFound};
+        PortInUse = false;
         // With several buttons under the instance path the one it already talks to wins (a
         // restart may have given it another port name), else the last one listed; while it keeps
         // to its button no other is taken.
@@ -164,6 +165,7 @@ void TAlarmButtonController::CheckDevice() {
             Location = chosen->location;
         }
         if (DeviceState.has(dsFound) && !OpenDevicePort()) {
+            PortInUse = ComPort && ComPort->portInUse();
             ClosePort();
             DeviceState = {dsNotFound};
             CheckDeviceTimer.start();

@@ -84,6 +84,9 @@ public:
     // While set (the updater during an update) a search takes no other button than that one: a
     // button plugged in meanwhile is not updated by accident.
     bool KeepToButton = false;
+    // The last pass found the button but could not open its port because another program holds
+    // it; the passes go on, and the next one that opens it clears this.
+    bool PortInUse = false;
     std::string LastAnswer;      // last received line, without its first and last byte
     std::string ExpectedOkAnswer;
     std::unique_ptr<OneShot> AnswerTimer;  // watchdog of a firmware-write request; nil otherwise

@@ -98,6 +98,10 @@
         <translation>Please connect the Button to the computer!</translation>
     </message>
     <message>
+        <source>Порт Кнопки занят другой программой. Закройте ее, и обновление продолжит поиск Кнопки.</source>
+        <translation>The Button&apos;s port is in use by another program. Close that program and the update will find the Button.</translation>
+    </message>
+    <message>
         <source>Кнопка подключена. Чтение версий...</source>
         <translation>Button connected. Reading its versions...</translation>
     </message>
@@ -540,6 +544,10 @@
     <message>
         <source>Пожалуйста, подключите Кнопку к компьютеру!</source>
         <translation>Please connect the Button to the computer!</translation>
+    </message>
+    <message>
+        <source>Порт Кнопки занят другой программой</source>
+        <translation>The Button&apos;s port is in use by another program</translation>
     </message>
     <message>
         <source>Чтение завершено</source>

@@ -20,6 +20,9 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual std::string errorString() const = 0;
+    // True when the last open() failed because another program holds the port open (the window
+    // then says so instead of asking for the button to be connected).
+    virtual bool portInUse() const { return false; }
 
     // Modem lines. Ports without modem lines (pseudo-terminals) accept and ignore these.
     virtual void setDtr(bool on) = 0;

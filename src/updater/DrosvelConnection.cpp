@@ -81,8 +81,10 @@ void TDrosvelMainForm::OnDeviceStateChange() {
 }
 
 void TDrosvelMainForm::ResetToWaiting() {
-    InfoText = Tr(texts::kConnectRequest);
-    SetImage(iiInformation);
+    // A port another program holds looks like no button at all to the passes: say which it is.
+    const bool inUse = Controller->PortInUse;
+    InfoText = Tr(inUse ? texts::kPortInUse : texts::kConnectRequest);
+    SetImage(inUse ? iiWarning : iiInformation);
     SetProgressPosition(0);
     UpdateButtonEnabled = false;
     View.SetUpdateEnabled(false);

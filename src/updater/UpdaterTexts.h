@@ -27,6 +27,9 @@ inline constexpr const char* kMissingBootBin = OSTREL_TEXT("UpdaterTexts", "Не
 inline constexpr const char* kBootLoaderSoftVersion = OSTREL_TEXT("UpdaterTexts", "Загрузчик");
 
 inline constexpr const char* kConnectRequest = OSTREL_TEXT("UpdaterTexts", "Пожалуйста, подключите Кнопку к компьютеру!");
+// The button's port is there but another program holds it open.
+inline constexpr const char* kPortInUse = OSTREL_TEXT(
+    "UpdaterTexts", "Порт Кнопки занят другой программой. Закройте ее, и обновление продолжит поиск Кнопки.");
 // The button is found and its versions are being read (the handshake).
 inline constexpr const char* kReadingVersions = OSTREL_TEXT("UpdaterTexts", "Кнопка подключена. Чтение версий...");
 inline constexpr const char* kNoAnswer = OSTREL_TEXT(

@@ -43,8 +43,10 @@ TEST(KelmetLanguage, EveryTextFitsOnEveryPageInRussianAndEnglish)
             form.StatusBar->Panels(1)->setText(form.tr(state));
             EXPECT_FALSE(form.StatusBar->Panels(1)->textCut()) << form.tr(state).toStdString();
         }
-        form.ShowStatus(form.tr(texts::kConnectRequest));
-        EXPECT_FALSE(form.StatusBar->Panels(2)->textCut()) << form.tr(texts::kConnectRequest).toStdString();
+        for (const char* status : {texts::kConnectRequest, texts::kPortInUse}) {
+            form.ShowStatus(form.tr(status));
+            EXPECT_FALSE(form.StatusBar->Panels(2)->textCut()) << form.tr(status).toStdString();
+        }
 
         for (NavBarGroup* group : {form.OptionGroup, form.ToolGroup}) {
             form.NavBar->groupHeader(group)->click();

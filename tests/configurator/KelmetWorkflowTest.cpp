@@ -574,6 +574,23 @@ TEST(KelmetWorkflow, ReadAndWriteFromTheBarKeepTheFocusInTheBar)
     }
 }
 
+// Another program holds the button's port: the status says so instead of asking for the button,
+// and the button is read once the port is free.
+TEST(KelmetWorkflow, APortInUseByAnotherProgramIsNamedAsSuch)
+{
+    KelmetRig rig;
+    const std::unique_ptr<SerialPort> otherProgram = rig.button.portFactory()();
+    ASSERT_TRUE(otherProgram->open(rig.button.portName()));
+    rig.Start();
+    rig.loop().advance(5000);
+    EXPECT_EQ(rig.StatusText(), Utf8(texts::kPortInUse));
+    EXPECT_FALSE(rig.form.DeviceConnected);
+
+    otherProgram->close();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.SoftVersionInfoEdit->text().isEmpty(); }, 60000));
+    EXPECT_TRUE(rig.StatusText().isEmpty());
+}
+
 TEST(KelmetWorkflow, ClosingTheWindowLetsGoOfTheButton)
 {
     KelmetRig rig;

@@ -25,6 +25,19 @@ std::string RealDevice(const std::string& portName) {
     return error ? portName : real.string();
 }
 
+// Qt reports a port another program holds (its lock, or the device refusing a second opening) as
+// a permission error, as it does a device node this user may not open at all: only a node the
+// user may read and write is taken to be held by another program.
+bool PortHeldByAnother(QSerialPort::SerialPortError error, const QString& device) {
+    if (error != QSerialPort::PermissionError) return false;
+#ifdef Q_OS_UNIX
+    return ::access(device.toLocal8Bit().constData(), R_OK | W_OK) == 0;
+#else
+    (void)device;
+    return true;  // Windows: access denied is the port opened by another program
+#endif
+}
+
 // Counts a signal handler of the port, so the port object is not deleted inside its own signal.
 struct SignalScope {
     explicit SignalScope(std::shared_ptr<int> depth) : depth_(std::move(depth)) { ++*depth_; }
@@ -53,9 +66,11 @@ QtSerialPort::~QtSerialPort() {
 bool QtSerialPort::open(const std::string& portName) {
     close();
     lost_ = false;
+    inUse_ = false;
     error_.clear();
     port_->setPortName(QString::fromStdString(RealDevice(portName)));
     if (!port_->open(QIODevice::ReadWrite)) {
+        inUse_ = PortHeldByAnother(port_->error(), port_->portName());
         error_ = "cannot open " + portName + ": " + port_->errorString().toStdString();
         port_->clearError();
         return false;

@@ -29,6 +29,7 @@ public:
     void close() override;
     bool isOpen() const override;
     std::string errorString() const override { return error_; }
+    bool portInUse() const override { return inUse_; }
 
     void setDtr(bool on) override;
     void setRts(bool on) override;
@@ -49,6 +50,7 @@ private:
     std::string error_;
     bool dtr_ = false;
     bool rts_ = false;
+    bool inUse_ = false;              // the last open failed: another program holds the port
     bool lost_ = false;               // the loss has been seen; onLost follows from the loop
     bool settingModemLines_ = false;  // errors from the modem-line calls are not losses
     unsigned openCount_ = 0;          // tells a loss of this opening from one of an earlier opening

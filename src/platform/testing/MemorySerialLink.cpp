@@ -12,7 +12,11 @@ public:
         if (open_) return fail("port already open");
         if (portName != link_->portName_) return fail("no such port: " + portName);
         if (!link_->plugged_) return fail("device not present");
-        if (link_->openPc_ != nullptr) return fail("port busy");
+        if (link_->openPc_ != nullptr) {
+            fail("port busy");
+            inUse_ = true;
+            return false;
+        }
         open_ = true;
         error_.clear();
         link_->openPc_ = this;
@@ -25,6 +29,7 @@ public:
     }
     bool isOpen() const override { return open_; }
     std::string errorString() const override { return error_; }
+    bool portInUse() const override { return inUse_; }
     void setDtr(bool on) override {
         if (open_ && *alive_) link_->dtr_ = on;
     }
@@ -47,11 +52,13 @@ public:
 private:
     bool fail(std::string why) {
         error_ = std::move(why);
+        inUse_ = false;
         return false;
     }
     MemorySerialLink* link_;
     std::shared_ptr<bool> alive_;
     bool open_ = false;
+    bool inUse_ = false;  // the last open failed because another PC port has the link
     std::string error_;
 };
 

@@ -276,6 +276,27 @@ TEST(DrosvelWindowTest, NoStalePiecesBesideTheNextState) {
     }
 }
 
+// Another program holds the button's port: the window says so instead of asking for the button,
+// and reads the button once the port is free.
+TEST(DrosvelWindowTest, APortInUseByAnotherProgramIsNamedAsSuch) {
+    UpdaterRig rig;
+    const std::unique_ptr<SerialPort> otherProgram = rig.button.portFactory()();
+    ASSERT_TRUE(otherProgram->open(rig.button.portName()));
+    TDrosvelWindow window;
+    WriteImages(rig.folder.path(), {});
+    TDrosvelMainForm form(EnvironmentOf(rig), window);
+    window.onUpdateClicked = [&] { form.OnUpdateButtonClick(); };
+    form.OnFormCreate();
+    ASSERT_TRUE(rig.RunUntil([&] { return form.WindowShown; }, 10000));
+    rig.loop().advance(5000);
+    EXPECT_EQ(window.InfoLabel->text(), Q(texts::kPortInUse));
+    EXPECT_EQ(window.ImageIndex(), iiWarning);
+
+    otherProgram->close();
+    ASSERT_TRUE(rig.RunUntil([&] { return form.DeviceReady; }, 60000));
+    EXPECT_EQ(window.InfoLabel->text(), Q(texts::kCanUpdate));
+}
+
 // Closing the window in the middle of a transfer asks first; "no" keeps the update going, "yes"
 // cancels it cleanly (the button goes back to its main program) and then closes the window.
 TEST(DrosvelWindowTest, ClosingDuringAnUpdateAsksAndCancelsBeforeClosing) {

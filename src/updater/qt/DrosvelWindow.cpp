@@ -35,6 +35,7 @@ const char* const kDrosvelIconPath = ":/icons/drosvel.svg";
 // The context the updater's texts are marked with for translation.
 const char* const kTextContext = "UpdaterTexts";
 
+constexpr int kSmallestInfoPointSize = 6;  // the info text is never set smaller to fit
 constexpr int kButtonTextPadding = 12;  // the frame and margins of a push button, both sides together
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -55,6 +56,24 @@ void FitCaption(QPushButton* button) {
     while (font.pointSize() > 1 && QFontMetrics(font).horizontalAdvance(button->text()) > room)
         font.setPointSize(font.pointSize() - 1);
     button->setFont(font);
+}
+
+// Where the info text needs more lines than its label has (a font wider than the one the window was
+// laid out for, a longer translation), its blank lines go first and then the font shrinks, so the
+// text is shown whole instead of running under the progress bar.
+void FitInfoText(QLabel* label, const QString& text, const QFont& font) {
+    const auto fits = [label] { return label->heightForWidth(label->width()) <= label->height(); };
+    label->setFont(font);
+    label->setText(text);
+    if (fits()) return;
+    QString tighter = text;
+    while (tighter.contains(QStringLiteral("\n\n"))) tighter.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+    label->setText(tighter);
+    QFont smaller = font;
+    while (!fits() && smaller.pointSize() > kSmallestInfoPointSize) {
+        smaller.setPointSize(smaller.pointSize() - 1);
+        label->setFont(smaller);
+    }
 }
 
 // QProgressBar counts in int: a larger maximum is scaled down, keeping the proportion.
@@ -159,7 +178,7 @@ void TDrosvelWindow::SetVersionTexts(const std::string& hardVersion, const std::
 }
 
 void TDrosvelWindow::SetInfo(const std::string& text, TDrosvelIcon icon) {
-    InfoLabel->setText(DisplayText(text));
+    FitInfoText(InfoLabel, DisplayText(text), font());
     if (icon != imageIndex_) {
         imageIndex_ = icon;
         Image->setPixmap(ImageList.value(icon));  // an index outside the list shows no icon

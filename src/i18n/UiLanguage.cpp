@@ -1,6 +1,8 @@
 #include "i18n/UiLanguage.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -10,6 +12,19 @@ namespace {
 // The English translation, built from ostrel_en.ts into the programs' resources.
 const char* const kEnglishTranslation = ":/i18n/ostrel_en.qm";
 const char* const kLanguageVariable = "LANGUAGE";
+// Qt's translation of its own texts into Russian, and the folder beside the program where an
+// installation without Qt's translations folder carries it.
+const char* const kQtRussianTranslation = "qtbase_ru";
+const char* const kProgramTranslationsFolder = "translations";
+
+// Makes the application keep the translator for the rest of its life.
+bool Install(std::unique_ptr<QTranslator> translator)
+{
+    if (!translator || !QCoreApplication::installTranslator(translator.get()))
+        return false;
+    translator.release()->setParent(QCoreApplication::instance());
+    return true;
+}
 }  // namespace
 
 bool UiLanguageNamed(const QString& name, UiLanguage& language)
@@ -68,15 +83,27 @@ std::unique_ptr<QTranslator> LoadUiTranslation(UiLanguage language)
     return translator;
 }
 
+std::unique_ptr<QTranslator> LoadQtTranslation(UiLanguage language)
+{
+    if (language != UiLanguage::Russian)
+        return nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    const QString name = QString::fromLatin1(kQtRussianTranslation);
+    const QString besideProgram =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kProgramTranslationsFolder));
+    for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath), besideProgram})
+        if (translator->load(name, folder))
+            return translator;
+    return nullptr;
+}
+
 bool InstallUiLanguage(UiLanguage language)
 {
+    // Qt's dialogs in Russian where its translation is there; without it they keep Qt's English.
+    Install(LoadQtTranslation(language));
     if (language == UiLanguage::Russian)
         return true;  // the texts as the code holds them
-    std::unique_ptr<QTranslator> translator = LoadUiTranslation(language);
-    if (!translator || !QCoreApplication::installTranslator(translator.get()))
-        return false;
-    translator.release()->setParent(QCoreApplication::instance());  // lives as long as the application
-    return true;
+    return Install(LoadUiTranslation(language));
 }
 
 }  // namespace ostrel

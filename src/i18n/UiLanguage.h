@@ -28,8 +28,13 @@ bool UiLanguageNamed(const QString& name, UiLanguage& language);
 // Russian (the texts as the code holds them), or when it cannot be loaded.
 std::unique_ptr<QTranslator> LoadUiTranslation(UiLanguage language);
 
-// Makes the application speak the language for the rest of its life. False when the translation
-// cannot be loaded (the texts stay Russian).
+// Qt's own translation of its dialogs' words (the file dialog's "Folder", its buttons) into the
+// language: qtbase_ru from Qt's translations folder, or from "translations" beside the program;
+// nothing for English (Qt's own words) or when it cannot be found.
+std::unique_ptr<QTranslator> LoadQtTranslation(UiLanguage language);
+
+// Makes the application, Qt's own dialogs included, speak the language for the rest of its life.
+// False when the translation cannot be loaded (the texts stay Russian).
 bool InstallUiLanguage(UiLanguage language);
 
 }  // namespace ostrel

@@ -84,6 +84,15 @@ TEST(UiLanguage, EnglishIsBuiltInAndRussianNeedsNoTranslation)
     EXPECT_EQ(english->translate("ChannelModes", "Голос"), QStringLiteral("Voice"));
 }
 
+// Qt's own dialogs speak Russian too: the file dialog's words come from Qt's translation.
+TEST(UiLanguage, QtsOwnDialogsAreTranslatedIntoRussian)
+{
+    EXPECT_EQ(LoadQtTranslation(UiLanguage::English), nullptr);
+    const std::unique_ptr<QTranslator> russian = LoadQtTranslation(UiLanguage::Russian);
+    ASSERT_NE(russian, nullptr) << "qtbase_ru.qm is missing from Qt's translations folder";
+    EXPECT_EQ(russian->translate("QFileDialog", "Folder"), QStringLiteral("Папка"));
+}
+
 // The printf conversions of a format, in order.
 QStringList Conversions(const QString& format)
 {

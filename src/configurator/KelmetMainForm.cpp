@@ -68,6 +68,7 @@ TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
 
     FillFixedLists();
     ConnectInputRules();
+    ConnectUnreadMarks();
     ConnectToolItems();
     CreateFileDialogs();
 

@@ -34,7 +34,11 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -200,6 +204,17 @@ public:
     QProgressBar* ProgressBar;
 
     // ---- Shell operations ---------------------------------------------------------------------
+    // Settings the last read could not get from the button (it refused them): their controls are
+    // marked, and Write leaves them alone - the button keeps its own value - until the user enters
+    // a value into them. A settings file opened gives every setting a value again.
+    std::set<std::string, std::less<>> UnreadSettings;
+    // The property that is true on the control of an unread setting.
+    static constexpr const char* kNotReadProperty = "settingNotRead";
+    // Marks the controls of UnreadSettings (and unmarks the others).
+    void ShowUnreadSettings();
+    // Each setting's control, for the marks and for noticing what the user enters.
+    std::vector<std::pair<std::string_view, QWidget*>> SettingControls() const;
+
     // Tool items usable while idle; "Отмена" shown while an operation runs.
     void SetOperationRunning(bool Running);
     // Before the items going are disabled or hidden: when one of them has the focus it goes to next
@@ -309,6 +324,9 @@ private:
 
     // Input rules (KelmetInputRules.cpp).
     void ConnectInputRules();
+    // A value the user enters into an unread setting's control makes it one Write sends.
+    void ConnectUnreadMarks();
+    bool FillingForm = false;  // the form is being filled from the record, not by the user
     static void LimitPhoneKeyPress(const MaskedEdit& edit, QChar& key);
     static void CutPastedPhone(MaskedEdit& edit);
 

@@ -14,6 +14,8 @@
 #include "configurator/widgets/PanelStatusBar.h"
 #include "configurator/widgets/SpinEdit.h"
 #include "configurator/widgets/StatusPanel.h"
+#include "configurator/KelmetTexts.h"
+#include "settings/SettingNames.h"
 #include "settings/SettingTexts.h"
 #include "settings/SettingsChecks.h"
 
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStackedWidget>
 
 #include <string_view>
@@ -30,6 +33,9 @@
 namespace ostrel {
 
 namespace {
+// The mark of a setting the button would not read: a pale yellow background (and the property).
+constexpr const char* kNotReadStyle = "background-color: #fff1b8;";
+
 // The settings model is UTF-8 std::string; the controls are QString.
 QString Shown(const TShownSettings& shown, std::string_view name)
 {
@@ -65,6 +71,8 @@ void CutToFieldInEdit(const char* name, QLineEdit* edit)
 
 void TKelmetMainForm::WriteDataToForm()
 {
+    const bool filling = FillingForm;
+    FillingForm = true;
     RunGuarded("TKelmetMainForm.WriteDataToForm", [&] {
         const TShownSettings s = TShownSettings::FromRecord(DeviceSettings);
         // 1. GPRS.
@@ -126,6 +134,67 @@ void TKelmetMainForm::WriteDataToForm()
             AutoTestFrame->SetReserveAutoTestTime(s.AutoTests.Reserve);
         }
     });
+    FillingForm = filling;
+    ShowUnreadSettings();
+}
+
+std::vector<std::pair<std::string_view, QWidget*>> TKelmetMainForm::SettingControls() const
+{
+    // The auto-test periods (ATEST1, ATEST2) are in the work profile's frame, which the profile
+    // replaces: a change of the profile counts as entering them.
+    return {
+        {"APNN1", GPRSAccessPointEdit}, {"GPRSU", GPRSUserNameEdit}, {"GPRSP", GPRSPasswordEdit},
+        {"ADRN1", GPRSAddressEdit}, {"DNSN1", GRRS_DNS1Edit}, {"DNSN2", GPRS_DNS2Edit},
+        {"PORT1", GPRSPortSEdit}, {"PINGT", GPRSAutotestTimeSEdit}, {"GPRSN", AttemptsCountSEdit},
+        {"RCONT", GPRSRecoveryTimeSEdit}, {"ACKTM", GPRSNetworkTimeOutSEdit},
+        {"TNUM1", CIDPhone1Edit}, {"TNUM2", CIDPhone2Edit}, {"HANDT", CIDHandshakeWaitSEdit},
+        {"KISST", CIDKissOffWaitSEdit}, {"NKISS", CIDRepeatCountSEdit}, {"DIALN", CIDRingCountSEdit},
+        {"DIALP", CIDPauseSEdit}, {"ACCTN", SubscriberNumberEdit},
+        {setting_names::kMode, MainChannelComboBox}, {setting_names::kMode, ReserveChannelComboBox},
+        {"KEYTM", ResponseTimeSEdit}, {"TNCSD1", CSDPhone1Edit}, {"TNCSD2", CSDPhone2Edit},
+        {"DCSDN", CSDRingCountSEdit}, {"DCSDP", CSDPauseSEdit}, {"CSDN", CSDRepeatCountSEdit},
+        {"ACSDTM", CSDNetworkTimeOutSEdit}, {setting_names::kSoundProof, SoundProofCB},
+        {"LBEEP_T", LBeepTimeSE}, {"MBEEP_T", MBeepTimeSE},
+        {setting_names::kWorkProfile, WorkProfileComboBox},
+    };
+}
+
+void TKelmetMainForm::ConnectUnreadMarks()
+{
+    for (const auto& [setting, control] : SettingControls()) {
+        const std::string name(setting);
+        const auto entered = [this, name] {
+            if (FillingForm || UnreadSettings.empty())
+                return;
+            bool changed = UnreadSettings.erase(name) > 0;
+            if (name == setting_names::kWorkProfile) {
+                changed |= UnreadSettings.erase(std::string(setting_names::kMainAutoTest)) > 0;
+                changed |= UnreadSettings.erase(std::string(setting_names::kReserveAutoTest)) > 0;
+            }
+            if (changed)
+                ShowUnreadSettings();
+        };
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            connect(edit, &QLineEdit::textChanged, this, entered);
+        else if (auto* spin = qobject_cast<SpinEdit*>(control))
+            connect(spin, &SpinEdit::valueChanged, this, entered);
+        else if (auto* list = qobject_cast<QComboBox*>(control))
+            connect(list, &QComboBox::currentIndexChanged, this, entered);
+        else if (auto* box = qobject_cast<QCheckBox*>(control))
+            connect(box, &QCheckBox::toggled, this, entered);
+    }
+}
+
+void TKelmetMainForm::ShowUnreadSettings()
+{
+    for (const auto& [setting, control] : SettingControls()) {
+        const bool unread = UnreadSettings.contains(setting);
+        if (control->property(kNotReadProperty).toBool() == unread)
+            continue;
+        control->setProperty(kNotReadProperty, unread);
+        control->setToolTip(unread ? tr(kelmet_texts::kNotReadMark) : QString());
+        control->setStyleSheet(unread ? QString::fromLatin1(kNotReadStyle) : QString());
+    }
 }
 
 void TKelmetMainForm::FocusControl(QWidget* page, QWidget* control)
@@ -192,6 +261,15 @@ bool TKelmetMainForm::ReadDataFromForm()
         // Text still being typed counts as typed: its own rules run first.
         for (MaskedEdit* edit : {SubscriberNumberEdit, CIDPhone1Edit, CIDPhone2Edit, CSDPhone1Edit, CSDPhone2Edit})
             edit->commitPendingEdit();
+        for (const auto& [setting, control] : SettingControls())
+            if (auto* spin = qobject_cast<SpinEdit*>(control))
+                spin->commitPendingEdit();
+
+        // The corrections below are the form's own, not values the user entered: an unread setting
+        // stays unread (and left alone by Write).
+        const bool filling = FillingForm;
+        FillingForm = true;
+        const auto filledAgain = qScopeGuard([this, filling] { FillingForm = filling; });
 
         // 1. Zero fill of the subscriber number (12 -> 0012, empty -> 0000).
         const QString subscriber =
@@ -242,6 +320,8 @@ bool TKelmetMainForm::ReadDataFromForm()
 
 void TKelmetMainForm::WriteEmptyDataToForm()
 {
+    UnreadSettings.clear();
+    ShowUnreadSettings();
     RunGuarded("TKelmetMainForm.WriteEmptyDataToForm", [&] {
         ForgetDeviceIdentity();
         WorkProfileComboBox->setCurrentIndex(0);  // a change creates the hot profile's frame

@@ -89,6 +89,7 @@ void TKelmetMainForm::ReadSettingsFileIntoForm(const QString& path)
         return;
     }
     DeviceSettings = read;
+    UnreadSettings.clear();  // the file gives every setting a value
     WriteDataToForm();
 }
 

@@ -37,6 +37,10 @@ inline constexpr const char* kNotReadPrefix =
     QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Не считаны настройки: ");
 inline constexpr const char* kNotWrittenPrefix =
     QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Не записаны настройки: ");
+// The mark of a setting the button would not read (the control's tool tip).
+inline constexpr const char* kNotReadMark = QT_TRANSLATE_NOOP(
+    "ostrel::TKelmetMainForm",
+    "Кнопка не сообщила эту настройку. Запись оставит ее значение в Кнопке, пока вы не введете новое.");
 // Read or Write that could not start (no button ready, or a command still outstanding).
 inline constexpr const char* kButtonNotReady =
     QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Кнопка не готова. Повторите операцию.");

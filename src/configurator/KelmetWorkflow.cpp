@@ -221,6 +221,9 @@ void TKelmetMainForm::EndParameterChain(const char* completionText, const char* 
     const std::vector<std::string>& refused = Controller->RefusedParams;
     StatusText = refused.empty() ? tr(completionText) : tr(refusedPrefix) + SettingLabels(refused);
     SetOperationRunning(false);
+    // After a read, what the button refused is marked (WriteDataToForm shows the marks).
+    if (completionText == texts::kReadComplete)
+        UnreadSettings = {refused.begin(), refused.end()};
     WriteDataToForm();  // after a write: what was sent
     // The outcome brings its own colour: a completion never stays on an earlier error's red.
     if (refused.empty()) {
@@ -341,6 +344,8 @@ void TKelmetMainForm::OnWriteButtonToolClick()
         OperationItem = WriteButtonToolItem;
         ShowProgress(true);
         SetOperationRunning(true);
+        if (Controller)
+            Controller->LeftAloneParams = UnreadSettings;
         if (!Controller || !Controller->StartSaveParams())
             EndNotStarted();
     });

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ public:
     // or write chain; cleared when a chain starts. Lets the owner say which settings were not read
     // or not written instead of reporting a partial result as complete.
     std::vector<std::string> RefusedParams;
+    // Rows the write chain does not send (the button keeps its own value): a setting the window
+    // never read and the user did not type.
+    std::set<std::string, std::less<>> LeftAloneParams;
     // The settings record the chains fill and send: the owner's (SetDeviceSettings), or the
     // controller's own until the owner binds one. Never null.
     TDeviceSettings* DeviceSettings;

@@ -93,6 +93,7 @@ void SendLoadRow(TAlarmButtonController& c, std::int32_t index) {
 void SendSaveRowFrom(TAlarmButtonController& c, std::int32_t index) {
     for (; index <= kLastParamIndex; ++index) {
         const std::string name = ParamTable[static_cast<std::size_t>(index)].Name;
+        if (c.LeftAloneParams.contains(name)) continue;  // not sent: the button keeps its value
         const std::string value = c.GetParameterValue(name);
         if (!FitsOnOneLine(value)) {
             // Not sent, so not written: the button keeps its own value for this row.

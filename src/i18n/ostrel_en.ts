@@ -546,6 +546,10 @@
         <translation>Please connect the Button to the computer!</translation>
     </message>
     <message>
+        <source>Кнопка не сообщила эту настройку. Запись оставит ее значение в Кнопке, пока вы не введете новое.</source>
+        <translation>The Button did not report this setting. Write leaves the Button&apos;s value as it is until you enter a new one.</translation>
+    </message>
+    <message>
         <source>Порт Кнопки занят другой программой</source>
         <translation>The Button&apos;s port is in use by another program</translation>
     </message>

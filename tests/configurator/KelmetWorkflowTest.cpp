@@ -591,6 +591,45 @@ TEST(KelmetWorkflow, APortInUseByAnotherProgramIsNamedAsSuch)
     EXPECT_TRUE(rig.StatusText().isEmpty());
 }
 
+// A setting the button would not read is marked, and Write leaves it alone (the button keeps its
+// value, where it once got 0) unless the user enters a value into it; a marked setting the user
+// fills in loses its mark and is written.
+TEST(KelmetWorkflow, ASettingTheButtonWouldNotReadIsMarkedAndLeftAloneByWrite)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed in" : "left as it is");
+        sim::SimOptions options;
+        options.refuse = {"KEYTM?"};
+        KelmetRig rig(options);
+        rig.StartConnected();
+        const std::uint32_t before = rig.button.button().settings().stored().number(Row("KEYTM"));
+        ASSERT_NE(before, 0u);
+        rig.form.ReadButtonToolItem->click();
+        ASSERT_TRUE(rig.RunUntilIdle());
+        EXPECT_TRUE(rig.form.ResponseTimeSEdit->property(TKelmetMainForm::kNotReadProperty).toBool());
+        EXPECT_FALSE(rig.form.ResponseTimeSEdit->toolTip().isEmpty());
+        EXPECT_FALSE(rig.form.SubscriberNumberEdit->property(TKelmetMainForm::kNotReadProperty).toBool());
+
+        if (typed) {
+            rig.form.CommonOptionItem->click();
+            TypeAndCommit(rig.form.ResponseTimeSEdit, QStringLiteral("3"));
+            EXPECT_FALSE(rig.form.ResponseTimeSEdit->property(TKelmetMainForm::kNotReadProperty).toBool());
+        }
+        MakeWritable(rig.form);
+        const std::size_t sent = rig.LineCount();
+        rig.form.WriteButtonToolItem->click();
+        ASSERT_TRUE(rig.RunUntilIdle());
+        EXPECT_EQ(rig.StatusText(), Utf8(texts::kWriteComplete));
+        const Lines lines = rig.LinesFrom(sent);
+        const bool keytmSent = std::any_of(lines.begin(), lines.end(),
+                                           [](const std::string& line) { return line.rfind("KEYTM=", 0) == 0; });
+        EXPECT_EQ(keytmSent, typed);
+        EXPECT_EQ(rig.button.button().settings().stored().number(Row("KEYTM")), typed ? 3u : before);
+        EXPECT_EQ(rig.form.ResponseTimeSEdit->property(TKelmetMainForm::kNotReadProperty).toBool(), !typed)
+            << "what was not written is still not known";
+    }
+}
+
 TEST(KelmetWorkflow, ClosingTheWindowLetsGoOfTheButton)
 {
     KelmetRig rig;

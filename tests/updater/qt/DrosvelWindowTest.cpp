@@ -37,6 +37,17 @@ TDrosvelEnvironment EnvironmentOf(UpdaterRig& rig) {
     return env;
 }
 
+// The window driven by its logic on the rig's button, UpdateButton starting the update. The images
+// are written before it starts.
+struct WindowOnRig {
+    explicit WindowOnRig(UpdaterRig& rig) : form(EnvironmentOf(rig), window) {
+        window.onUpdateClicked = [this] { form.OnUpdateButtonClick(); };
+        form.OnFormCreate();
+    }
+    TDrosvelWindow window;
+    TDrosvelMainForm form;
+};
+
 TEST(DrosvelWindowTest, StartsAsAFixedDialogWithItsControlsInPlace) {
     TDrosvelWindow w;
     EXPECT_EQ(w.size(), QSize(410, 223));
@@ -203,11 +214,10 @@ TEST(DrosvelWindowTest, RestartWaitsCountTheSecondsDown) {
     sim::SimOptions options;
     options.bootVersion = kBootBinVersion;
     UpdaterRig rig(options);
-    TDrosvelWindow window;
     WriteImages(rig.folder.path(), {});
-    TDrosvelMainForm form(EnvironmentOf(rig), window);
-    window.onUpdateClicked = [&] { form.OnUpdateButtonClick(); };
-    form.OnFormCreate();
+    WindowOnRig w(rig);
+    TDrosvelWindow& window = w.window;
+    TDrosvelMainForm& form = w.form;
     ASSERT_TRUE(rig.RunUntil([&] { return form.DeviceReady && form.WindowShown; }, 10000));
     QTest::mouseClick(window.UpdateButton, Qt::LeftButton);
     const auto waiting = [&](int seconds) {
@@ -237,11 +247,10 @@ TEST(DrosvelWindowTest, NoStalePiecesBesideTheNextState) {
         options.bootVersion = kBootBinVersion;
         options.unplugAfter = {"run"};
         UpdaterRig rig(options);
-        TDrosvelWindow window;
         WriteImages(rig.folder.path(), {});
-        TDrosvelMainForm form(EnvironmentOf(rig), window);
-        window.onUpdateClicked = [&] { form.OnUpdateButtonClick(); };
-        form.OnFormCreate();
+        WindowOnRig w(rig);
+        TDrosvelWindow& window = w.window;
+        TDrosvelMainForm& form = w.form;
         ASSERT_TRUE(rig.RunUntil([&] { return form.DeviceReady && form.WindowShown; }, 10000));
         QTest::mouseClick(window.UpdateButton, Qt::LeftButton);
         ASSERT_TRUE(rig.RunUntil([&] { return form.InfoText == texts::kWatchDogFailure; }, 120000));
@@ -258,12 +267,11 @@ TEST(DrosvelWindowTest, NoStalePiecesBesideTheNextState) {
         options.bootVersion = kBootBinVersion;
         options.baud = 9600;
         UpdaterRig rig(options);
-        TDrosvelWindow window;
         WriteImages(rig.folder.path(), {});
         WriteFile(rig.folder.file("Base.bin"), MakeImage(kBaseVersion, 12 * 1024, 1));
-        TDrosvelMainForm form(EnvironmentOf(rig), window);
-        window.onUpdateClicked = [&] { form.OnUpdateButtonClick(); };
-        form.OnFormCreate();
+        WindowOnRig w(rig);
+        TDrosvelWindow& window = w.window;
+        TDrosvelMainForm& form = w.form;
         ASSERT_TRUE(rig.RunUntil([&] { return form.DeviceReady && form.WindowShown; }, 60000));
         QTest::mouseClick(window.UpdateButton, Qt::LeftButton);
         ASSERT_TRUE(rig.RunUntil([&] { return form.ProgressBarPosition > 0; }, 60000));
@@ -282,11 +290,10 @@ TEST(DrosvelWindowTest, APortInUseByAnotherProgramIsNamedAsSuch) {
     UpdaterRig rig;
     const std::unique_ptr<SerialPort> otherProgram = rig.button.portFactory()();
     ASSERT_TRUE(otherProgram->open(rig.button.portName()));
-    TDrosvelWindow window;
     WriteImages(rig.folder.path(), {});
-    TDrosvelMainForm form(EnvironmentOf(rig), window);
-    window.onUpdateClicked = [&] { form.OnUpdateButtonClick(); };
-    form.OnFormCreate();
+    WindowOnRig w(rig);
+    TDrosvelWindow& window = w.window;
+    TDrosvelMainForm& form = w.form;
     ASSERT_TRUE(rig.RunUntil([&] { return form.WindowShown; }, 10000));
     rig.loop().advance(5000);
     EXPECT_EQ(window.InfoLabel->text(), Q(texts::kPortInUse));

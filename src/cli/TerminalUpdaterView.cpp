@@ -1,11 +1,38 @@
 #include "cli/TerminalUpdaterView.h"
 
+#include <cctype>
+
 namespace ostrel::cli {
 
 namespace {
 constexpr char kLogicLineBreak = '\r';
+
 constexpr const char* kIndentOfSteps = "          ";  // the step texts indent "Шаг" for the window
+
+// Every run of digits as one '#': "до 19 с" and "до 18 с" read the same.
+std::string DigitsAsHash(const std::string& text) {
+    std::string kept;
+    for (const char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) kept += c;
+        else if (kept.empty() || kept.back() != '#') kept += '#';
+    }
+    return kept;
 }
+
+// The same text a second later in a wait that counts its seconds down: only the numbers of its
+// last line changed.
+bool CountdownTick(const std::string& before, const std::string& now) {
+    const std::size_t lastBefore = before.rfind('\n');
+    const std::size_t lastNow = now.rfind('\n');
+    const std::string headBefore = lastBefore == std::string::npos ? "" : before.substr(0, lastBefore);
+    const std::string headNow = lastNow == std::string::npos ? "" : now.substr(0, lastNow);
+    const std::string tailBefore = lastBefore == std::string::npos ? before : before.substr(lastBefore + 1);
+    const std::string tailNow = lastNow == std::string::npos ? now : now.substr(lastNow + 1);
+    return lastNow != std::string::npos && headBefore == headNow && tailBefore != tailNow &&
+           DigitsAsHash(tailBefore) == DigitsAsHash(tailNow);
+}
+
+}  // namespace
 
 std::string TerminalUpdaterView::Lines(const std::string& text) {
     std::string lines;
@@ -45,8 +72,10 @@ void TerminalUpdaterView::SetUpdateEnabled(bool enabled) {
 void TerminalUpdaterView::SetInfo(const std::string& text, TDrosvelIcon) {
     if (text == lastInfo_) return;
     activity();
+    const std::string before = Lines(lastInfo_);
     lastInfo_ = text;
-    if (reporting_) progress_.note(Lines(text));
+    // A countdown's tick is not printed again: a log must not get the step text every second.
+    if (reporting_ && !CountdownTick(before, Lines(text))) progress_.note(Lines(text));
 }
 
 void TerminalUpdaterView::SetProgress(bool visible, std::int64_t position, std::int64_t maximum) {

@@ -36,13 +36,17 @@ public:
 
     std::string Translate(const char* textId) const override { return translate_ ? translate_(textId) : textId; }
     void SetCaption(const std::string&) override {}
-    void SetVersionTexts(const std::string&, const std::string&, const std::string&) override { activity_(); }
-    void SetInfo(const std::string&, TDrosvelIcon) override { activity_(); }
-    void SetUpdateEnabled(bool) override { activity_(); }
+    // Only a change is a sign of life: a search that polls for a button that never comes back
+    // shows the same again and again, and must not hold off the stall watchdog.
+    void SetVersionTexts(const std::string& hard, const std::string& soft, const std::string& next) override {
+        changed(versions_, hard + "\n" + soft + "\n" + next);
+    }
+    void SetInfo(const std::string& text, TDrosvelIcon) override { changed(info_, text); }
+    void SetUpdateEnabled(bool enabled) override { changed(enabled_, enabled ? "1" : "0"); }
     void SetProgress(bool visible, std::int64_t position, std::int64_t maximum) override {
         done = visible ? position : 0;
         total = visible ? maximum : 0;
-        activity_();
+        changed(progress_, std::to_string(visible) + " " + std::to_string(position) + " " + std::to_string(maximum));
     }
     void ShowMessageBox(const std::string& text, const std::string&, int) override {
         messages.push_back(OneLine(text));
@@ -56,8 +60,18 @@ public:
     std::int64_t total = 0;
 
 private:
+    void changed(std::string& shown, const std::string& now) {
+        if (shown == now) return;
+        shown = now;
+        activity_();
+    }
+
     std::function<void()> activity_;
     std::function<std::string(const char*)> translate_;
+    std::string versions_;
+    std::string info_;
+    std::string enabled_;
+    std::string progress_;
 };
 
 ButtonUpdate::ButtonUpdate(EventLoop& loop, SerialPortFactory portFactory, std::unique_ptr<DeviceSource> source,

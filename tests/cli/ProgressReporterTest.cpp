@@ -1,4 +1,5 @@
 #include "cli/ProgressReporter.h"
+#include "cli/TerminalUpdaterView.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,22 @@ TEST(ProgressReporter, QuietShowsNothing) {
         progress.note("step");
     }
     EXPECT_EQ(err.str(), "");
+}
+
+// The updater's wait counts its seconds down: the terminal view prints a step's text once, not
+// again at every tick, and prints the next step.
+TEST(TerminalUpdaterViewTest, ACountdownTickIsNotPrintedAgain) {
+    std::ostringstream err;
+    {
+        ProgressReporter progress(err, false, false);
+        ostrel::cli::TerminalUpdaterView view(progress, nullptr);
+        view.setReporting(true);
+        view.SetInfo("Step 2 of 6\rWaiting: up to 20 s", ostrel::iiOk);
+        view.SetInfo("Step 2 of 6\rWaiting: up to 19 s", ostrel::iiOk);
+        view.SetInfo("Step 2 of 6\rWaiting: up to 18 s", ostrel::iiOk);
+        view.SetInfo("Step 3 of 6\rWaiting: up to 18 s", ostrel::iiOk);
+    }
+    EXPECT_EQ(err.str(), "Step 2 of 6\nWaiting: up to 20 s\nStep 3 of 6\nWaiting: up to 18 s\n") << err.str();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "cli/TerminalUpdaterView.h"
 
 #include <cctype>
+#include <cstdlib>
 
 namespace ostrel::cli {
 
@@ -19,8 +20,14 @@ std::string DigitsAsHash(const std::string& text) {
     return kept;
 }
 
-// The same text a second later in a wait that counts its seconds down: only the numbers of its
-// last line changed.
+// The first number in a line (-1 when there is none).
+long FirstNumber(const std::string& line) {
+    const std::size_t at = line.find_first_of("0123456789");
+    return at == std::string::npos ? -1 : std::strtol(line.c_str() + at, nullptr, 10);
+}
+
+// The same text a second later in a wait that counts its seconds down: only the number of its last
+// line changed, and it went down (a step's number on that line goes up).
 bool CountdownTick(const std::string& before, const std::string& now) {
     const std::size_t lastBefore = before.rfind('\n');
     const std::size_t lastNow = now.rfind('\n');
@@ -29,7 +36,7 @@ bool CountdownTick(const std::string& before, const std::string& now) {
     const std::string tailBefore = lastBefore == std::string::npos ? before : before.substr(lastBefore + 1);
     const std::string tailNow = lastNow == std::string::npos ? now : now.substr(lastNow + 1);
     return lastNow != std::string::npos && headBefore == headNow && tailBefore != tailNow &&
-           DigitsAsHash(tailBefore) == DigitsAsHash(tailNow);
+           DigitsAsHash(tailBefore) == DigitsAsHash(tailNow) && FirstNumber(tailNow) < FirstNumber(tailBefore);
 }
 
 }  // namespace

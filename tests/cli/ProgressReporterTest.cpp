@@ -65,8 +65,13 @@ TEST(TerminalUpdaterViewTest, ACountdownTickIsNotPrintedAgain) {
         view.SetInfo("Step 2 of 6\rWaiting: up to 19 s", ostrel::iiOk);
         view.SetInfo("Step 2 of 6\rWaiting: up to 18 s", ostrel::iiOk);
         view.SetInfo("Step 3 of 6\rWaiting: up to 18 s", ostrel::iiOk);
+        // The step's number on the last line goes up: a new step, printed.
+        view.SetInfo("Sending the image\rStep 4 of 6", ostrel::iiOk);
+        view.SetInfo("Sending the image\rStep 5 of 6", ostrel::iiOk);
     }
-    EXPECT_EQ(err.str(), "Step 2 of 6\nWaiting: up to 20 s\nStep 3 of 6\nWaiting: up to 18 s\n") << err.str();
+    EXPECT_EQ(err.str(), "Step 2 of 6\nWaiting: up to 20 s\nStep 3 of 6\nWaiting: up to 18 s\n"
+                         "Sending the image\nStep 4 of 6\nSending the image\nStep 5 of 6\n")
+        << err.str();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/JsonCheck.h"
 #include "cli/ProgramProcesses.h"
+#include "cli/ResultTableLines.h"
 #include "cli/SameSettings.h"
 #include "cli/SettingsFile.h"
 #include "simulator/ButtonSettings.h"
@@ -30,22 +31,6 @@ constexpr int kButtons = 8;
 // The station waits this long at most for a button to be served (arrival delay, probe, update,
 // write and verify on a loaded machine).
 constexpr int kServeLimitMs = 90000;
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The table's row of a port.
-std::string RowOf(const std::string& table, const std::string& port) {
-    for (const std::string& line : Lines(table))
-        if (line.rfind(port + " ", 0) == 0) return line;
-    return {};
-}
 
 TDeviceSettings Configuration() {
     TDeviceSettings s = sim::defaultSettings();

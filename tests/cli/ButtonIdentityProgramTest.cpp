@@ -20,6 +20,7 @@
 #include "cli/HeldPseudoTerminals.h"
 #include "cli/JsonCheck.h"
 #include "cli/ProgramProcesses.h"
+#include "cli/ResultTableLines.h"
 #include "cli/SameSettings.h"
 #include "cli/SettingsFile.h"
 #include "production/ButtonJob.h"
@@ -36,21 +37,6 @@ namespace {
 constexpr int kBusChangeLimitMs = 30000;
 // A restart long enough for the test to arrange the port names before the button returns.
 constexpr const char* kSlowRestartMs = "3000";
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string RowOf(const std::string& table, const std::string& port) {
-    for (const std::string& line : Lines(table))
-        if (line.rfind(port + " ", 0) == 0) return line;
-    return {};
-}
 
 // Settings of a button of its own: its subscriber number, APN and phone.
 TDeviceSettings OwnSettings(int index) {

@@ -25,9 +25,7 @@ std::unique_ptr<ButtonSession> ConnectToButton(const CliRequest& request, CliEnv
         return nullptr;
     }
     // The chosen button only, whether or not --port named it: no other is taken for it.
-    auto trail = std::make_shared<production::ButtonTrail>();
-    trail->button = *choice.device;
-    auto session = std::make_unique<ButtonSession>(env, std::move(trail));
+    auto session = std::make_unique<ButtonSession>(env, std::make_shared<production::ButtonTrail>(*choice.device));
     const Outcome outcome = session->connect();
     if (outcome != Outcome::Done) {
         exitCode = ReportOutcome(env, *session, outcome);

@@ -262,8 +262,7 @@ int UpdateOne(const CliRequest& request, CliEnvironment& env, const production::
     // --if-newer check needs no more than the versions.
     const bool mayUpdate = request.yes || env.inIsTerminal;
     // The button as the choice found it, followed from here on by its location.
-    auto trail = std::make_shared<production::ButtonTrail>();
-    trail->button = *choice.device;
+    auto trail = std::make_shared<production::ButtonTrail>(*choice.device);
     report.location = trail->button.location;
     BeforeUpdate before;
     if (mayUpdate || request.ifNewer) {

@@ -19,8 +19,7 @@ ButtonLinks LinksFor(const BatchSetup& setup, const PresentDevice& button) {
     links.button = button;
     // One trail for the job's conversations and update: each finds the button where the one
     // before last saw it, and none takes another button for it.
-    links.trail = std::make_shared<ButtonTrail>();
-    links.trail->button = button;
+    links.trail = std::make_shared<ButtonTrail>(button);
     links.conversation = [setup, trail = links.trail] {
         return std::make_unique<ButtonConversation>(setup.loop, setup.portFactory,
                                                     std::make_unique<PinnedTap>(setup.devices.tap(), trail),

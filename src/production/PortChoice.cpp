@@ -142,8 +142,7 @@ ChosenPortSource::ChosenPortSource(DeviceSource& inner, std::optional<PresentDev
                                    std::optional<PresentDevice> firstAnswer)
     : inner_(inner) {
     if (pinned) {
-        trail_ = std::make_shared<ButtonTrail>();
-        trail_->button = *pinned;
+        trail_ = std::make_shared<ButtonTrail>(*pinned);
         // The choice's answer stands for the first look only when it is the pinned button.
         trail_->justChosen = firstAnswer && trail_->isHere(*firstAnswer);
         if (trail_->justChosen) trail_->button = *firstAnswer;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/DeviceSource.h"
@@ -41,6 +42,8 @@ PortsChoice ChoosePorts(DeviceSource& source, const std::string& instancePath,
 // one after another (before an update, during it, after it): who the button is, where it was last
 // listed, and which other buttons showed up in its place while it was away.
 struct ButtonTrail {
+    explicit ButtonTrail(PresentDevice chosen) : button(std::move(chosen)) {}
+
     PresentDevice button;                 // its portName is where it was last listed
     bool justChosen = true;               // the first look may be answered without a scan
     std::vector<PresentDevice> strangers; // others listed at its last port while it was away

@@ -133,3 +133,8 @@ write("xmodem_receiver_fuzzer", "short_blocks_repeat", bytes([0]) + chunks(block
 write("xmodem_receiver_fuzzer", "cancel", bytes([0]) + chunks(block(1, img[:1024])[:500]) + bytes([3 | 8 << 3])
       + chunks(CAN + CAN))
 write("xmodem_receiver_fuzzer", "line_instead", bytes([1]) + chunks(b"versw?\r\n") + bytes([4]))
+
+# ---- safe_text_fuzzer: the bytes as they are (a hostile model or error text).
+write("safe_text_fuzzer", "escape_sequences", b"MODEL=\x1b[2J\x1b]52;c;aGVsbG8=\x07\rOK\x9b31m")
+write("safe_text_fuzzer", "utf8_and_bidi", "Кнопка \u202eтекст\u2066 \u0085 ok".encode() + b"\xc2\x9f\x7f")
+write("safe_text_fuzzer", "invalid_utf8", b"\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\xe2\x82 \xff\xfe tail\xd0")

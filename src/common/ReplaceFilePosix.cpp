@@ -1,6 +1,11 @@
-// The POSIX side of ReplaceFileContents: links followed by hand (so that the replacement lands on
-// the file the link names), special files written in place, and the temporary file synced before
-// the rename and the folder after it.
+// The POSIX side of ReplaceFileContents, written for a tool that root runs on shared machines:
+// nothing that another local user placed at or on the way to the target decides where the bytes
+// go or who may read them. Links are followed by hand, and only those of the writer or of root;
+// pipes and devices are written in place, a pipe only when it is not another user's; a regular
+// file is replaced by a temporary file beside it (O_EXCL | O_NOFOLLOW, 0600), synced and renamed
+// over it (a rename replaces a name, never what a link there leads to), unless it is another
+// user's file in a sticky folder everyone may write. The replacement is the writer's: ownership
+// is never handed to anyone.
 
 #if !defined(_WIN32)
 
@@ -29,24 +34,95 @@ constexpr mode_t kPermissionBits = 07777;
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-// The path with every link at its end followed; the result may not exist yet (a link to a file
-// still to be written). Empty with an error text when the links go round in a circle.
-std::string FollowLinks(const std::string& path, std::string& error) {
+// Root and the writer himself are trusted; anybody else may have planted what he owns.
+bool IsTrustedOwner(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+
+std::string OwnerText(uid_t owner) { return "uid " + std::to_string(owner); }
+
+std::string FolderOf(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? "." : folder.string();
+}
+
+// A folder where anybody may make files and only the owner of each may remove it, such as /tmp.
+bool IsSharedStickyFolder(const std::string& folder) {
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && (info.st_mode & S_ISVTX) != 0 &&
+           (info.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+}
+
+// What is done with a path: its regular file (or the one to come) replaced, or its pipe, terminal
+// or device written in place; or why neither may be.
+struct Plan {
+    enum class Kind { Replace, WriteInPlace } kind = Kind::Replace;
+    std::string target;              // after the links
+    std::optional<struct stat> existing;
+    std::string error;
+};
+
+Plan Refused(std::string text) {
+    Plan plan;
+    plan.error = std::move(text);
+    return plan;
+}
+
+// Decides on an object that is there, reached by the name target (no link).
+Plan PlanFor(const std::string& path, const std::string& target, const struct stat& info) {
+    Plan plan;
+    plan.target = target;
+    plan.existing = info;
+    if (S_ISDIR(info.st_mode))
+        return Refused("cannot replace " + path + ": " + std::strerror(EISDIR));
+    if (S_ISREG(info.st_mode)) {
+        if (info.st_uid != ::geteuid() && IsSharedStickyFolder(FolderOf(target)))
+            return Refused("cannot replace " + path + ": it is a file of another user (" + OwnerText(info.st_uid) +
+                           ") in a folder everyone may write");
+        return plan;
+    }
+    // Only root makes device nodes, so a terminal or device is what its name says; a pipe or a
+    // socket anybody can make, and another user's would hand him the content.
+    if ((S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) && !IsTrustedOwner(info.st_uid))
+        return Refused("cannot write " + path + ": it is a pipe of another user (" + OwnerText(info.st_uid) + ")");
+    plan.kind = Plan::Kind::WriteInPlace;
+    return plan;
+}
+
+Plan Examine(const std::string& path) {
     fs::path current = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
         struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return current.string();
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno != ENOENT)
+                return Refused("cannot replace " + path + ": " + ErrnoText());
+            Plan plan;  // a file to come
+            plan.target = current.string();
+            return plan;
+        }
+        if (!S_ISLNK(info.st_mode))
+            return PlanFor(path, current.string(), info);
+        if (!IsTrustedOwner(info.st_uid))
+            return Refused("cannot replace " + path + ": " + current.string() + " is a link of another user (" +
+                           OwnerText(info.st_uid) + "); such links are not followed");
         std::error_code ec;
         const fs::path target = fs::read_symlink(current, ec);
-        if (ec) {
-            error = "cannot replace " + path + ": " + ec.message();
-            return {};
+        if (ec)
+            return Refused("cannot replace " + path + ": " + ec.message());
+        const fs::path next = target.is_absolute() ? target : current.parent_path() / target;
+        struct stat beyond {};
+        if (::lstat(next.c_str(), &beyond) != 0 && errno == ENOENT && ::stat(current.c_str(), &beyond) == 0) {
+            // A link only the kernel can follow: /dev/fd/N of a shell's >(...), whose target
+            // "pipe:[N]" names no file. It is a descriptor this process holds, so it is ours.
+            if (S_ISREG(beyond.st_mode) || S_ISDIR(beyond.st_mode))
+                return Refused("cannot replace " + path + ": the link names no file");
+            Plan plan;
+            plan.kind = Plan::Kind::WriteInPlace;
+            plan.target = current.string();
+            plan.existing = beyond;
+            return plan;
         }
-        current = target.is_absolute() ? target : current.parent_path() / target;
+        current = next;
     }
-    error = "cannot replace " + path + ": " + std::strerror(ELOOP);
-    return {};
+    return Refused("cannot replace " + path + ": " + std::strerror(ELOOP));
 }
 
 bool WriteAll(int fd, std::string_view content) {
@@ -62,17 +138,6 @@ bool WriteAll(int fd, std::string_view content) {
     return true;
 }
 
-// A pipe, a terminal or a device takes the bytes as they come; it is never renamed over.
-std::string WriteInPlace(const std::string& path, std::string_view content) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return "cannot create " + path + ": " + ErrnoText();
-    const bool ok = WriteAll(fd, content);
-    const std::string error = ok ? std::string() : "cannot write " + path + ": " + ErrnoText();
-    ::close(fd);
-    return error;
-}
-
 mode_t CurrentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -81,10 +146,7 @@ mode_t CurrentUmask() {
 
 // The folder's own entry is synced so that the rename itself survives a power loss. Some file
 // systems cannot sync a folder; the file's content is safe by then anyway.
-void SyncFolderOf(const std::string& path) {
-    fs::path folder = fs::path(path).parent_path();
-    if (folder.empty())
-        folder = ".";
+void SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -92,38 +154,47 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-// A pipe, terminal or device the path leads to, however: also through a link that only the kernel
-// can follow, such as /dev/fd/63 of a shell's >(...), whose target "pipe:[N]" names no file.
-bool IsSpecialFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+// The mode of the replacement: the old file's when it was the writer's own; another user's file
+// becomes the writer's, so its permissions (granted by that user, for that user) are not carried
+// over to content he did not write.
+mode_t ReplacementMode(const Plan& plan, NewFileAccess access) {
+    if (access == NewFileAccess::AlwaysOwnerOnly)
+        return kOwnerOnlyMode;
+    if (plan.existing)
+        return plan.existing->st_uid == ::geteuid() ? (plan.existing->st_mode & kPermissionBits) : kOwnerOnlyMode;
+    return access == NewFileAccess::AsUmask ? (kEveryoneMode & ~CurrentUmask()) : kOwnerOnlyMode;
 }
 
 }  // namespace
 
 std::string ReplaceFileContents(const std::string& path, std::string_view content, NewFileAccess access) {
-    if (IsSpecialFile(path))
-        return WriteInPlace(path, content);
-    std::string error;
-    const std::string target = FollowLinks(path, error);
-    if (target.empty())
+    const Plan plan = Examine(path);
+    if (!plan.error.empty())
+        return plan.error;
+    // A pipe, a terminal or a device takes the bytes as they come; it is never renamed over.
+    if (plan.kind == Plan::Kind::WriteInPlace) {
+        const int fd = ::open(plan.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return "cannot create " + path + ": " + ErrnoText();
+        // The name may have been given to something else between the look and the open.
+        struct stat opened {};
+        std::string error;
+        if (::fstat(fd, &opened) != 0)
+            error = "cannot write " + path + ": " + ErrnoText();
+        else if (opened.st_dev != plan.existing->st_dev || opened.st_ino != plan.existing->st_ino)
+            error = "cannot write " + path + ": it was replaced while it was being opened";
+        else if (!WriteAll(fd, content))
+            error = "cannot write " + path + ": " + ErrnoText();
+        ::close(fd);
         return error;
+    }
 
-    std::optional<struct stat> existing;
-    if (struct stat info {}; ::stat(target.c_str(), &info) == 0)
-        existing = info;
-    else if (errno != ENOENT)
-        return "cannot replace " + path + ": " + ErrnoText();
-    if (existing && S_ISDIR(existing->st_mode))
-        return "cannot replace " + path + ": " + std::strerror(EISDIR);
-    if (existing && !S_ISREG(existing->st_mode))
-        return WriteInPlace(target, content);
-
-    // Beside the target, so that the rename cannot cross file systems; mkstemp makes it 0600, so
-    // nobody else can read it while it is being filled.
-    const fs::path targetPath(target);
+    // Beside the target, so that the rename cannot cross file systems; made new (O_EXCL, never
+    // through a link) and 0600, so nobody else can read it while it is being filled.
+    const fs::path targetPath(plan.target);
+    const std::string folder = FolderOf(plan.target);
     std::string temporary = (targetPath.parent_path() / ("." + targetPath.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return "cannot create " + temporary + ": " + ErrnoText();
     auto fail = [&](const std::string& text) {
@@ -131,19 +202,7 @@ std::string ReplaceFileContents(const std::string& path, std::string_view conten
         ::unlink(temporary.c_str());
         return text;
     };
-
-    mode_t mode = kOwnerOnlyMode;
-    if (existing) {
-        mode = existing->st_mode & kPermissionBits;
-        // Root writing a user's file leaves it the user's; anybody else cannot give a file away,
-        // and the file is then the writer's, as with any editor.
-        if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
-            [[maybe_unused]] const int ignored = ::fchown(fd, existing->st_uid, existing->st_gid);
-        }
-    } else if (access == NewFileAccess::AsUmask) {
-        mode = kEveryoneMode & ~CurrentUmask();
-    }
-    if (::fchmod(fd, mode) != 0)
+    if (::fchmod(fd, ReplacementMode(plan, access)) != 0)
         return fail("cannot create " + temporary + ": " + ErrnoText());
     if (!WriteAll(fd, content) || ::fsync(fd) != 0)
         return fail("cannot write " + temporary + ": " + ErrnoText());
@@ -152,34 +211,33 @@ std::string ReplaceFileContents(const std::string& path, std::string_view conten
         ::unlink(temporary.c_str());
         return text;
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const std::string text = "cannot replace " + path + ": " + ErrnoText();
+    // Looked at once more just before: what was planted meanwhile is refused as it would have been.
+    std::string text;
+    if (struct stat now {}; ::lstat(plan.target.c_str(), &now) == 0) {
+        if (S_ISLNK(now.st_mode) || !S_ISREG(now.st_mode))
+            text = "cannot replace " + path + ": it changed into something else while being written";
+        else if (const Plan again = PlanFor(path, plan.target, now); !again.error.empty())
+            text = again.error;
+    }
+    if (text.empty() && ::rename(temporary.c_str(), plan.target.c_str()) != 0)
+        text = "cannot replace " + path + ": " + ErrnoText();
+    if (!text.empty()) {
         ::unlink(temporary.c_str());
         return text;
     }
-    SyncFolderOf(target);
+    SyncFolder(folder);
     return {};
 }
 
 std::string ReplaceFileProblem(const std::string& path) {
-    if (IsSpecialFile(path))
-        return ::access(path.c_str(), W_OK) == 0 ? std::string() : "cannot write " + path + ": " + ErrnoText();
-    std::string error;
-    const std::string target = FollowLinks(path, error);
-    if (target.empty())
-        return error;
-    if (struct stat info {}; ::stat(target.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return "cannot replace " + path + ": " + std::strerror(EISDIR);
-        // A pipe or a device is written in place: it alone has to take the bytes.
-        if (!S_ISREG(info.st_mode))
-            return ::access(target.c_str(), W_OK) == 0 ? std::string() : "cannot write " + path + ": " + ErrnoText();
-    } else if (errno != ENOENT) {
-        return "cannot replace " + path + ": " + ErrnoText();
-    }
+    const Plan plan = Examine(path);
+    if (!plan.error.empty())
+        return plan.error;
+    // A pipe or a device is written in place: it alone has to take the bytes.
+    if (plan.kind == Plan::Kind::WriteInPlace)
+        return ::access(plan.target.c_str(), W_OK) == 0 ? std::string() : "cannot write " + path + ": " + ErrnoText();
     // A regular file, or one to come: the temporary file is made in its folder.
-    const fs::path folder = fs::path(target).parent_path();
-    const std::string problem = NewFileFolderProblem(folder.empty() ? "." : folder.string());
+    const std::string problem = NewFileFolderProblem(FolderOf(plan.target));
     return problem.empty() ? problem : "cannot create " + path + ": " + problem;
 }
 

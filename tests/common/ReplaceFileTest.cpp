@@ -1,5 +1,6 @@
 // Replacing a file: regular files whole (through links to them, keeping their permissions, new
-// ones readable by their owner only), pipes written in place, and nothing left behind on failure.
+// ones readable by their owner only), pipes written in place, and nothing left behind on failure;
+// what another user planted (played for real by the nobody account) is refused.
 
 #include "common/ReplaceFile.h"
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "TempFolder.h"
+#include "common/OtherUser.h"
 
 namespace fs = std::filesystem;
 
@@ -198,6 +200,93 @@ TEST(ReplaceFileTest, AFolderThatCannotBeWrittenKeepsTheOldFile) {
     EXPECT_NE(problem.find("takes no new file"), std::string::npos) << problem;
     EXPECT_EQ(error.rfind("cannot create ", 0), 0u) << error;
     EXPECT_EQ(ReadFile(path), "old");
+}
+
+uid_t OwnerOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_uid;
+}
+
+// A folder like /tmp (sticky, everyone may write) beside a victim's settings file holding a
+// password; the other user plants a link to it, a pipe and a file of his under the names the
+// victim (root) then writes to.
+TEST(ReplaceFileTest, WhatAnotherUserPlantedInASharedFolderIsRefused) {
+    if (!CanPlayOtherUser()) GTEST_SKIP() << kOtherUserSkipText;
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    const std::string victim = folder.file("victim.tkconf");
+    WriteFile(victim, "GPRSP=old-password\n");
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    const fs::path shared = folder.path() / "shared";
+    fs::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string s = shared.string();
+    ASSERT_TRUE(RunAsOtherUser("ln -s " + victim + " " + s + "/link.tkconf && mkfifo -m 666 " + s +
+                               "/pipe.tkconf && echo planted > " + s + "/file.tkconf && chmod 666 " + s +
+                               "/file.tkconf && ln -s " + s + "/pipe.tkconf " + s + "/link-to-pipe.tkconf"));
+    const struct {
+        std::string name;
+        std::string errorStart;
+    } cases[] = {
+        {"link.tkconf", "cannot replace "},
+        {"pipe.tkconf", "cannot write "},
+        {"file.tkconf", "cannot replace "},
+        {"link-to-pipe.tkconf", "cannot replace "},
+    };
+    for (const auto& c : cases) {
+        const std::string path = (shared / c.name).string();
+        const std::string problem = ReplaceFileProblem(path);
+        const std::string error = ReplaceFileContents(path, "GPRSP=new-password\n");
+        EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << c.name << ": " << error;
+        EXPECT_NE(error.find("another user"), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(problem, error) << c.name;
+        EXPECT_EQ(OwnerOf(path), static_cast<uid_t>(OtherUserId())) << c.name;
+    }
+    EXPECT_EQ(ReadFile(victim), "GPRSP=old-password\n");
+    EXPECT_EQ(ReadFile((shared / "file.tkconf").string()), "planted\n");
+    EXPECT_TRUE(fs::is_fifo(shared / "pipe.tkconf"));
+    EXPECT_EQ(Names(shared), (std::set<std::string>{"link.tkconf", "pipe.tkconf", "file.tkconf", "link-to-pipe.tkconf"}));
+
+    // The writer's own link in the same folder is his choice, and followed.
+    fs::create_symlink(victim, shared / "mine.tkconf");
+    EXPECT_EQ(ReplaceFileContents((shared / "mine.tkconf").string(), "GPRSP=new-password\n"), "");
+    EXPECT_EQ(ReadFile(victim), "GPRSP=new-password\n");
+}
+
+// In the other user's own folder his link is not followed either, and his file is replaced by one
+// of the writer's that he cannot read: nothing is handed over to him.
+TEST(ReplaceFileTest, AnotherUsersFileBecomesTheWritersAndHisLinksAreNotFollowed) {
+    if (!CanPlayOtherUser()) GTEST_SKIP() << kOtherUserSkipText;
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    const std::string victim = folder.file("victim.tkconf");
+    WriteFile(victim, "GPRSP=old-password\n");
+    const fs::path his = folder.path() / "his";
+    fs::create_directories(his);
+    ASSERT_EQ(::chown(his.c_str(), static_cast<uid_t>(OtherUserId()), static_cast<gid_t>(-1)), 0);
+    const std::string h = his.string();
+    ASSERT_TRUE(RunAsOtherUser("ln -s " + victim + " " + h + "/link.tkconf && echo his > " + h +
+                               "/out.tkconf && chmod 644 " + h + "/out.tkconf"));
+
+    const std::string linkError = ReplaceFileContents(h + "/link.tkconf", "GPRSP=new-password\n");
+    EXPECT_NE(linkError.find("is a link of another user"), std::string::npos) << linkError;
+    EXPECT_EQ(ReadFile(victim), "GPRSP=old-password\n");
+
+    EXPECT_EQ(ReplaceFileContents(h + "/out.tkconf", "GPRSP=new-password\n"), "");
+    EXPECT_EQ(ReadFile(h + "/out.tkconf"), "GPRSP=new-password\n");
+    EXPECT_EQ(OwnerOf(h + "/out.tkconf"), 0u);
+    EXPECT_EQ(PermissionsOf(h + "/out.tkconf"), 0600u);
+    EXPECT_FALSE(RunAsOtherUser("cat " + h + "/out.tkconf > /dev/null 2>&1"));
+}
+
+TEST(ReplaceFileTest, AFileOfOwnSecretsBecomesTheOwnersOnly) {
+    TempFolder folder;
+    const std::string path = folder.file("state");
+    WriteFile(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_EQ(ReplaceFileContents(path, "GPRSP=x\n", NewFileAccess::AlwaysOwnerOnly), "");
+    EXPECT_EQ(PermissionsOf(path), 0600u);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ namespace ostrel {
 
 namespace {
 
+// Names tried for the temporary file before giving up (one left by an earlier run takes a name).
+constexpr int kTemporaryNameAttempts = 100;
+
 // Writes everything, in pieces that fit a DWORD.
 bool WriteAll(HANDLE file, std::string_view content) {
     constexpr std::size_t kMaxPiece = std::numeric_limits<DWORD>::max() / 2;
@@ -34,13 +37,22 @@ bool WriteAll(HANDLE file, std::string_view content) {
 // A new file takes the access rights its folder passes on (on Windows those, not a mode, decide
 // who may read it), so access plays no part here.
 std::string ReplaceFileContents(const std::string& path, std::string_view content, NewFileAccess) {
-    // Beside the target, so that the move cannot cross volumes.
-    const std::string temporary = path + ".tmp-" + std::to_string(GetCurrentProcessId());
-    const std::wstring temporaryName = win32::WideFromUtf8(temporary);
-    HANDLE file = CreateFileW(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Beside the target, so that the move cannot cross volumes; always a new file (CREATE_NEW), so
+    // that nothing placed under the name beforehand is written through or taken over.
+    std::string temporary;
+    std::wstring temporaryName;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD createError = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && file == INVALID_HANDLE_VALUE &&
+                          createError == ERROR_FILE_EXISTS; ++attempt) {
+        temporary = path + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+        temporaryName = win32::WideFromUtf8(temporary);
+        file = CreateFileW(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+        createError = GetLastError();
+    }
     if (file == INVALID_HANDLE_VALUE)
-        return "cannot create " + temporary + ": " + win32::SystemErrorText(GetLastError());
+        return "cannot create " + temporary + ": " + win32::SystemErrorText(createError);
     const bool written = WriteAll(file, content) && FlushFileBuffers(file);
     const DWORD writeError = GetLastError();
     CloseHandle(file);

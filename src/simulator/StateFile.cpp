@@ -1,12 +1,10 @@
 #include "simulator/StateFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "common/ReplaceFile.h"
 #include "simulator/ButtonSettings.h"
 
 namespace ostrel::sim {
@@ -64,18 +62,9 @@ StateLoad loadState(const std::string& path) {
 std::string saveState(const std::string& path, const TDeviceSettings& settings) {
     std::ostringstream text;
     for (const TParamRow& row : ParamTable) text << row.Name << '=' << ButtonSettings::valueText(settings, row) << '\n';
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text.str();
-        out.flush();
-        if (!out) return "cannot write the state file " + temporary + ": " + std::strerror(errno);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        std::remove(temporary.c_str());
-        return "cannot replace the state file " + path + ": " + why;
-    }
+    // It holds the GPRS password: the owner's alone, through a temporary file of a unique name.
+    if (const std::string error = ReplaceFileContents(path, text.str(), NewFileAccess::AlwaysOwnerOnly); !error.empty())
+        return "cannot save the state: " + error;
     return {};
 }
 

@@ -82,5 +82,19 @@ TEST_F(StateFileTest, SavingIntoAMissingFolderSaysSo) {
     EXPECT_NE(saveState(path("no/such/folder/x.txt"), defaultSettings()), "");
 }
 
+// The state holds the GPRS password: the file is the owner's alone, also when it was readable by
+// others before, and a file left under the old fixed temporary name is neither used nor touched.
+TEST_F(StateFileTest, TheStateIsTheOwnersAloneAndTakesNoFixedTemporaryName) {
+    const std::string file = path("button.txt");
+    write(file, "GPRSP=old\n");
+    std::filesystem::permissions(file, std::filesystem::perms(0644));
+    std::filesystem::create_symlink(path("elsewhere"), file + ".tmp");
+    ASSERT_EQ(saveState(file, defaultSettings()), "");
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(std::filesystem::is_symlink(file + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(path("elsewhere")));
+    EXPECT_EQ(loadState(file).settings, defaultSettings());
+}
+
 }  // namespace
 }  // namespace ostrel::sim

@@ -5,14 +5,14 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <typeinfo>
 #include <utility>
 
 #include "common/ErrorLogLine.h"
-#include "common/FilePath.h"
 #include "common/LocalTimeText.h"
+#include "common/LogFile.h"
+#include "common/SafeText.h"
 #include "common/VersionMarker.h"
 
 #ifndef OSTREL_PROGRAM_VERSION
@@ -40,15 +40,14 @@ void WriteErrorLog(const std::string& className, const std::string& message,
     try {
         const std::string& fileName =
             ErrorLogFileName.empty() ? std::string(kFallbackErrorLogName) : ErrorLogFileName;
+        // A message may carry a button's or a file's text: escaped, it cannot act on a terminal
+        // that shows the log.
         const std::string line =
-            FormatErrorLogLine(UserLogDateTime(LocalNow()), label, className, message);
+            FormatErrorLogLine(UserLogDateTime(LocalNow()), label, className, SafeText(message));
         // Opened, written and closed for each line, so a line is on disk even if the program is
-        // killed right after. Binary mode keeps the CR LF as written.
-        std::ofstream out(FilePath(fileName), std::ios::out | std::ios::app | std::ios::binary);
-        if (!out)
-            return;
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
-        out.flush();
+        // killed right after.
+        std::string ignored;
+        AppendToLogFile(fileName, line, ignored);
     } catch (...) {
         // An unwritable log loses the line; the caller goes on.
     }

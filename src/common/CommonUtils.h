@@ -76,10 +76,10 @@ std::string ProgramShortVersion();
 // Names the folder of every program's logs (as --log-dir does for one run).
 inline constexpr const char* kLogDirVariable = "OSTREL_LOG_DIR";
 
-// The folder both logs go to, with a trailing separator: $OSTREL_LOG_DIR when set, else the
-// program's own folder when it is writable (a portable install), else the per-user folder: on
-// Linux $XDG_STATE_HOME/ostrel (default ~/.local/state/ostrel), on Windows %LOCALAPPDATA%\ostrel;
-// created on demand.
+// The folder both logs go to, with a trailing separator: $OSTREL_LOG_DIR when set; else on Windows
+// the program's own folder when it is writable (a portable install), else %LOCALAPPDATA%\ostrel;
+// on Linux always $XDG_STATE_HOME/ostrel (default ~/.local/state/ostrel), never the program's
+// folder (shared when installed). Created on demand, the owner's only (common/LogFile.h).
 std::string ProgramLogDir(const std::string& programPath);
 
 // The per-user state folder with a trailing separator (not created): on Linux

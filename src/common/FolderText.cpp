@@ -1,9 +1,7 @@
 // Folder names that file names are appended to, and the log folder the user named.
 
-#include <filesystem>
-
 #include "common/CommonUtils.h"
-#include "common/FilePath.h"
+#include "common/LogFile.h"
 
 namespace ostrel {
 
@@ -21,9 +19,8 @@ std::string WithTrailingSeparator(std::string folder) {
 }
 
 std::string NamedLogDir(const std::string& folder) {
-    std::error_code error;
     // A folder that cannot be made leaves the logs unwritten, which loses lines but stops nothing.
-    std::filesystem::create_directories(FilePath(folder), error);
+    MakeLogFolder(folder);
     return WithTrailingSeparator(folder);
 }
 

@@ -49,10 +49,10 @@ TEST_F(ErrorLog, GuardedFailuresAppendOneCrLfLineEachWithLabelClassAndMessage) {
     ASSERT_EQ(lines.size(), 2u) << text;
     EXPECT_THAT(lines[0], EndsWith(": TAlarmButtonController.SendString. Exception EInOutError. "
                                    "Exception message: I/O error 32"));
-    // A standard exception carries its readable class name; the message goes in unchanged, CR
-    // included.
+    // A standard exception carries its readable class name; the message's control characters
+    // (it may carry a button's text) are escaped, so the CR cannot rewrite the line on a terminal.
     EXPECT_THAT(lines[1], EndsWith(": TKelmetMainForm.ReadDataFromForm. Exception std::out_of_range. "
-                                   "Exception message: line one\rline two"));
+                                   "Exception message: line one\\x0dline two"));
     // The line starts with today's date as the user's locale writes it (the time follows).
     LocalTime today = LocalNow();
     today.calendar.tm_hour = today.calendar.tm_min = today.calendar.tm_sec = today.millisecond = 0;

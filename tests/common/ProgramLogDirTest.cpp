@@ -28,17 +28,17 @@ private:
 
 }  // namespace
 
-TEST(ProgramLogDir, AWritableProgramFolderKeepsTheLogsBesideTheProgram) {
+// An installed program's folder is shared (/usr/bin): even writable, as root's is, it takes no log.
+TEST(ProgramLogDir, TheLogsGoToTheUsersStateFolderEvenBesideAWritableProgram) {
     TempFolder folder;
-    const std::string dir = ProgramLogDir(folder.file("kelmet"));
-    EXPECT_EQ(dir, folder.path().string() + "/");
-    // The writability probe leaves nothing behind.
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
-
-    // Started by a relative name from its own folder.
-    const CurrentDirectory inFolder(folder.path());
-    EXPECT_EQ(ProgramLogDir("./kelmet"), dir);
-    EXPECT_EQ(ProgramLogDir("kelmet"), dir);
+    const ScopedEnv state("XDG_STATE_HOME", folder.file("state").c_str());
+    EXPECT_EQ(ProgramLogDir(folder.file("kelmet")), folder.file("state/ostrel") + "/");
+    EXPECT_EQ(ProgramLogDir("kelmet"), folder.file("state/ostrel") + "/");
+    EXPECT_EQ(std::filesystem::status(folder.file("state/ostrel")).permissions(), std::filesystem::perms::owner_all);
+    // One made by an older version, readable by everyone, is narrowed.
+    std::filesystem::permissions(folder.file("state/ostrel"), std::filesystem::perms(0755));
+    ProgramLogDir("kelmet");
+    EXPECT_EQ(std::filesystem::status(folder.file("state/ostrel")).permissions(), std::filesystem::perms::owner_all);
 }
 
 TEST(ProgramLogDir, AnUnwritableProgramFolderSendsTheLogsToTheUserStateFolder) {
@@ -67,6 +67,7 @@ TEST(ProgramLogDir, TheFolderTheUserNamedComesFirstAndIsMade) {
     const ScopedEnv named(kLogDirVariable, folder.file("my logs/ostrel").c_str());
     EXPECT_EQ(ProgramLogDir(folder.file("kelmet")), folder.file("my logs/ostrel") + "/");
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("my logs/ostrel")));
+    EXPECT_EQ(std::filesystem::status(folder.file("my logs/ostrel")).permissions(), std::filesystem::perms::owner_all);
     EXPECT_EQ(NamedLogDir(folder.file("other")), folder.file("other") + "/");
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("other")));
 }

@@ -1,13 +1,16 @@
-// Where the logs go: the folder the user named, else beside the program when its folder is
-// writable, else the user's state folder.
+// Where the logs go on Linux: the folder the user named, else the user's state folder. Never the
+// program's own folder: an installed program's folder is shared (/usr/bin), and root would write
+// the traffic of every user's buttons there.
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "common/CommonUtils.h"
+#include "common/LogFile.h"
 
 namespace fs = std::filesystem;
 
@@ -15,20 +18,8 @@ namespace ostrel {
 
 namespace {
 
-constexpr const char* kWriteProbeTemplate = ".ostrel-write-probe-XXXXXX";
 constexpr const char* kStateSubfolder = "ostrel";
-
-// Tries to create (and removes) a file there: permission bits alone do not tell, for root or on a
-// read-only mount.
-bool IsWritableFolder(const fs::path& folder) {
-    std::string probe = (folder / kWriteProbeTemplate).string();
-    const int fd = mkstemp(probe.data());
-    if (fd < 0)
-        return false;
-    close(fd);
-    unlink(probe.c_str());
-    return true;
-}
+constexpr mode_t kOwnerOnlyFolderMode = 0700;
 
 fs::path HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -49,16 +40,16 @@ fs::path StateFolder() {
 
 std::string UserStateDir() { return WithTrailingSeparator(StateFolder().string()); }
 
-std::string ProgramLogDir(const std::string& programPath) {
+std::string ProgramLogDir(const std::string&) {
     if (const char* named = std::getenv(kLogDirVariable); named && *named)
         return NamedLogDir(named);
-    std::error_code error;
-    const fs::path programFolder = fs::absolute(fs::path(programPath), error).lexically_normal().parent_path();
-    if (!error && !programFolder.empty() && IsWritableFolder(programFolder))
-        return WithTrailingSeparator(programFolder.string());
     const fs::path stateFolder = StateFolder();
     // A folder that cannot be made leaves the logs unwritten, which loses lines but stops nothing.
-    fs::create_directories(stateFolder, error);
+    MakeLogFolder(stateFolder.string());
+    // One made by an older version was readable by everyone.
+    if (struct stat info {}; ::lstat(stateFolder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+                              info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+        ::chmod(stateFolder.c_str(), kOwnerOnlyFolderMode);
     return WithTrailingSeparator(stateFolder.string());
 }
 

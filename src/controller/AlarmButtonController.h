@@ -105,6 +105,9 @@ public:
     bool TagTrafficLog = false;
     std::string TrafficLogSubscriber;
     std::string ControllerLogFileName;
+    // The traffic log writes secret values (the GPRS password) as they are; off, they show as
+    // "GPRSP=***". Only an option that says it writes the password turns it on.
+    bool LogSecretValues = false;
     // Names of the rows the button refused (or whose value did not convert) during the last read
     // or write chain; cleared when a chain starts. Lets the owner say which settings were not read
     // or not written instead of reporting a partial result as complete.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "common/CommonUtils.h"
+#include "common/LogFile.h"
 #include "controller/AlarmButtonController.h"
 #include "controller/ControllerTimings.h"
 #include "controller/TrafficLog.h"
@@ -306,12 +307,11 @@ void TAlarmButtonController::SetControllerLogFileName(const std::string& Value) 
 
 void TAlarmButtonController::TouchTrafficLog() {
     TrafficLogFailureReported = false;  // a new file or a new start: report its first failure
-    std::FILE* file = std::fopen(ControllerLogFileName.c_str(), "ab");
-    if (file == nullptr) {
+    std::string error;
+    if (!AppendToLogFile(ControllerLogFileName, {}, error)) {
         TrafficLogFailureReported = true;
         throw Exception(kInOutErrorClass, "cannot open the traffic log " + ControllerLogFileName);
     }
-    std::fclose(file);
 }
 
 void TAlarmButtonController::WriteTrafficLogLine(bool sent, const std::string& text, const char* label) {
@@ -327,7 +327,8 @@ void TAlarmButtonController::WriteTrafficLogLine(bool sent, const std::string& t
         if (!TrafficLogSubscriber.empty()) tag += " acct " + LocationText(TrafficLogSubscriber);
     }
     const std::string line = TrafficLogLine(std::chrono::system_clock::now(),
-                                            sent ? TrafficDirection::Sent : TrafficDirection::Received, text, tag);
+                                            sent ? TrafficDirection::Sent : TrafficDirection::Received,
+                                            LogSecretValues ? text : MaskSecretValues(text), tag);
     std::string error;
     if (AppendTrafficLogLine(ControllerLogFileName, line, error)) {
         TrafficLogFailureReported = false;

@@ -8,7 +8,7 @@ namespace ostrel {
 const std::array<TParamRow, kParamCount> ParamTable = {{
     {"APNN1", 0, 31, pkString},
     {"GPRSU", 31, 17, pkString},
-    {"GPRSP", 48, 17, pkString},
+    {"GPRSP", 48, 17, pkString, true},
     {"ADRN1", 65, 31, pkString},
     {"PORT1", 96, 6, pkString},
     {"DNSN1", 102, 16, pkString},

@@ -18,6 +18,8 @@ struct TParamRow {
     std::size_t Offset;
     std::size_t Size;
     TParamKind Kind;
+    // Its value is a secret (a password): masked wherever settings are logged.
+    bool Secret = false;
 };
 
 inline constexpr std::size_t kParamCount = 39;

@@ -1,11 +1,13 @@
 #include "controller/TrafficLog.h"
 
-#include <cerrno>
+#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include "common/LocalTimeText.h"
+#include "common/LogFile.h"
+#include "common/SafeText.h"
+#include "controller/ParameterTable.h"
 
 namespace ostrel {
 
@@ -13,6 +15,8 @@ namespace {
 constexpr std::string_view kSentMarker = " OUT: ";
 constexpr std::string_view kReceivedMarker = " IN:  ";
 constexpr std::string_view kLogLineEnd = "\r\n";
+constexpr std::string_view kMaskedValue = "***";
+constexpr const char* kLineBreaks = "\r\n";
 }  // namespace
 
 std::string TrafficLogLine(std::chrono::system_clock::time_point when, TrafficDirection direction,
@@ -33,30 +37,37 @@ std::string TrafficLogLine(std::chrono::system_clock::time_point when, TrafficDi
     line += fraction;
     if (!tag.empty()) {
         line += " [";
-        line += tag;
+        line += SafeText(tag);  // a port name may come from a registry file
         line += "]";
     }
     line += direction == TrafficDirection::Sent ? kSentMarker : kReceivedMarker;
-    line += text;
+    // The button's text as it came, but nothing in it can act on a terminal that shows the log.
+    line += SafeText(text);
     return line;
 }
 
 bool AppendTrafficLogLine(const std::string& path, std::string_view line, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "ab");  // appends, creating the file when missing
-    if (file == nullptr) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
     std::string whole(line);
     whole += kLogLineEnd;
-    const bool written = std::fwrite(whole.data(), 1, whole.size(), file) == whole.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno);
-        return false;
+    return AppendToLogFile(path, whole, error);
+}
+
+std::string MaskSecretValues(std::string_view text) {
+    std::string masked(text);
+    std::string upper(text);  // names are matched in any case
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // From the end, so that the positions found before stay right.
+    for (std::size_t at = upper.size(); at-- > 0;) {
+        if (upper[at] != '=') continue;
+        std::size_t nameStart = at;
+        while (nameStart > 0 && std::isalnum(static_cast<unsigned char>(upper[nameStart - 1]))) --nameStart;
+        const TParamRow* row = FindParam(std::string_view(upper).substr(nameStart, at - nameStart));
+        if (row == nullptr || !row->Secret) continue;
+        std::size_t valueEnd = masked.find_first_of(kLineBreaks, at + 1);
+        if (valueEnd == std::string::npos) valueEnd = masked.size();
+        masked.replace(at + 1, valueEnd - (at + 1), kMaskedValue);
     }
-    return true;
+    return masked;
 }
 
 }  // namespace ostrel

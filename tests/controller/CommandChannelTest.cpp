@@ -499,6 +499,36 @@ TEST_F(CommandChannelTest, TheTrafficLogHoldsBothDirectionsInOrder) {
     EXPECT_FALSE(rig.c().IsControllerLog) << "no log without a name";
 }
 
+// The GPRS password does not reach the log, neither sent nor answered, unless the owner asks for it;
+// a button's control characters arrive in the log as escapes; the log is its user's alone.
+TEST_F(CommandChannelTest, TheTrafficLogMasksThePasswordAndEscapesControls) {
+    const auto folder = TestFolder();
+    const auto log = folder / "traffic.log";
+    rig.c().SetControllerLogFileName(log.string());
+    rig.c().SetIsControllerLog(true);
+    peer.answerText("GPRSP=s3cr3t", "OK");
+    peer.answerText("GPRSP?", "GPRSP=s3cr3t");
+    peer.answerText("model?", "MODEL=\x1b]52;c;eA==\x07OST\r1");
+    Connect(cmCommand, "ERROR");
+    const TCommandText setPassword{"GPRSP=s3cr3t", "OK", "ERROR"};
+    const TCommandText askPassword{"GPRSP?", "GPRSP=", "ERROR"};
+    Start(dcNone, setPassword);
+    Start(dcNone, askPassword);
+    Start(dcMODEL, kModelCommand);
+    std::string text = ReadFile(log);
+    EXPECT_EQ(text.find("s3cr3t"), std::string::npos) << text;
+    EXPECT_NE(text.find(" OUT: GPRSP=***\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" IN:  GPRSP=***\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" OUT: GPRSP?\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" IN:  MODEL=\\x1b]52;c;eA==\\x07OST"), std::string::npos) << text;
+    EXPECT_EQ(std::filesystem::status(log).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    rig.c().LogSecretValues = true;
+    Start(dcNone, askPassword);
+    text = ReadFile(log);
+    EXPECT_NE(text.find(" IN:  GPRSP=s3cr3t\r\n"), std::string::npos) << text;
+}
+
 TEST_F(CommandChannelTest, AnUnwritableTrafficLogIsReportedOnceAndTheLinesStillFlow) {
     const auto folder = TestFolder();
     ErrorLogCapture errors(folder);

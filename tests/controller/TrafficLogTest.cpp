@@ -1,9 +1,13 @@
 #include "controller/TrafficLog.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "common/OtherUser.h"
 #include "controller/ControllerRig.h"
 
 namespace ostrel::testing {
@@ -51,6 +55,42 @@ TEST(TrafficLog, AnUnwritablePathGivesTheReason) {
     std::string error;
     EXPECT_FALSE(AppendTrafficLogLine((folder / "no-such-folder" / "x.log").string(), "line", error));
     EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
+}
+
+TEST(TrafficLog, SecretValuesAreMaskedWhateverTheCaseAndTheRestStays) {
+    const struct {
+        const char* text;
+        const char* masked;
+    } cases[] = {
+        {"GPRSP=pass", "GPRSP=***"},
+        {"gprsp=pass word", "gprsp=***"},
+        {"GPRSP=", "GPRSP=***"},
+        {"GPRSP?", "GPRSP?"},
+        {"GPRSU=user", "GPRSU=user"},
+        {"XGPRSP=1", "XGPRSP=1"},  // another name that ends alike
+        {"DEBUG :: GPRSP=pass\r\nOK", "DEBUG :: GPRSP=***\r\nOK"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MaskSecretValues(c.text), c.masked) << c.text;
+}
+
+// A log name where another user put a link, a pipe or a file of his takes no line.
+TEST(TrafficLog, ALogNameThatIsNoFileOfThisUserIsRefused) {
+    const auto folder = TestFolder();
+    std::filesystem::create_symlink(folder / "elsewhere.log", folder / "link.log");
+    ASSERT_EQ(::mkfifo((folder / "pipe.log").c_str(), 0666), 0);
+    for (const char* name : {"link.log", "pipe.log"}) {
+        std::string error;
+        EXPECT_FALSE(AppendTrafficLogLine((folder / name).string(), "GPRSP=***", error)) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere.log"));
+    if (!CanPlayOtherUser()) GTEST_SKIP() << kOtherUserSkipText;
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    ASSERT_TRUE(RunAsOtherUser("touch " + (folder / "his.log").string() + " && chmod 666 " + (folder / "his.log").string()));
+    std::string error;
+    EXPECT_FALSE(AppendTrafficLogLine((folder / "his.log").string(), "OUT: verhw?", error));
+    EXPECT_NE(error.find("not a log file of this user"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(folder / "his.log"), "");
 }
 
 }  // namespace

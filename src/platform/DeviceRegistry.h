@@ -42,9 +42,17 @@ RegistryEntry simulatedButtonEntry(const std::string& portName, const std::strin
 std::string DefaultSimulatedLocation();
 
 // $OSTREL_DEVICE_DIR, else $XDG_RUNTIME_DIR/ostrel-devices, else /tmp/ostrel-devices-<uid>;
-// created on demand with mode 0700. Throws std::runtime_error when the folder cannot be made or
-// is not a folder of this user.
+// created on demand with mode 0700. Whichever it is, it must be a folder of this user that nobody
+// else may enter, and not a link: throws std::runtime_error saying why when it is not or cannot be
+// made.
 std::string registryDir();
+
+// Makes dir as registryDir() makes its folder, with the same checks (and the same exception).
+void makeRegistryDir(const std::string& dir);
+
+// Why dir is refused as a registry folder (not a private folder of this user, a link, no folder);
+// empty when it is fine or does not exist.
+std::string registryDirProblem(const std::string& dir);
 
 // Registers a button; returns the path of its file. Entries left behind by processes that have
 // died meanwhile are cleared away at the same time. Throws std::runtime_error (with the path and
@@ -56,14 +64,17 @@ std::string writeEntry(const RegistryEntry& entry, const std::string& dir);
 bool removeEntry(const std::string& file);
 
 // Every readable entry of the folder, ordered by file name; files without a port are skipped,
-// a missing folder gives an empty list.
+// a missing folder gives an empty list. Checked on every call through the folder's descriptor:
+// a folder that registryDirProblem() refuses lists nothing, and only regular files of this user
+// count as entries (links, pipes and other users' files are skipped).
 std::vector<RegistryEntry> readEntries(const std::string& dir);
 
 // Whether the entry's process still runs and its port still exists. A killed simulator leaves
 // its file behind, and its pseudo-terminal's number is soon reused by some other program.
 bool isLive(const RegistryEntry& entry);
 
-// Reads one entry file; an entry with an empty port when the file is unreadable or not an entry.
+// Reads one entry file, with the same checks of its folder and of itself; an entry with an empty
+// port when the file is unreadable, refused or not an entry.
 RegistryEntry readEntry(const std::string& file);
 
 }  // namespace ostrel

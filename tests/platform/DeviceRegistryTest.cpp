@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/OtherUser.h"
 #include "platform/DeviceRegistry.h"
 
 using namespace ostrel;
@@ -155,4 +156,75 @@ TEST(DeviceRegistry, EntryOfADeadProcessOrAVanishedPortIsNotLiveAndIsClearedAway
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].port, "/dev/pts/9");
     EXPECT_EQ(entries[0].pid, static_cast<long>(::getpid()));
+}
+
+// Whatever names the folder (the environment, the runtime folder, the /tmp fallback), it must be a
+// folder of this user that nobody else may enter, and no link; entries must be regular files of
+// this user. Each read checks it, not only the first.
+TEST(DeviceRegistry, OnlyAPrivateFolderOfThisUserAndItsOwnFilesAreRead) {
+    TempDir dir;
+    const std::string good = dir.path + "/good";
+    makeRegistryDir(good);
+    writeEntry(simulatedButtonEntry("/dev/pts/7"), good);
+    fs::create_directories(dir.path + "/open");
+    ::chmod((dir.path + "/open").c_str(), 0755);
+    fs::create_directory_symlink(good, dir.path + "/link");
+    writeFile(dir.path + "/file", "");
+    const struct {
+        const char* name;
+        const char* problem;  // a part of it; empty: none
+    } cases[] = {
+        {"good", ""},
+        {"open", "not a private folder of this user"},
+        {"link", "a link is not followed"},
+        {"file", "cannot be opened as a folder"},
+        {"missing", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.path + "/" + c.name;
+        const std::string problem = registryDirProblem(path);
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problem, "") << c.name;
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+            EXPECT_TRUE(readEntries(path).empty()) << c.name;
+            ::setenv("OSTREL_DEVICE_DIR", path.c_str(), 1);
+            EXPECT_THROW(registryDir(), std::runtime_error) << c.name;
+            ::unsetenv("OSTREL_DEVICE_DIR");
+        }
+    }
+    EXPECT_EQ(readEntries(good).size(), 1u);
+
+    // The runtime folder's registry is held to the same rules as the /tmp fallback.
+    fs::create_directories(dir.path + "/runtime/ostrel-devices");
+    ::chmod((dir.path + "/runtime/ostrel-devices").c_str(), 0777);
+    ::setenv("XDG_RUNTIME_DIR", (dir.path + "/runtime").c_str(), 1);
+    EXPECT_THROW(registryDir(), std::runtime_error);
+    ::unsetenv("XDG_RUNTIME_DIR");
+
+    // A link or a pipe among the entries is no entry; nor is a file once the folder opens up.
+    fs::create_symlink(dir.path + "/elsewhere.device", good + "/link.device");
+    writeFile(dir.path + "/elsewhere.device", "port=/dev/pts/8\n");
+    ASSERT_EQ(::mkfifo((good + "/pipe.device").c_str(), 0600), 0);
+    ASSERT_EQ(readEntries(good).size(), 1u);
+    EXPECT_EQ(readEntry(good + "/link.device").port, "");
+    ::chmod(good.c_str(), 0770);
+    EXPECT_TRUE(readEntries(good).empty());
+}
+
+TEST(DeviceRegistry, AnotherUsersFolderOrEntryIsNotRead) {
+    if (!ostrel::testing::CanPlayOtherUser()) GTEST_SKIP() << ostrel::testing::kOtherUserSkipText;
+    TempDir dir;
+    ::chmod(dir.path.c_str(), 01777);
+    const std::string his = dir.path + "/his";
+    ASSERT_TRUE(ostrel::testing::RunAsOtherUser("mkdir -m 700 " + his + " && echo port=/dev/null > " + his + "/a.device"));
+    EXPECT_NE(registryDirProblem(his).find("owner uid " + std::to_string(ostrel::testing::OtherUserId())),
+              std::string::npos) << registryDirProblem(his);
+    EXPECT_TRUE(readEntries(his).empty());
+    // His file in a folder of ours (placed there by root's hand, say) is no entry either.
+    const std::string own = dir.path + "/own";
+    makeRegistryDir(own);
+    fs::copy_file(his + "/a.device", own + "/a.device");
+    ASSERT_EQ(::chown((own + "/a.device").c_str(), static_cast<uid_t>(ostrel::testing::OtherUserId()), static_cast<gid_t>(-1)), 0);
+    EXPECT_TRUE(readEntries(own).empty());
 }

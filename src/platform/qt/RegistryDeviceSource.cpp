@@ -75,7 +75,7 @@ RegistryDeviceSource::RegistryDeviceSource(std::string dir, std::string instance
     : dir_(std::move(dir)), instancePath_(std::move(instancePath)), reads_(std::move(reads)) {
     try {
         if (dir_.empty()) dir_ = registryDir();
-        else std::filesystem::create_directories(dir_);
+        else makeRegistryDir(dir_);
     } catch (const std::exception& e) {
         std::cerr << "ostrel: simulated buttons cannot be found: " << e.what() << std::endl;
         dir_.clear();
@@ -146,6 +146,12 @@ void RegistryDeviceSource::rescan() {
     if (watcher_.directories().isEmpty() && std::filesystem::is_directory(dir_))
         watcher_.addPath(QString::fromStdString(dir_));
 
+    // Every look checks the folder anew (readEntries does, through its descriptor): one removed
+    // and made again by somebody else lists nothing. Said once, not at every look.
+    if (std::string problem = registryDirProblem(dir_); problem != reportedProblem_) {
+        if (!problem.empty()) std::cerr << "ostrel: simulated buttons are not listed: " << problem << std::endl;
+        reportedProblem_ = std::move(problem);
+    }
     auto now = liveEntries(reads_, dir_);
     std::vector<std::pair<std::uint32_t, RegistryEntry>> changes;
     bool removed = false;

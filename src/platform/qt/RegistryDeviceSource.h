@@ -35,8 +35,9 @@ public:
     static constexpr int kRemovalRecheckMs = 1000;
     static constexpr const char* kKind = "simulated";
 
-    // Watches dir, or registryDir() when dir is empty. When the folder cannot be had, says so once
-    // on stderr and lists nothing.
+    // Watches dir, or registryDir() when dir is empty (made 0700 when missing). When the folder
+    // cannot be had, or is no private folder of this user, says so once on stderr and lists
+    // nothing; the folder is checked again at every look, not only here.
     explicit RegistryDeviceSource(std::string dir = {}, std::string instancePath = kOstrelInstancePath,
                                   RegistryReads reads = {});
 
@@ -63,6 +64,7 @@ private:
     QFileSystemWatcher watcher_;
     QTimer livenessCheck_;
     QTimer removalRecheck_;  // single shot, after a removal
+    std::string reportedProblem_;  // what was last said about the folder (empty: it is fine)
     std::map<std::string, RegistryEntry> live_;  // by file: the entries announced and not yet removed
     std::map<long, std::unique_ptr<ProcessWatch>> processWatches_;  // by pid
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/DeviceRegistry.h"
 #include "platform/qt/RegistryDeviceSource.h"
 #include "platform/qt/TestPseudoTerminal.h"
+#include "common/OtherUser.h"
 #include "platform/qt/TestRegistry.h"
 
 using namespace ostrel;
@@ -179,4 +181,39 @@ TEST(RegistryDeviceSource, ALiveEntryThatOneLookMissesIsNotRemovedForGood) {
         ASSERT_TRUE(devices && devices->size() == 1);
         EXPECT_EQ((*devices)[0].portName, pty.slaveName);
     }
+}
+
+// The registry's folder in a shared sticky folder (as the /tmp fallback is) is removed, and
+// another user makes one of the same name with an entry that names a terminal. Every look checks
+// the folder anew, so the button that was there leaves and the planted one never arrives.
+TEST(RegistryDeviceSource, AFolderMadeAgainByAnotherUserListsNothing) {
+    if (!ostrel::testing::CanPlayOtherUser()) GTEST_SKIP() << ostrel::testing::kOtherUserSkipText;
+    OwnRegistry base;
+    const std::string shared = base.dir + "/shared";
+    std::filesystem::create_directories(shared);
+    ASSERT_EQ(::chmod(base.dir.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string dir = shared + "/ostrel-devices-0";
+    PseudoTerminal pty;
+    RegistryDeviceSource source(dir);
+    ASSERT_EQ(source.dir(), dir);
+    writeEntry(simulatedButtonEntry(pty.slaveName), dir);
+    Recorder recorder;
+    recorder.attach(source);
+    ASSERT_TRUE(recorder.waitFor(1));
+    ASSERT_EQ(source.enumerate(kOstrelInstancePath)->size(), 1u);
+
+    const std::string planted = shared + "/planted.device";
+    std::ofstream(planted) << "port=" << pty.slaveName << "\nfriendly=Ostrel (" << pty.slaveName << ")\ninstance="
+                           << kOstrelInstancePath << "\npid=0\n";
+    ASSERT_EQ(::chmod(planted.c_str(), 0644), 0);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(ostrel::testing::RunAsOtherUser("mkdir -m 700 " + dir + " && cp " + planted + " " + dir + "/sim-1.device"));
+
+    ASSERT_TRUE(recorder.waitFor(2));
+    processEventsFor(RegistryDeviceSource::kRemovalRecheckMs + 500);
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[1].event, DBT_DEVICEREMOVECOMPLETE);
+    EXPECT_TRUE(source.enumerate(kOstrelInstancePath)->empty());
+    EXPECT_TRUE(contains(registryDirProblem(dir), "not a private folder of this user")) << registryDirProblem(dir);
 }

@@ -19,7 +19,7 @@
 
 #include "platform/Xmodem1kSender.h"
 #include "platform/qt/QtEventLoop.h"
-#include "platform/qt/QtSerialPort.h"
+#include "platform/qt/PosixSerialPort.h"
 #include "platform/qt/QtTestSupport.h"
 #include "platform/testing/PeerPtyPair.h"
 
@@ -101,7 +101,7 @@ public:
     fs::path dir;
     PeerPtyPair pty;
     QtEventLoop loop;
-    QtSerialPort port;
+    PosixSerialPort port;
     bool portOpen = false;
     Xmodem1kSender sender{loop};
     QProcess socat;

@@ -1,5 +1,7 @@
 #include "platform/qt/QtSerialPort.h"
 
+#include "platform/qt/PosixSerialPort.h"
+
 #include <QMetaObject>
 #include <QSerialPort>
 #include <QString>
@@ -187,7 +189,11 @@ void QtSerialPort::loseOnce() {
 }
 
 SerialPortFactory QtSerialPort::factory() {
+#ifdef Q_OS_UNIX
+    return PosixSerialPort::factory();
+#else
     return [] { return std::make_unique<QtSerialPort>(); };
+#endif
 }
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 #pragma once
-// The production serial port: QSerialPort at 9600 baud, 8N1, no flow control. Modem lines are set
+// The serial port on QSerialPort at 9600 baud, 8N1, no flow control (where Qt's lock is not taken
+// through a shared folder; on Linux factory() gives PosixSerialPort instead). Modem lines are set
 // when the port has them; pseudo-terminals have none, and that is not an error. A port that
 // vanishes while open (the button unplugged, the simulator gone) closes and raises onLost once.
 
@@ -38,6 +39,8 @@ public:
     void flushInput() override;
     void flushOutput() override;
 
+    // The production port of this system: on Linux PosixSerialPort (QSerialPort would lock the port
+    // through a file in the shared lock folder, which any local user can plant), elsewhere this.
     static SerialPortFactory factory();
 
 private:

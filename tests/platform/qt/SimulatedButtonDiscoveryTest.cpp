@@ -14,7 +14,7 @@
 #include "platform/DeviceRegistry.h"
 #include "platform/LinePacket.h"
 #include "platform/qt/QtEventLoop.h"
-#include "platform/qt/QtSerialPort.h"
+#include "platform/qt/PosixSerialPort.h"
 #include "platform/qt/SystemDeviceSource.h"
 #include "platform/qt/TestRegistry.h"
 
@@ -69,7 +69,7 @@ TEST(SimulatedButtonDiscovery, FoundOpenedAnsweredUnpluggedPluggedAndKilled) {
     EXPECT_EQ(button.kind, "simulated");
 
     QtEventLoop loop;
-    QtSerialPort port;
+    PosixSerialPort port;
     LinePacket framer(loop);
     std::vector<std::string> packets;
     int lost = 0;

@@ -2,11 +2,18 @@
 
 #include <sys/ioctl.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "platform/qt/TestPseudoTerminal.h"
+#include "platform/qt/PosixSerialPort.h"
 #include "platform/qt/QtSerialPort.h"
+#include "common/OtherUser.h"
 #include "platform/qt/QtTestSupport.h"
 
 using namespace ostrel;
@@ -15,10 +22,10 @@ using ostrel::testing::processEventsUntil;
 
 using ostrel::testing::PseudoTerminal;
 
-TEST(QtSerialPort, ExchangesLinesBothWaysOnAPseudoTerminal) {
+TEST(PosixSerialPort, ExchangesLinesBothWaysOnAPseudoTerminal) {
     PseudoTerminal pty;
     ASSERT_FALSE(pty.slaveName.empty());
-    QtSerialPort port;
+    PosixSerialPort port;
     std::string received;
     port.onData = [&](std::string_view bytes) { received.append(bytes); };
     port.setRts(true);  // set before open: kept and applied when the port opens
@@ -48,16 +55,16 @@ TEST(QtSerialPort, ExchangesLinesBothWaysOnAPseudoTerminal) {
     port.write("ignored while closed");
 }
 
-TEST(QtSerialPort, OpeningAMissingPortFailsWithAReason) {
-    QtSerialPort port;
+TEST(PosixSerialPort, OpeningAMissingPortFailsWithAReason) {
+    PosixSerialPort port;
     EXPECT_FALSE(port.open("/dev/ostrel-no-such-port"));
     EXPECT_FALSE(port.isOpen());
     EXPECT_NE(port.errorString().find("/dev/ostrel-no-such-port"), std::string::npos) << port.errorString();
 }
 
-TEST(QtSerialPort, VanishingPeerClosesThePortAndRaisesOnLostOnce) {
+TEST(PosixSerialPort, VanishingPeerClosesThePortAndRaisesOnLostOnce) {
     PseudoTerminal pty;
-    QtSerialPort port;
+    PosixSerialPort port;
     int lost = 0;
     port.onLost = [&] {
         ++lost;
@@ -71,9 +78,9 @@ TEST(QtSerialPort, VanishingPeerClosesThePortAndRaisesOnLostOnce) {
     EXPECT_FALSE(port.isOpen());
 }
 
-TEST(QtSerialPort, OwnerMayDestroyThePortFromItsDataHandler) {
+TEST(PosixSerialPort, OwnerMayDestroyThePortFromItsDataHandler) {
     PseudoTerminal pty;
-    auto port = std::make_unique<QtSerialPort>();
+    auto port = std::make_unique<PosixSerialPort>();
     port->onData = [&](std::string_view) { port.reset(); };
     ASSERT_TRUE(port->open(pty.slaveName));
     pty.send("\r\nOK\r\n");
@@ -83,9 +90,9 @@ TEST(QtSerialPort, OwnerMayDestroyThePortFromItsDataHandler) {
 
 // The simulator keeps its own handle on its pseudo-terminal, so the terminal outlives our port:
 // an exclusive-use mark left behind would stop any later open by a user without privileges.
-TEST(QtSerialPort, ClosingLeavesThePortFreeForTheNextOpen) {
+TEST(PosixSerialPort, ClosingLeavesThePortFreeForTheNextOpen) {
     PseudoTerminal pty;
-    QtSerialPort port;
+    PosixSerialPort port;
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(port.open(pty.slaveName)) << port.errorString();
         int exclusive = -1;
@@ -97,11 +104,55 @@ TEST(QtSerialPort, ClosingLeavesThePortFreeForTheNextOpen) {
     }
 }
 
-TEST(QtSerialPort, LineWrittenJustBeforeCloseStillGoesOut) {
+TEST(PosixSerialPort, LineWrittenJustBeforeCloseStillGoesOut) {
     PseudoTerminal pty;
-    QtSerialPort port;
+    PosixSerialPort port;
     ASSERT_TRUE(port.open(pty.slaveName)) << port.errorString();
     port.write("save\r\n");
     port.close();  // no event loop turn in between
     EXPECT_EQ(pty.receiveUntil("\r\n"), "save\r\n");
+}
+
+// The open port is the lock: a second opening, under the same name or another (a link), is told
+// the port is busy, and it is free again once the first closes.
+TEST(PosixSerialPort, ASecondOpeningOfAnOpenPortIsBusy) {
+    PseudoTerminal pty;
+    PosixSerialPort first, second;
+    ASSERT_TRUE(first.open(pty.slaveName)) << first.errorString();
+    const std::string link = (std::filesystem::temp_directory_path() / ("ostrel-port-link-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(pty.slaveName, link);
+    for (const std::string& name : {pty.slaveName, link}) {
+        EXPECT_FALSE(second.open(name)) << name;
+        EXPECT_EQ(second.errorString(), "cannot open " + name + ": " + PosixSerialPort::kBusyText);
+        EXPECT_FALSE(second.isOpen());
+    }
+    first.close();
+    EXPECT_TRUE(second.open(link)) << second.errorString();
+    std::filesystem::remove(link);
+}
+
+TEST(PosixSerialPort, IsThePortTheProgramsMakeOnLinux) {
+    const auto port = QtSerialPort::factory()();
+    EXPECT_NE(dynamic_cast<PosixSerialPort*>(port.get()), nullptr);
+}
+
+// A lock file that another user leaves where serial layers look for them (LCK..pts_N in the lock
+// folder) plays no part. Skipped where the lock folder does not take his file.
+TEST(PosixSerialPort, ALockFilePlantedByAnotherUserChangesNothing) {
+    if (!ostrel::testing::CanPlayOtherUser()) GTEST_SKIP() << ostrel::testing::kOtherUserSkipText;
+    PseudoTerminal pty;
+    std::string deviceName = pty.slaveName.substr(std::string("/dev/").size());
+    for (char& c : deviceName)
+        if (c == '/') c = '_';
+    const std::string lockFile = "/var/lock/LCK.." + deviceName;
+    if (std::filesystem::exists(lockFile) ||
+        !ostrel::testing::RunAsOtherUser("echo \"     1\" > " + lockFile + " 2>/dev/null"))
+        GTEST_SKIP() << "the lock folder takes no file of the other user here";
+    PosixSerialPort port;
+    const bool opened = port.open(pty.slaveName);
+    const std::string error = port.errorString();
+    port.close();
+    std::filesystem::remove(lockFile);  // the pseudo-terminal's number is ours while it lives
+    EXPECT_TRUE(opened) << error;
 }

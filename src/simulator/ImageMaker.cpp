@@ -1,10 +1,10 @@
 #include "simulator/ImageMaker.h"
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 
+#include "common/ReplaceFile.h"
 #include "simulator/FirmwareImage.h"
 #include "simulator/XmodemReceiver.h"
 
@@ -53,15 +53,8 @@ std::vector<std::string> writeImages(const std::string& dir, const ImageSet& set
     std::vector<std::string> written;
     for (const Item& item : items) {
         const std::string path = (std::filesystem::path(dir) / item.name).string();
-        const std::string temporary = path + ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out.write(item.bytes.data(), static_cast<std::streamsize>(item.bytes.size()));
-            out.flush();
-            if (!out) throw std::runtime_error("cannot write " + temporary);
-        }
-        std::filesystem::rename(temporary, path, ec);
-        if (ec) throw std::runtime_error("cannot write " + path + ": " + ec.message());
+        if (const std::string error = ReplaceFileContents(path, item.bytes, NewFileAccess::AsUmask); !error.empty())
+            throw std::runtime_error(error);
         written.push_back(path);
     }
     return written;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/CommandLineConventions.h"
+#include "common/ReplaceFile.h"
 #include "platform/qt/SignalPipe.h"
 #include "platform/DeviceRegistry.h"
 #include "platform/qt/PseudoTerminalPort.h"
@@ -94,10 +95,8 @@ private:
         const std::string path = cl_.keepImagesDir + "/" + std::to_string(++imagesKept_) +
                                  (image.slot == ImageSlot::Program ? "-program" : "-boot") +
                                  (image.accepted ? "" : "-refused") + ".bin";
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        const bool written = file != nullptr && std::fwrite(image.bytes.data(), 1, image.bytes.size(), file) == image.bytes.size();
-        if (file != nullptr && std::fclose(file) != 0) std::fprintf(stderr, "ostrel-sim: cannot write %s\n", path.c_str());
-        if (!written) std::fprintf(stderr, "ostrel-sim: cannot write %s\n", path.c_str());
+        if (const std::string error = ReplaceFileContents(path, image.bytes, NewFileAccess::AsUmask); !error.empty())
+            complain(error);
     }
     bool joinRegistry() {
         if (!cl_.registerButton) return true;

@@ -1,5 +1,5 @@
 // ostrel end to end: the program against ostrel-sim, each a process of its own, on a real
-// pseudo-terminal through QSerialPort.
+// pseudo-terminal through the production serial port.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "cli/SettingsFile.h"
 #include "cli/SettingsTextForm.h"
 #include "common/Cp1251.h"
+#include "common/OtherUser.h"
 #include "controller/ControllerTimings.h"
 #include "platform/LinePacket.h"
 #include "simulator/ButtonSettings.h"
@@ -314,6 +315,23 @@ TEST_F(OstrelProgram, OnePortUnderTwoNamesServesOneProgramAtATime) {
     EXPECT_TRUE(Has(second.err, "cannot open " + link)) << second.err;
     first.kill();
     first.waitForFinished();
+}
+
+// A lock file that another user leaves in the shared lock folder, where serial layers look for
+// one, does not keep ostrel from the port: the port is locked by the open file itself.
+TEST_F(OstrelProgram, ALockFilePlantedByAnotherUserDoesNotStopInfo) {
+    if (!ostrel::testing::CanPlayOtherUser()) GTEST_SKIP() << ostrel::testing::kOtherUserSkipText;
+    SimProcess sim(registry, {"--no-register"});
+    ASSERT_TRUE(sim.started());
+    std::string deviceName = sim.port().substr(std::string("/dev/").size());
+    std::replace(deviceName.begin(), deviceName.end(), '/', '_');
+    const std::string lockFile = "/var/lock/LCK.." + deviceName;
+    if (std::filesystem::exists(lockFile) ||
+        !ostrel::testing::RunAsOtherUser("echo \"     1\" > " + lockFile + " 2>/dev/null"))
+        GTEST_SKIP() << "the lock folder takes no file of the other user here";
+    const ProgramRun info = RunOstrel(registry, {"info", "--port", sim.port()});
+    std::filesystem::remove(lockFile);  // the pseudo-terminal's number is the simulator's while it runs
+    EXPECT_EQ(info.exitCode, kExitDone) << info.err;
 }
 
 TEST_F(OstrelProgram, ASilentButtonEndsWithExitCodeFour) {

@@ -521,7 +521,9 @@ TEST_F(CommandChannelTest, TheTrafficLogMasksThePasswordAndEscapesControls) {
     EXPECT_NE(text.find(" IN:  GPRSP=***\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" OUT: GPRSP?\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" IN:  MODEL=\\x1b]52;c;eA==\\x07OST"), std::string::npos) << text;
+#ifndef _WIN32
     EXPECT_EQ(std::filesystem::status(log).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
 
     rig.c().LogSecretValues = true;
     Start(dcNone, askPassword);

@@ -1,14 +1,17 @@
 #include "controller/TrafficLog.h"
 
-#include <sys/stat.h>
-
 #include <ctime>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "common/OtherUser.h"
 #include "controller/ControllerRig.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include "common/OtherUser.h"
+#endif
 
 namespace ostrel::testing {
 namespace {
@@ -73,6 +76,7 @@ TEST(TrafficLog, SecretValuesAreMaskedWhateverTheCaseAndTheRestStays) {
     for (const auto& c : cases) EXPECT_EQ(MaskSecretValues(c.text), c.masked) << c.text;
 }
 
+#ifndef _WIN32
 // A log name where another user put a link, a pipe or a file of his takes no line.
 TEST(TrafficLog, ALogNameThatIsNoFileOfThisUserIsRefused) {
     const auto folder = TestFolder();
@@ -92,6 +96,7 @@ TEST(TrafficLog, ALogNameThatIsNoFileOfThisUserIsRefused) {
     EXPECT_NE(error.find("not a log file of this user"), std::string::npos) << error;
     EXPECT_EQ(ReadFile(folder / "his.log"), "");
 }
+#endif
 
 }  // namespace
 }  // namespace ostrel::testing

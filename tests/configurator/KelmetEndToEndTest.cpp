@@ -1,6 +1,6 @@
 // End to end: ostrel-sim as a separate process on a real pseudo-terminal, registered in a registry
 // folder of this test's own, and the configurator window (offscreen) with the production adapters:
-// Qt's loop, QSerialPort, udev and the registry folder. The window connects, reads, a setting is
+// Qt's loop, the serial port, udev and the registry folder. The window connects, reads, a setting is
 // changed as a user does it, the window writes, and the simulator's state file holds the change;
 // and the button pulled out and plugged in again.
 

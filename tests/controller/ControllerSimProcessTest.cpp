@@ -1,6 +1,6 @@
-// The controller end to end, as the programs run it: on Qt's loop, with QSerialPort and the
-// registry of simulated buttons, against the simulator program running as a process of its own
-// on a real pseudo-terminal.
+// The controller end to end, as the programs run it: on Qt's loop, with the production serial
+// port and the registry of simulated buttons, against the simulator program running as a process
+// of its own on a real pseudo-terminal.
 
 #include <signal.h>
 

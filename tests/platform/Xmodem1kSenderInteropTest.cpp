@@ -1,5 +1,5 @@
 // Our XMODEM-1K sender against a receiver no one here wrote: lrzsz's rx, behind socat, on a real
-// pseudo-terminal. As in the programs, the sender writes to the production serial port (QSerialPort
+// pseudo-terminal. As in the programs, the sender writes to the production serial port (PosixSerialPort
 // on the terminal's device node) and runs on Qt's event loop; the peer holds the master side, as
 // the simulated button does.
 

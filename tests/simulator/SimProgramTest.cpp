@@ -1,8 +1,8 @@
 // ostrel-sim as a separate process on its real pseudo-terminal: registry, signals, state file,
-// make-images, QSerialPort as the PC's port, lrzsz's sx as an XMODEM-1K sender nobody here wrote,
+// make-images, the production serial port as the PC's, lrzsz's sx as an XMODEM-1K sender nobody here wrote,
 // and ostrel against the faults it must survive.
 #include <QCoreApplication>
-#include <QSerialPort>
+#include <QEventLoop>
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "cli/CliTimings.h"
 #include "cli/ExitCodes.h"
 #include "controller/ControllerTimings.h"
 #include "platform/LinePacket.h"
+#include "platform/qt/QtSerialPort.h"
 #include "simulator/FirmwareImage.h"
 #include "simulator/XmodemReceiver.h"
 
@@ -179,27 +181,28 @@ TEST_F(SimProgramTest, SavedSettingsSurviveTheProgram) {
 }
 
 // The programs close and reopen the port on every rediscovery: the line must survive that.
-TEST_F(SimProgramTest, QSerialPortTalksAcrossCloseAndReopen) {
+TEST_F(SimProgramTest, TheProductionPortTalksAcrossCloseAndReopen) {
     std::unique_ptr<ChildProcess> sim;
     const std::string port = startAndGetPort(sim, {"--no-register"});
     ASSERT_FALSE(port.empty()) << stderrText();
-    auto askOnce = [&](const QByteArray& line) {
-        QSerialPort serial(QString::fromStdString(port));
-        serial.setBaudRate(9600);
-        if (!serial.open(QIODevice::ReadWrite)) return QByteArray("open failed: ") + serial.errorString().toUtf8();
-        serial.write(line + "\r\n");
-        QByteArray got;
+    auto askOnce = [&](const std::string& line) {
+        const auto serial = QtSerialPort::factory()();
+        std::string got;
+        serial->onData = [&](std::string_view bytes) { got.append(bytes); };
+        if (!serial->open(port)) return "open failed: " + serial->errorString();
+        serial->write(line + "\r\n");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerGuardMs);
-        while (!got.endsWith("\r\n") || got.size() < 3) {
+        while (!got.ends_with("\r\n") || got.size() < 3) {
             if (std::chrono::steady_clock::now() > deadline) break;
-            if (serial.waitForReadyRead(50)) got += serial.readAll();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        serial.close();
+        serial->close();
         return got;
     };
-    EXPECT_EQ(askOnce("verhw?"), QByteArray("\r\nVERHW=2.1\r\n"));
-    EXPECT_EQ(askOnce("loader"), QByteArray("\r\nERROR\r\n"));
-    EXPECT_EQ(askOnce("model?"), QByteArray("\r\nMODEL=OST-1\r\n"));
+    EXPECT_EQ(askOnce("verhw?"), "\r\nVERHW=2.1\r\n");
+    EXPECT_EQ(askOnce("loader"), "\r\nERROR\r\n");
+    EXPECT_EQ(askOnce("model?"), "\r\nMODEL=OST-1\r\n");
 }
 
 TEST_F(SimProgramTest, LeavingTheBusRemovesAndRestoresTheRegistryEntry) {

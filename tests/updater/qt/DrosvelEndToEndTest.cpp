@@ -1,12 +1,11 @@
 // End to end: ostrel-sim as a separate process on a real pseudo-terminal, registered in a registry
 // folder of this test's own, images from "ostrel-sim make-images", and the updater window
-// (offscreen) with the production adapters: Qt's loop, QSerialPort, udev and the registry folder.
+// (offscreen) with the production adapters: Qt's loop, the serial port, udev and the registry folder.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSerialPort>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -41,22 +40,28 @@ constexpr int kVerdictLimitMs = 30000;
 constexpr int kUpdateLimitMs = 120000;
 constexpr int kAnswerLimitMs = 5000;
 
-// Sends a line to the button and returns its answer text (the line between CR LFs).
-std::string Ask(QSerialPort& port, const std::string& line) {
-    port.readAll();
-    port.write((line + "\r\n").c_str());
-    port.waitForBytesWritten(kAnswerLimitMs);
+// Sends a line to the button and returns its answer text (the line between CR LFs); what came
+// before the line was sent is dropped.
+std::string Ask(SerialPort& port, const std::string& line) {
     std::string received;
+    port.flushInput();
+    port.onData = [&](std::string_view bytes) { received.append(bytes); };
+    port.write(line + "\r\n");
+    std::string answer = received;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < kAnswerLimitMs) {
-        if (port.waitForReadyRead(100)) received += port.readAll().toStdString();
+        QTest::qWait(20);
+        answer = received;
         const auto start = received.find("\r\n");
         if (start == std::string::npos) continue;
         const auto end = received.find("\r\n", start + 2);
-        if (end != std::string::npos) return received.substr(start + 2, end - start - 2);
+        if (end == std::string::npos) continue;
+        answer = received.substr(start + 2, end - start - 2);
+        break;
     }
-    return received;
+    port.onData = nullptr;
+    return answer;
 }
 
 class DrosvelEndToEndTest : public ::testing::Test {
@@ -168,13 +173,12 @@ TEST_F(DrosvelEndToEndTest, SixStepUpdateOfTheSimulatorEndsWithSuccess) {
 
     // The window lets go of the port; then the simulator itself is asked for its versions.
     form.reset();
-    QSerialPort port(QString::fromStdString(pty));
-    ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
-    port.setBaudRate(QSerialPort::Baud9600);
-    EXPECT_EQ(Ask(port, "versw?"), "VERSW=" + baseVersion);
-    EXPECT_EQ(Ask(port, "boot"), "BOOTLOADER");
+    const auto port = QtSerialPort::factory()();
+    ASSERT_TRUE(port->open(pty)) << port->errorString();
+    EXPECT_EQ(Ask(*port, "versw?"), "VERSW=" + baseVersion);
+    EXPECT_EQ(Ask(*port, "boot"), "BOOTLOADER");
     QTest::qWait(1000);  // the restart into the boot loader
-    EXPECT_EQ(Ask(port, "versw?"), "VERSW=" + bootVersion);
+    EXPECT_EQ(Ask(*port, "versw?"), "VERSW=" + bootVersion);
 
     // What it received: the boot-loader updater, the boot loader, the main program.
     EXPECT_TRUE(fs::exists(kept + "/1-program.bin"));

@@ -44,10 +44,12 @@ PosixSerialPort::~PosixSerialPort() {
 bool PosixSerialPort::open(const std::string& portName) {
     close();
     error_.clear();
+    inUse_ = false;
     const int fd = ::open(portName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         // A port kept exclusive by a program of another user refuses the open itself.
-        error_ = "cannot open " + portName + ": " + (errno == EBUSY ? std::string(kBusyText) : ErrnoText(errno));
+        inUse_ = errno == EBUSY;
+        error_ = "cannot open " + portName + ": " + (inUse_ ? std::string(kBusyText) : ErrnoText(errno));
         return false;
     }
     // The lock is the open file's: a second program gets EWOULDBLOCK, whatever name it uses for
@@ -55,7 +57,8 @@ bool PosixSerialPort::open(const std::string& portName) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
-        error_ = "cannot open " + portName + ": " + (error == EWOULDBLOCK ? std::string(kBusyText) : ErrnoText(error));
+        inUse_ = error == EWOULDBLOCK;
+        error_ = "cannot open " + portName + ": " + (inUse_ ? std::string(kBusyText) : ErrnoText(error));
         return false;
     }
     if (!::isatty(fd)) {

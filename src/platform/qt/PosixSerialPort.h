@@ -39,6 +39,7 @@ public:
     void close() override;
     bool isOpen() const override { return fd_ >= 0; }
     std::string errorString() const override { return error_; }
+    bool portInUse() const override { return inUse_; }
 
     void setDtr(bool on) override;
     void setRts(bool on) override;
@@ -64,6 +65,7 @@ private:
     std::string error_;
     bool dtr_ = false;
     bool rts_ = false;
+    bool inUse_ = false;  // the last open failed: another program holds the port
     unsigned openCount_ = 0;  // tells a loss of this opening from one of an earlier opening
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // guards calls queued on the loop
 };

@@ -125,10 +125,12 @@ TEST(PosixSerialPort, ASecondOpeningOfAnOpenPortIsBusy) {
     for (const std::string& name : {pty.slaveName, link}) {
         EXPECT_FALSE(second.open(name)) << name;
         EXPECT_EQ(second.errorString(), "cannot open " + name + ": " + PosixSerialPort::kBusyText);
+        EXPECT_TRUE(second.portInUse()) << name;
         EXPECT_FALSE(second.isOpen());
     }
     first.close();
     EXPECT_TRUE(second.open(link)) << second.errorString();
+    EXPECT_FALSE(second.portInUse());
     std::filesystem::remove(link);
 }
 

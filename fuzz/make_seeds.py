@@ -134,6 +134,11 @@ write("xmodem_receiver_fuzzer", "cancel", bytes([0]) + chunks(block(1, img[:1024
       + chunks(CAN + CAN))
 write("xmodem_receiver_fuzzer", "line_instead", bytes([1]) + chunks(b"versw?\r\n") + bytes([4]))
 
+# ---- json_string_fuzzer: any bytes as a JSON string (quotes, escapes, C1, bidi, not UTF-8).
+write("json_string_fuzzer", "escapes", b'MODEL=\x1b]52;c;cGFzcw==\x07 "q" \\ \n\t')
+write("json_string_fuzzer", "c1_bidi_utf8", "\u0098\u202e точка 🙂".encode())
+write("json_string_fuzzer", "not_utf8", b"\xcf\xee\xf0\xf2 \xc0\xaf \xed\xa0\x80 \xe0")
+
 # ---- safe_text_fuzzer: the bytes as they are (a hostile model or error text).
 write("safe_text_fuzzer", "escape_sequences", b"MODEL=\x1b[2J\x1b]52;c;aGVsbG8=\x07\rOK\x9b31m")
 write("safe_text_fuzzer", "utf8_and_bidi", "Кнопка \u202eтекст\u2066 \u0085 ok".encode() + b"\xc2\x9f\x7f")

@@ -7,6 +7,7 @@
 #include "cli/JobResultJson.h"
 #include "cli/JsonText.h"
 #include "common/CommonUtils.h"
+#include "common/SafeText.h"
 #include "platform/DeviceRegistry.h"
 #include "production/BatchProgressView.h"
 #include "production/PortChoice.h"
@@ -21,7 +22,7 @@ production::BatchSetup BatchSetupFor(const CliRequest& request, CliEnvironment& 
     update.ignoreHwVersion = request.ignoreHwVersion;
     update.ifNewer = request.ifNewer;
     update.translate = env.translateUpdaterText;
-    return production::BatchSetup{env.loop, env.portFactory, hub, TrafficLogPath(env), update};
+    return production::BatchSetup{env.loop, env.portFactory, hub, TrafficLogPath(env), update, env.logPasswords};
 }
 
 bool IsBatch(const CliRequest& request) { return request.all || request.ports.size() > 1; }
@@ -64,7 +65,7 @@ int RunBatch(const CliRequest& request, CliEnvironment& env, const production::J
         if (code != kExitDone) ++failed;
         if (request.json) entries.push_back(JobResultJson(result, code, settingsInEntries));
         if (request.quiet) continue;
-        for (const std::string& note : result.notes) env.err << result.button.portName << ": " << note << "\n";
+        for (const std::string& note : result.notes) env.err << SafeText(result.button.portName + ": " + note) << "\n";
     }
     const int exitCode = cancelling ? kExitInterrupted : worst;
     if (!request.json) {

@@ -1,14 +1,18 @@
 #include "cli/CommandSupport.h"
 
+#include "common/SafeText.h"
 #include "platform/DeviceRegistry.h"
 #include "production/PortChoice.h"
 
 namespace ostrel::cli {
 
-void PrintError(CliEnvironment& env, const std::string& message) { env.err << "ostrel: " << message << "\n" << std::flush; }
+// Messages quote buttons, files and the environment: shown safe.
+void PrintError(CliEnvironment& env, const std::string& message) {
+    env.err << "ostrel: " << SafeLines(message) << "\n" << std::flush;
+}
 
 void PrintNote(const CliRequest& request, CliEnvironment& env, const std::string& message) {
-    if (!request.quiet) env.err << message << "\n" << std::flush;
+    if (!request.quiet) env.err << SafeLines(message) << "\n" << std::flush;
 }
 
 std::string JoinNames(const std::vector<std::string>& names) {

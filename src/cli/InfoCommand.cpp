@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonText.h"
 #include "common/Cp1251.h"
+#include "common/SafeText.h"
 
 namespace ostrel::cli {
 
@@ -35,10 +36,11 @@ int RunInfoCommand(const CliRequest& request, CliEnvironment& env) {
                 << std::flush;
         return kExitDone;
     }
-    if (!session->button().location.empty()) env.out << "location: " << session->button().location << "\n";
-    env.out << "model: " << Cp1251ToUtf8(c.Model) << "\n"
-            << "hardware version: " << Cp1251ToUtf8(c.HardVersion) << "\n"
-            << "software version: " << Cp1251ToUtf8(c.SoftVersion) << "\n"
+    // The button's words, shown safe: a model may hold escape sequences.
+    if (!session->button().location.empty()) env.out << "location: " << SafeText(session->button().location) << "\n";
+    env.out << "model: " << SafeText(Cp1251ToUtf8(c.Model)) << "\n"
+            << "hardware version: " << SafeText(Cp1251ToUtf8(c.HardVersion)) << "\n"
+            << "software version: " << SafeText(Cp1251ToUtf8(c.SoftVersion)) << "\n"
             << std::flush;
     return kExitDone;
 }

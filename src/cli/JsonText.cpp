@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/Cp1251.h"
+#include "common/SafeText.h"
 #include "common/Utf8.h"
 
 namespace ostrel::cli {
@@ -25,6 +26,12 @@ std::string JsonString(std::string_view utf8) {
             if (length == 0) {
                 json += "\\ufffd";
                 ++pos;
+            } else if (IsTerminalControl(cp)) {
+                // Kept exactly, and nothing a terminal would obey when the document is shown.
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(cp));
+                json += escape;
+                pos += length;
             } else {
                 json.append(utf8.substr(pos, length));
                 pos += length;

@@ -14,23 +14,31 @@
 #include "common/DailyLogs.h"
 #include "common/FilePath.h"
 #include "common/QuotedExcerpt.h"
+#include "common/SafeText.h"
 
 namespace ostrel::cli {
 
 namespace {
 
-// Prints the file's bytes from offset on and gives the offset after them. A file that became
-// shorter than offset was written anew: it is printed from its start.
-std::uintmax_t PrintFrom(const std::string& path, std::uintmax_t offset, std::ostream& out) {
+enum class CutLine { Print, Wait };
+
+// Prints the file's lines from offset on, each shown safe (a log file is text anyone who could
+// write it may have planted escape sequences in), and gives the offset after them. A last line
+// without its end is printed, or left for the next look while the log is being followed. A file
+// that became shorter than offset was written anew: it is printed from its start.
+std::uintmax_t PrintFrom(const std::string& path, std::uintmax_t offset, std::ostream& out, CutLine cutLine) {
     std::ifstream in(FilePath(path), std::ios::binary);
     if (!in) return offset;
     in.seekg(0, std::ios::end);
     if (static_cast<std::uintmax_t>(in.tellg()) < offset) offset = 0;
     in.seekg(static_cast<std::streamoff>(offset));
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        out.write(buffer, in.gcount());
-        offset += static_cast<std::uintmax_t>(in.gcount());
+    std::string line;
+    while (std::getline(in, line)) {
+        const bool whole = !in.eof();
+        if (!whole && cutLine == CutLine::Wait) break;
+        offset += line.size() + (whole ? 1 : 0);
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // a log written on Windows
+        out << SafeText(line) << "\n";
     }
     out.flush();
     return offset;
@@ -53,7 +61,7 @@ int RunLogCommand(const CliRequest& request, CliEnvironment& env) {
     std::uintmax_t offset = 0;
     const std::vector<std::string> logs = DailyLogsSince(env.logDir, kTrafficLogStem, since, today);
     for (const std::string& path : logs) {
-        const std::uintmax_t printed = PrintFrom(path, 0, env.out);
+        const std::uintmax_t printed = PrintFrom(path, 0, env.out, request.follow ? CutLine::Wait : CutLine::Print);
         if (path == followed) offset = printed;
     }
     if (logs.empty())
@@ -66,7 +74,7 @@ int RunLogCommand(const CliRequest& request, CliEnvironment& env) {
     CatchingInterrupts interrupt(env.interrupt);
     OneShot poll(env.loop);
     std::function<void()> look = [&] {
-        offset = PrintFrom(followed, offset, env.out);
+        offset = PrintFrom(followed, offset, env.out, CutLine::Wait);
         if (const std::string current = TrafficLogPath(env); current != followed) {
             followed = current;
             offset = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/CliTimings.h"
+#include "common/SafeText.h"
 
 namespace ostrel::cli {
 
@@ -37,7 +38,7 @@ void ProgressReporter::finish() {
 void ProgressReporter::note(const std::string& text) {
     if (quiet_) return;
     if (running_ && terminal_) err_ << "\n";
-    err_ << text << "\n" << std::flush;
+    err_ << SafeLines(text) << "\n" << std::flush;  // the updater's texts quote versions
     if (running_ && terminal_) draw();
 }
 

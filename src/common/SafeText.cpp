@@ -18,6 +18,14 @@ bool IsBidirectionalControl(char32_t cp) {
            (cp >= 0x2066 && cp <= 0x2069);
 }
 
+}  // namespace
+
+bool IsTerminalControl(char32_t cp) {
+    return cp < kFirstPrintable || (cp >= kDelete && cp <= kLastC1) || IsBidirectionalControl(cp);
+}
+
+namespace {
+
 void AppendEscape(std::string& out, const char* format, unsigned value) {
     char escape[8];
     std::snprintf(escape, sizeof escape, format, value);
@@ -38,16 +46,24 @@ std::string SafeText(std::string_view untrusted) {
             ++pos;
             continue;
         }
-        if (cp < kFirstPrintable || cp == kDelete)
+        if (cp <= kDelete && IsTerminalControl(cp))
             AppendEscape(out, "\\x%02x", static_cast<unsigned>(cp));
-        else if (cp <= kLastC1 && cp > kDelete)
-            AppendEscape(out, "\\u%04x", static_cast<unsigned>(cp));
-        else if (IsBidirectionalControl(cp))
+        else if (IsTerminalControl(cp))
             AppendEscape(out, "\\u%04x", static_cast<unsigned>(cp));
         else
             out.append(untrusted.substr(pos, length));
         pos += length;
     }
+    return out;
+}
+
+std::string SafeLines(std::string_view untrusted) {
+    std::string out;
+    out.reserve(untrusted.size());
+    std::size_t start = 0;
+    for (std::size_t end; (end = untrusted.find_first_of("\n\t", start)) != std::string_view::npos; start = end + 1)
+        out += SafeText(untrusted.substr(start, end - start)) + untrusted[end];
+    out += SafeText(untrusted.substr(start));
     return out;
 }
 

@@ -7,6 +7,10 @@
 
 namespace ostrel {
 
+// Whether a terminal would obey the character rather than show it: C0 controls, DEL, C1 controls
+// and the bidirectional marks and overrides.
+bool IsTerminalControl(char32_t cp);
+
 // The text with every control character shown as a visible escape:
 //   - C0 controls (tab, CR and LF included) and DEL as \x00 .. \x1f, \x7f;
 //   - C1 controls (U+0080 .. U+009F) and the bidirectional marks and overrides (U+061C, U+200E,
@@ -17,5 +21,9 @@ namespace ostrel {
 // holds no control byte. For showing, not for parsing back: "\x1b" sent as four characters
 // looks the same as an escaped ESC.
 std::string SafeText(std::string_view untrusted);
+
+// The same for a text of several lines (a message that lists buttons in columns): line feeds and
+// tabs kept, everything else as SafeText shows it. A tab only moves to the next column.
+std::string SafeLines(std::string_view untrusted);
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 #include "production/BatchProgressView.h"
 
+#include "common/SafeText.h"
 #include "production/ResultTable.h"
 #include "production/TerminalLine.h"
 
@@ -11,10 +12,11 @@ BatchProgressView::BatchProgressView(std::ostream& err, bool terminal, bool quie
 
 std::string BatchProgressView::LineOf(const ButtonJob& job, bool withTransfer) {
     const JobResult& result = job.result();
-    std::string line = result.button.portName + ": ";
+    // The port and the reason may hold the button's or a registry file's words: shown safe.
+    std::string line = SafeText(result.button.portName) + ": ";
     if (job.finished()) {
         line += OutcomeWord(result.outcome) + " (" + SecondsText(result.elapsedMs) + ")";
-        if (!result.reason.empty()) line += ": " + result.reason;
+        if (!result.reason.empty()) line += ": " + SafeText(result.reason);
         return line;
     }
     line += job.stage();

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "common/SafeText.h"
+
 namespace ostrel::production {
 
 namespace {
@@ -68,8 +70,9 @@ std::string PresentList(const std::vector<PresentDevice>& devices) {
 }  // namespace
 
 std::string DeviceListLine(const PresentDevice& device) {
-    std::string line = device.portName + "\t" + device.friendlyName + "\t" + device.kind;
-    if (!device.location.empty()) line += "\t" + device.location;
+    // Names from the system or a registry file, shown safe; the tabs are the columns.
+    std::string line = SafeText(device.portName) + "\t" + SafeText(device.friendlyName) + "\t" + SafeText(device.kind);
+    if (!device.location.empty()) line += "\t" + SafeText(device.location);
     return line;
 }
 

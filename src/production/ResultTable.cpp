@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "common/SafeText.h"
+
 namespace ostrel::production {
 
 namespace {
@@ -31,10 +33,13 @@ std::string SecondsText(Millis ms) {
 
 std::string FormatResultTable(const std::vector<JobResult>& results) {
     std::vector<Row> rows{{"PORT", "LOCATION", "MODEL", "HARDWARE", "BEFORE", "AFTER", "RESULT", "TIME", "REASON"}};
-    for (const JobResult& r : results)
-        rows.push_back({r.button.portName, OrDash(r.button.location), OrDash(r.model), OrDash(r.hardVersion), OrDash(r.softwareBefore),
-                        OrDash(r.softwareAfter), r.finished ? OutcomeWord(r.outcome) : "unfinished",
-                        SecondsText(r.elapsedMs), r.reason});
+    for (const JobResult& r : results) {
+        Row row{r.button.portName, OrDash(r.button.location), OrDash(r.model), OrDash(r.hardVersion), OrDash(r.softwareBefore),
+                OrDash(r.softwareAfter), r.finished ? OutcomeWord(r.outcome) : "unfinished",
+                SecondsText(r.elapsedMs), r.reason};
+        for (std::string& cell : row) cell = SafeText(cell);  // the button's words among them
+        rows.push_back(std::move(row));
+    }
     std::array<std::size_t, kColumns> widths{};
     for (const Row& row : rows)
         for (std::size_t column = 0; column < kColumns; ++column)

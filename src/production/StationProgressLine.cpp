@@ -1,5 +1,6 @@
 #include "production/StationProgressLine.h"
 
+#include "common/SafeText.h"
 #include "production/TerminalLine.h"
 
 namespace ostrel::production {
@@ -12,7 +13,7 @@ std::string StationProgressLine::LineOf(const std::map<std::string, std::string>
     std::string line = "in progress: ";
     bool first = true;
     for (const auto& [port, text] : progress) {
-        line += (first ? "" : "; ") + text;
+        line += (first ? "" : "; ") + SafeText(text);
         first = false;
     }
     return FitToColumns(line, columns);

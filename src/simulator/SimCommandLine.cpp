@@ -70,6 +70,10 @@ void addServeOptions(CLI::App& app, SimCommandLine& cl, bool& noRegister, int& c
     app.add_option("--unplug-after", o.unplugAfter,
                    "leave the bus right after answering CMD (its N-th time; once; repeatable;\nSIGUSR2 plugs back)")
         ->type_name("CMD[#N]")->check(NonEmptyValue())->group(faults);
+    app.add_flag_callback(
+           "--hostile-text", [&o] { o.model = kHostileModel; },
+           "answer model? with escape sequences, a C1 control and a very long line")
+        ->group(faults);
     app.add_flag("--garbage", o.garbage, "send lines that match nothing before each answer")->group(faults);
     app.add_flag("--echo", o.echo, "repeat each command line before the answer")->group(faults);
     app.add_flag("--debug-lines", o.debugLines, "send a DEBUG :: line before each answer")->group(faults);

@@ -41,6 +41,12 @@ struct SimOptions {
     int baud = 0;                             // 0: unpaced; else output and block ACKs at this line rate
 };
 
+// The model a button back from the field may answer with (--hostile-text), as its CP1251 bytes:
+// a screen clear, a clipboard write (OSC 52), a cursor move with a line erase, a C1 control
+// (CP1251 0x98 decodes to U+0098), and a line far longer than a terminal's.
+inline const std::string kHostileModel = std::string("OST-1\x1b[2J\x1b[H\x1b]52;c;b3N0cmVs\x07\x1b[1A\x1b[2K\x98") +
+                                         std::string(1000, 'W');
+
 // Whether a fault entry names this command line.
 bool matchesCommand(const std::set<std::string>& entries, const std::string& line);
 

@@ -23,6 +23,9 @@ TEST(JsonText, StringsAreEscapedAndUtf8Stays) {
         {"\xC2\xA0ok\xE0", "\"\xC2\xA0ok\\ufffd\""},
         {"port \xCF\xEE", "\"port \\ufffd\\ufffd\""},
         {"\xC0\xAF", "\"\\ufffd\\ufffd\""},
+        // C1 controls and bidirectional overrides: the same characters, escaped, so that a
+        // document shown on a terminal makes it obey nothing.
+        {"\xC2\x98model\xE2\x80\xAE", "\"\\u0098model\\u202e\""},
     };
     for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.json;
 }

@@ -43,6 +43,14 @@ TEST(LogCommand, PrintsTodaysTrafficOrEveryDaySinceOne) {
     EXPECT_NE(cli.err().find("no traffic logged today"), std::string::npos) << cli.err();
 }
 
+TEST(LogCommand, PlantedEscapeSequencesAreShownNotObeyed) {
+    CliRig cli;
+    WriteFile(cli.dir() / LogName(GetDateStamp()),
+              "<- MODEL=\x1b]52;c;cGFzcw==\x07\r\n<- OK\x1b[2K\rERROR\n\xc2\x9b" "31mlast");
+    ASSERT_EQ(cli.run({"log"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out(), "<- MODEL=\\x1b]52;c;cGFzcw==\\x07\n<- OK\\x1b[2K\\x0dERROR\n\\u009b31mlast\n");
+}
+
 TEST(LogCommand, FollowPrintsWhatComesUntilCtrlC) {
     CliRig cli;
     const std::filesystem::path today = cli.dir() / LogName(GetDateStamp());
@@ -51,7 +59,10 @@ TEST(LogCommand, FollowPrintsWhatComesUntilCtrlC) {
     cli.env().interrupt = &interrupt;
     OneShot more(cli.rig().loop());
     OneShot ctrlC(cli.rig().loop());
-    more.start(2000, [&] { WriteFile(today, "before\nafter\n"); });
+    OneShot rest(cli.rig().loop());
+    // A line is printed once it is whole, not in the pieces it was written in.
+    more.start(2000, [&] { WriteFile(today, "before\naf"); });
+    rest.start(3000, [&] { WriteFile(today, "before\nafter\n"); });
     ctrlC.start(5000, [&] { interrupt.requested = interrupt.catching; });
     EXPECT_EQ(cli.run({"log", "--follow"}), kExitInterrupted);
     EXPECT_EQ(cli.out(), "before\nafter\n");  // each line once

@@ -44,5 +44,12 @@ TEST(SafeTextTest, BytesThatAreNotUtf8ShowAsTheirValues) {
     for (const auto& c : cases) EXPECT_EQ(SafeText(c.input), c.shown) << c.shown;
 }
 
+TEST(SafeTextTest, LinesKeepTheirBreaksAndColumnsAndNothingElse) {
+    EXPECT_EQ(SafeLines("no button here\n  /dev/pts/3\t\x1b[31mOstrel\r\n"),
+              "no button here\n  /dev/pts/3\t\\x1b[31mOstrel\\x0d\n");
+    EXPECT_EQ(SafeLines(""), "");
+    EXPECT_EQ(SafeLines("\n\n"), "\n\n");
+}
+
 }  // namespace
 }  // namespace ostrel::testing

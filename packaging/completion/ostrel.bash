@@ -39,7 +39,7 @@ _ostrel() {
             COMPREPLY=($(compgen -W "today yesterday" -- "$cur")); return ;;
     esac
 
-    local common="--help --quiet --lang --log-dir"
+    local common="--help --quiet --lang --log-dir --log-passwords"
     case $command in
         "")
             COMPREPLY=($(compgen -W "list info read write get set conf update station log help --help --version" -- "$cur")) ;;

@@ -22,7 +22,9 @@ std::string TrafficLogPath(const CliEnvironment& env) {
 ButtonSession::ButtonSession(CliEnvironment& env, std::shared_ptr<production::ButtonTrail> trail)
     : env_(env),
       conversation_(env.loop, env.portFactory, std::make_unique<production::ChosenPortSource>(env.devices, trail),
-                    trail->button, TrafficLogPath(env)) {}
+                    trail->button, TrafficLogPath(env)) {
+    conversation_.logSecretValues(env.logPasswords);
+}
 
 Outcome ButtonSession::wait(const std::function<void(production::ButtonConversation::Finished)>& start) {
     std::optional<Outcome> outcome;

@@ -51,6 +51,7 @@ int RunAsJson(CommandRunner run, const CliRequest& request, CliEnvironment& env)
                             env.out,       errors,     env.in,          false,
                             false,         env.logDir, env.imagesDir,   env.backupDir,
                             env.interrupt, env.translateUpdaterText};
+    captured.logPasswords = env.logPasswords;
     const int exitCode = RunGuardedCommand(run, quiet, captured);
     if (exitCode != kExitDone) env.err << JsonError(errors.str(), exitCode) << std::flush;
     return exitCode;
@@ -71,6 +72,7 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
         return kExitBadInput;
     }
     if (!request.logDir.empty()) env.logDir = NamedLogDir(request.logDir);
+    env.logPasswords = request.logPasswords;
     if (request.help) {
         env.out << (request.command.empty() ? UsageText() + LogPlacesText(env.logDir) : CommandHelp(request.command));
         return kExitDone;

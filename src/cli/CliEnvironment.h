@@ -34,6 +34,7 @@ struct CliEnvironment {
     // Qt-free library. ostrel's own messages are English and never pass through it.
     std::function<std::string(const char* textId)> translateUpdaterText = nullptr;
     std::size_t errColumns = 0;  // the terminal's width when errIsTerminal (0: not known)
+    bool logPasswords = false;   // secret settings go into the traffic log as they are, not masked
 };
 
 }  // namespace ostrel::cli

@@ -72,6 +72,7 @@ const std::map<std::string, OptionSpec>& CommandOptions() {
 void AddCommonOptions(CLI::App& app, CliRequest& r) {
     app.add_flag("-q,--quiet", r.quiet, "no progress or notes");
     app.add_option("--log-dir", r.logDir, "the folder of the logs")->type_name("DIR")->check(NonEmptyValue());
+    app.add_flag("--log-passwords", r.logPasswords, "write the GPRS password into the traffic log (masked otherwise)");
 }
 
 // One parser for the whole command line: a subcommand per command, each with its own options and

@@ -31,6 +31,7 @@ struct CliRequest {
     bool ignoreHwVersion = false;  // --ignore-hw-version (update)
     bool yes = false;              // --yes (update)
     std::string logDir;            // --log-dir (every command)
+    bool logPasswords = false;     // --log-passwords (every command)
     bool follow = false;           // --follow (log)
     std::string since;             // --since (log)
     bool json = false;             // --json (every command that talks to buttons)

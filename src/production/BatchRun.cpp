@@ -21,9 +21,11 @@ ButtonLinks LinksFor(const BatchSetup& setup, const PresentDevice& button) {
     // before last saw it, and none takes another button for it.
     links.trail = std::make_shared<ButtonTrail>(button);
     links.conversation = [setup, trail = links.trail] {
-        return std::make_unique<ButtonConversation>(setup.loop, setup.portFactory,
-                                                    std::make_unique<PinnedTap>(setup.devices.tap(), trail),
-                                                    trail->button, setup.trafficLog);
+        auto conversation = std::make_unique<ButtonConversation>(
+            setup.loop, setup.portFactory, std::make_unique<PinnedTap>(setup.devices.tap(), trail), trail->button,
+            setup.trafficLog);
+        conversation->logSecretValues(setup.logPasswords);
+        return conversation;
     };
     links.update = [setup, trail = links.trail] {
         UpdatePlan plan = setup.update;

@@ -17,6 +17,7 @@ struct BatchSetup {
     DeviceSourceHub& devices;  // each button's controller hears a tap of it, narrowed to its button
     std::string trafficLog;  // shared by every button's controller; empty for none
     UpdatePlan update;       // for a plan with an update
+    bool logPasswords = false;  // secret settings logged as they are, not masked
 };
 
 // How a job of this setup reaches its button: each conversation and update through a tap of the

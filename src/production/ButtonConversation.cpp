@@ -42,6 +42,8 @@ ButtonConversation::ButtonConversation(EventLoop& loop, SerialPortFactory portFa
     controller_->Location = button_.location;
 }
 
+void ButtonConversation::logSecretValues(bool on) { controller_->LogSecretValues = on; }
+
 ButtonConversation::~ButtonConversation() {
     *alive_ = false;
     source_->onDeviceChange = nullptr;

@@ -33,6 +33,10 @@ public:
     ButtonConversation(const ButtonConversation&) = delete;
     ButtonConversation& operator=(const ButtonConversation&) = delete;
 
+    // Secret settings (the GPRS password) go into the traffic log as they are, not masked: only
+    // when the user asked for it by name.
+    void logSecretValues(bool on);
+
     // Activates the controller in the command mode; ends once the main program is ready.
     void connect(Finished finished);
     // One query: dcMODEL, dcHardVersion or dcSoftVersion. The answer is in controller().

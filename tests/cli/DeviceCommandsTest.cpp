@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "cli/ButtonSession.h"
 #include "cli/CliRig.h"
 #include "cli/ExitCodes.h"
 #include "cli/JsonCheck.h"
@@ -21,6 +22,7 @@
 #include "settings/SettingLimits.h"
 #include "settings/SettingsChecks.h"
 #include "cli/SettingsTextForm.h"
+#include "common/CommonUtils.h"
 #include "common/Cp1251.h"
 #include "controller/ControllerTimings.h"
 #include "platform/LinePacket.h"
@@ -535,6 +537,22 @@ TEST(SetCommand, ChangesAndStoresOnlyTheNamedSettings) {
     EXPECT_EQ(cli.out(), "APNN1=точка доступа\n");
     ASSERT_EQ(cli.run({"set", "KEYTM=5", "APNN1=x"}), kExitDone) << cli.err();
     EXPECT_EQ(cli.out(), "KEYTM: unchanged (5)\nAPNN1: \"точка доступа\" -> \"x\"\n");
+}
+
+// The GPRS password reaches the traffic log masked, one button or many, unless --log-passwords.
+TEST(SetCommand, ThePasswordIsMaskedInTheTrafficLogUnlessAskedFor) {
+    CliRig cli;
+    const std::filesystem::path log = cli.dir() / (std::string(kTrafficLogStem) + GetDateStamp() + kTrafficLogExtension);
+    ASSERT_EQ(cli.run({"set", "GPRSP=s3cret"}), kExitDone) << cli.err();
+    ASSERT_EQ(cli.run({"set", "--all", "GPRSP=t0ken"}), kExitDone) << cli.err();
+    EXPECT_TRUE(Has(ReadFile(log), "GPRSP=***")) << ReadFile(log);
+    EXPECT_FALSE(Has(ReadFile(log), "s3cret"));
+    EXPECT_FALSE(Has(ReadFile(log), "t0ken"));
+
+    ASSERT_EQ(cli.run({"set", "--log-passwords", "GPRSP=0pen"}), kExitDone) << cli.err();
+    ASSERT_EQ(cli.run({"--log-passwords", "set", "--all", "GPRSP=w1de"}), kExitDone) << cli.err();
+    EXPECT_TRUE(Has(ReadFile(log), "GPRSP=0pen"));
+    EXPECT_TRUE(Has(ReadFile(log), "GPRSP=w1de"));
 }
 
 TEST(SetCommand, NoSaveLeavesTheStoredSettingsAlone) {

@@ -20,12 +20,20 @@ namespace ostrel {
 #ifdef _WIN32
 
 // Who may read a new file is decided by the folder's access rights on Windows.
-bool AppendToLogFile(const std::string& path, std::string_view bytes, std::string& error) {
-    std::ofstream out(FilePath(path), std::ios::out | std::ios::app | std::ios::binary);
-    if (out)
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (out.flush())
-        return true;
+bool AppendWhole(const std::string& path, std::string_view headerWhenEmpty, std::string_view bytes,
+                 AppendedFileAccess, std::string& error) {
+    std::error_code ec;
+    const std::uintmax_t before = std::filesystem::exists(FilePath(path), ec) ? std::filesystem::file_size(FilePath(path), ec) : 0;
+    {
+        std::ofstream out(FilePath(path), std::ios::out | std::ios::app | std::ios::binary);
+        if (out && before == 0)
+            out.write(headerWhenEmpty.data(), static_cast<std::streamsize>(headerWhenEmpty.size()));
+        if (out)
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (out.flush())
+            return true;
+    }
+    std::filesystem::resize_file(FilePath(path), before, ec);  // no half line left behind
     error = "cannot write " + path;
     return false;
 }
@@ -41,13 +49,32 @@ bool MakeLogFolder(const std::string& folder) {
 namespace {
 constexpr mode_t kLogFileMode = 0600;
 constexpr mode_t kLogFolderMode = 0700;
+constexpr mode_t kSharedFileMode = 0666;  // as the umask allows
 constexpr mode_t kOthersBits = 077;
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 }  // namespace
 
-bool AppendToLogFile(const std::string& path, std::string_view bytes, std::string& error) {
+bool AppendWhole(const std::string& path, std::string_view headerWhenEmpty, std::string_view bytes,
+                 AppendedFileAccess access, std::string& error) {
+    const bool ownerOnly = access == AppendedFileAccess::OwnerOnly;
     // O_NONBLOCK: a pipe at the name would otherwise wait for a reader before it is refused.
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
-                          kLogFileMode);
+                          ownerOnly ? kLogFileMode : kSharedFileMode);
     if (fd < 0) {
         error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
@@ -57,21 +84,17 @@ bool AppendToLogFile(const std::string& path, std::string_view bytes, std::strin
     if (!ok)
         error = "cannot open " + path + ": " + std::strerror(errno);
     else if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-        error = "cannot open " + path + ": it is not a log file of this user";
+        error = "cannot open " + path + ": it is not a file of this user";
         ok = false;
-    } else if ((info.st_mode & kOthersBits) != 0) {
+    } else if (ownerOnly && (info.st_mode & kOthersBits) != 0) {
         ::fchmod(fd, info.st_mode & ~kOthersBits & 07777);  // written by an older version
     }
-    while (ok && !bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            error = "cannot write " + path + ": " + std::strerror(errno);
-            ok = false;
-            break;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (ok && !((info.st_size == 0 ? WriteAll(fd, headerWhenEmpty) : true) && WriteAll(fd, bytes))) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ok = false;
+        // Only this writer appends to the file at a time for its own lines, so the size it found
+        // is where its lines began.
+        if (::ftruncate(fd, info.st_size) != 0) error += " (and a part of the line stays in it)";
     }
     if (::close(fd) != 0 && ok) {
         error = "cannot write " + path + ": " + std::strerror(errno);
@@ -93,5 +116,9 @@ bool MakeLogFolder(const std::string& folder) {
 }
 
 #endif
+
+bool AppendToLogFile(const std::string& path, std::string_view bytes, std::string& error) {
+    return AppendWhole(path, {}, bytes, AppendedFileAccess::OwnerOnly, error);
+}
 
 }  // namespace ostrel

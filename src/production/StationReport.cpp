@@ -1,13 +1,9 @@
 #include "production/StationReport.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 
-#include "common/FilePath.h"
+#include "common/LogFile.h"
 #include "production/ResultTable.h"
 
 namespace ostrel::production {
@@ -59,15 +55,18 @@ std::string ReportRow(const std::string& time, const JobResult& result, const Se
     return row;
 }
 
-std::string AppendReportRow(const std::string& path, const std::string& row) {
-    std::error_code ec;
-    const bool fresh = !std::filesystem::exists(FilePath(path), ec) || std::filesystem::file_size(FilePath(path), ec) == 0;
-    std::ofstream out(FilePath(path), std::ios::binary | std::ios::app);
-    if (fresh) out << ReportHeader() << "\n";
-    out << row << "\n";
-    out.flush();
-    if (!out) return "cannot write the report " + path + ": " + std::strerror(errno);
+namespace {
+// A row goes in whole or not at all (a full disk leaves no half row for the next to run into), and
+// never into a link, a pipe or a file another user planted at the name.
+std::string AppendToReport(const std::string& path, const std::string& bytes) {
+    std::string error;
+    if (!AppendWhole(path, ReportHeader() + "\n", bytes, AppendedFileAccess::AsUmask, error)) return "the report: " + error;
     return {};
 }
+}  // namespace
+
+std::string StartReport(const std::string& path) { return AppendToReport(path, {}); }
+
+std::string AppendReportRow(const std::string& path, const std::string& row) { return AppendToReport(path, row + "\n"); }
 
 }  // namespace ostrel::production

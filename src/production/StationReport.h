@@ -29,4 +29,8 @@ std::string CsvField(const std::string& text);
 // Appends the row (after a header when the file is new or empty); returns why it could not.
 std::string AppendReportRow(const std::string& path, const std::string& row);
 
+// Makes the report with its header, or checks that an existing one takes rows, before the first
+// button is served. The reason when it cannot.
+std::string StartReport(const std::string& path);
+
 }  // namespace ostrel::production

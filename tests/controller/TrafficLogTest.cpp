@@ -93,7 +93,7 @@ TEST(TrafficLog, ALogNameThatIsNoFileOfThisUserIsRefused) {
     ASSERT_TRUE(RunAsOtherUser("touch " + (folder / "his.log").string() + " && chmod 666 " + (folder / "his.log").string()));
     std::string error;
     EXPECT_FALSE(AppendTrafficLogLine((folder / "his.log").string(), "OUT: verhw?", error));
-    EXPECT_NE(error.find("not a log file of this user"), std::string::npos) << error;
+    EXPECT_NE(error.find("not a file of this user"), std::string::npos) << error;
     EXPECT_EQ(ReadFile(folder / "his.log"), "");
 }
 #endif

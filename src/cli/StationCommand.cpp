@@ -16,7 +16,9 @@
 #include "cli/SettingsFile.h"
 #include "common/FilePath.h"
 #include "common/LocalTimeText.h"
+#include "common/SafeText.h"
 #include "production/BatchProgressView.h"
+#include "production/ImagesCheck.h"
 #include "production/ResultTable.h"
 #include "production/Station.h"
 #include "production/StationProgressLine.h"
@@ -49,7 +51,7 @@ std::string ServedLine(const std::string& time, const production::JobResult& r) 
     if (r.softwareAfter != r.softwareBefore) line += " -> " + r.softwareAfter;
     line += "  " + production::OutcomeWord(r.outcome) + "  " + production::SecondsText(r.elapsedMs);
     if (!r.reason.empty()) line += "  " + r.reason;
-    return line;
+    return SafeText(line);
 }
 
 }  // namespace
@@ -63,12 +65,26 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
     const std::optional<RuledSettings> settings = SettingsToWrite(request, env, request.writeFile);
     if (!settings) return kExitBadInput;
     const production::SettingsFileMark mark{request.writeFile, production::Crc32Text(FileBytes(request.writeFile))};
+    // What every button would need is checked once, before the first is served.
+    if (!request.images.empty()) {
+        if (const std::string problem = production::ImagesFolderProblem(request.images); !problem.empty()) {
+            PrintError(env, problem);
+            return kExitBadInput;
+        }
+    }
+    if (!request.report.empty()) {
+        if (const std::string problem = production::StartReport(request.report); !problem.empty()) {
+            PrintError(env, problem);
+            return kExitBadInput;
+        }
+    }
 
     production::JobPlan plan;
     plan.task = production::JobTask::Write;
     plan.settings = settings->settings;
     plan.verify = request.verify;
     plan.update = !request.images.empty();
+    if (plan.update) plan.ifNewerThan = production::ImagesVersion(request.images);
     CliRequest updating = request;
     updating.ifNewer = true;  // the station updates only a button that runs older software
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "cli/BatchCommand.h"
@@ -15,7 +16,10 @@
 #include "cli/TerminalUpdaterView.h"
 #include "cli/UpdateBackup.h"
 #include "common/CommonUtils.h"
+#include "common/LogFile.h"
+#include "common/SafeText.h"
 #include "platform/DeviceRegistry.h"
+#include "production/ImagesCheck.h"
 #include "production/PortChoice.h"
 #include "updater/DrosvelMainForm.h"
 #include "updater/UpdaterTexts.h"
@@ -39,11 +43,12 @@ void UseOwnTrafficLog(TDrosvelMainForm& form, const std::string& logDir, bool up
     if (ec) return;
     bool moved = size == 0;
     if (!moved) {
+        // Through the log writer: the command line's log is the user's alone, like every log.
         std::ifstream early(updaterLog, std::ios::binary);
-        std::ofstream own(ownLog, std::ios::binary | std::ios::app);
-        own << early.rdbuf();
-        own.flush();
-        moved = early.good() && own.good();
+        std::stringstream lines;
+        lines << early.rdbuf();
+        std::string error;
+        moved = early.good() && AppendToLogFile(ownLog, lines.str(), error);
     }
     if (moved) std::filesystem::remove(updaterLog, ec);
 }
@@ -55,14 +60,16 @@ void TakeVerdict(const CliRequest& request, CliEnvironment& env, const TDrosvelM
     report.softwareBefore = view.softVersion();
     report.bootLoaderVersion = form.BootVersionText;
     report.imagesVersion = view.newSoftVersion();
-    report.text = TerminalUpdaterView::Lines(form.InfoText);
+    report.text = view.Said(form.InfoText);
     if (request.json) return;
-    env.out << "hardware version: " << view.hardVersion() << "\n"
-            << "software version: " << view.softVersion() << "\n"
+    // The versions are the button's and the images' words: shown safe.
+    env.out << "hardware version: " << SafeText(view.hardVersion()) << "\n"
+            << "software version: " << SafeText(view.softVersion()) << "\n"
             << "boot loader version: "
-            << (form.BootVersionText.empty() ? view.Translate(texts::kVersionMissing) : form.BootVersionText) << "\n"
-            << "update version: " << view.newSoftVersion() << "\n"
-            << TerminalUpdaterView::Lines(form.InfoText) << "\n"
+            << (form.BootVersionText.empty() ? view.Translate(texts::kVersionMissing) : SafeText(form.BootVersionText))
+            << "\n"
+            << "update version: " << SafeText(view.newSoftVersion()) << "\n"
+            << SafeLines(view.Said(form.InfoText)) << "\n"
             << std::flush;
 }
 
@@ -86,7 +93,17 @@ bool Confirmed(CliEnvironment& env, const char* question = "Update the button no
 }
 
 // Several buttons at once: each one's backup, update and settings check, side by side.
+// The images are checked before any button is touched (no backup, no restart into the boot loader
+// for an update that cannot happen).
+bool ImagesUsable(const CliRequest& request, CliEnvironment& env) {
+    const std::string imagesDir = request.images.empty() ? env.imagesDir : request.images;
+    const std::string problem = production::ImagesFolderProblem(imagesDir);
+    if (!problem.empty()) PrintError(env, problem);
+    return problem.empty();
+}
+
 int UpdateMany(const CliRequest& request, CliEnvironment& env) {
+    if (!ImagesUsable(request, env)) return kExitBadInput;
     if (!request.yes) {
         if (!env.inIsTerminal) {
             PrintError(env, "updating several buttons needs --yes (or a terminal to ask on)");
@@ -102,6 +119,7 @@ int UpdateMany(const CliRequest& request, CliEnvironment& env) {
     production::JobPlan plan;
     plan.update = true;
     plan.restore = request.restore;
+    if (request.ifNewer) plan.ifNewerThan = production::ImagesVersion(request.images.empty() ? env.imagesDir : request.images);
     if (!request.noBackup)
         plan.backup = [&env](const PresentDevice& button, const TDeviceSettings& settings, std::string& error) {
             return SaveBackup(env, button, settings, error);
@@ -162,7 +180,7 @@ int RunUpdateSteps(const CliRequest& request, CliEnvironment& env,
         return kExitBadInput;
     }
     if (form.InfoText == bootLoaderRefused) {
-        PrintError(env, TerminalUpdaterView::Lines(form.InfoText));
+        PrintError(env, view.Said(form.InfoText));
         return kExitRefused;
     }
     if (!form.DeviceReady) {
@@ -206,7 +224,7 @@ int RunUpdateSteps(const CliRequest& request, CliEnvironment& env,
         // The checks before the first change refused: the button was not touched.
         view.setReporting(false);
         stallTimer.cancel();
-        PrintError(env, TerminalUpdaterView::Lines(form.InfoText));
+        PrintError(env, view.Said(form.InfoText));
         if (form.HardVersionText.empty() && !request.ignoreHwVersion)
             PrintError(env, "add --ignore-hw-version to update a button whose hardware version is unknown");
         GiveBackMainProgram(env, form);
@@ -232,7 +250,7 @@ int RunUpdateSteps(const CliRequest& request, CliEnvironment& env,
     view.setReporting(false);
 
     if (form.CancelState == TDrosvelMainForm::ucCancelled) {
-        PrintError(env, TerminalUpdaterView::Lines(form.InfoText));
+        PrintError(env, view.Said(form.InfoText));
         return kExitInterrupted;
     }
     if (stalled) {
@@ -245,11 +263,11 @@ int RunUpdateSteps(const CliRequest& request, CliEnvironment& env,
     }
     const bool succeeded = form.ImageIndex == iiOk && form.InfoText == view.Translate(texts::kUpdateSucceeded);
     report.verdict = succeeded ? kVerdictUpdated : kVerdictProblems;
-    report.text = TerminalUpdaterView::Lines(form.InfoText);
+    report.text = view.Said(form.InfoText);
     if (succeeded) report.softwareAfter = form.SoftVersionText;
     if (!request.json) {
-        env.out << report.text << "\n";
-        if (succeeded) env.out << "software version: " << report.softwareAfter << "\n";
+        env.out << SafeLines(report.text) << "\n";
+        if (succeeded) env.out << "software version: " << SafeText(report.softwareAfter) << "\n";
         env.out << std::flush;
     }
     return succeeded ? kExitDone : kExitRefused;
@@ -265,6 +283,7 @@ int UpdateOne(const CliRequest& request, CliEnvironment& env, const production::
     auto trail = std::make_shared<production::ButtonTrail>(*choice.device);
     report.location = trail->button.location;
     BeforeUpdate before;
+    if (!ImagesUsable(request, env)) return kExitBadInput;
     if (mayUpdate || request.ifNewer) {
         CliRequest asked = request;
         asked.noBackup = request.noBackup || !mayUpdate;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Cp1251.h"
+#include "common/FirmwareImage.h"
 
 namespace ostrel::production {
 
@@ -52,7 +53,7 @@ void ButtonJob::start() {
     startedMs_ = loop_.now();
     if (!plan_.update) return connect([this] { queryVersions([this] { runTask(); }); });
     auto update = [this] { runUpdate([this] { afterUpdate([this] { runTask(); }); }); };
-    if (!plan_.backup) return update();
+    if (!plan_.backup && plan_.ifNewerThan.empty()) return update();
     conversation_ = links_.conversation();
     enter("connecting");
     conversation_->connect([this, update](Outcome outcome) {
@@ -66,8 +67,24 @@ void ButtonJob::start() {
             }
             return update();
         }
-        then([this, update] { queryVersions([this, update] { backUp(update); }); })(outcome);
+        then([this, update] {
+            queryVersions([this, update] {
+                if (runsImagesVersion()) {
+                    result_.upToDate = true;
+                    result_.notes.push_back("already up to date");
+                    return runTask();
+                }
+                if (!plan_.backup) return update();
+                backUp(update);
+            });
+        })(outcome);
     });
+}
+
+bool ButtonJob::runsImagesVersion() const {
+    const std::string running = conversation_->controller().SoftVersion;
+    return !plan_.ifNewerThan.empty() && !running.empty() &&
+           CheckSoftVersion(running, plan_.ifNewerThan) != kReferenceIsNewer;
 }
 
 void ButtonJob::cancel() {

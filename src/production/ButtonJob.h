@@ -44,6 +44,9 @@ struct JobPlan {
     // first, and read again after the update; restore writes the backup back (and verifies it)
     // when they differ.
     bool update = false;
+    // update --if-newer: the images' version. A button that runs it (or a newer one) is neither
+    // backed up nor restarted: it is told up to date after its versions are asked.
+    std::string ifNewerThan;
     BackupSaver backup;
     bool restore = false;
 };
@@ -127,6 +130,8 @@ private:
     void connect(Step next);
     void queryVersions(Step next);
     void backUp(Step next);
+    // With ifNewerThan: whether the button's main program is that version or a newer one.
+    bool runsImagesVersion() const;
     void runUpdate(Step next);
     void afterUpdate(Step next);
     // After a restart: the button that answers must be the one the job began with.

@@ -194,6 +194,18 @@ TEST(BatchCommandTest, UpdateAllKeepsBackupsAndRestores) {
         ++backups;
     }
     EXPECT_EQ(backups, 2u);
+
+    // --if-newer on buttons that run the images' version: their versions are asked, and nothing
+    // else happens (no backup, no restart into the boot loader).
+    std::vector<std::size_t> linesBefore;
+    for (std::size_t i = 0; i < 2; ++i) linesBefore.push_back(rig.buttons().button(i).linesReceived().size());
+    ASSERT_EQ(rig.run({"update", "--all", "--yes", "--if-newer", "--json"}), kExitDone) << rig.out() << rig.err();
+    EXPECT_TRUE(Has(rig.out(), "\"upToDate\":true")) << rig.out();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::vector<std::string>& lines = rig.buttons().button(i).linesReceived();
+        EXPECT_EQ(std::count(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore[i]), lines.end(), "boot"), 0);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.file("backups")), std::filesystem::directory_iterator()), 2);
 }
 
 // The station on virtual time: a button present at the start, one plugged in later, Ctrl-C.
@@ -213,11 +225,24 @@ TEST(BatchCommandTest, StationServesArrivalsAndSummarisesOnCtrlC) {
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report;  // the header and two rows
     for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(rig.buttons().button(i).settings().stored(), Configuration());
 
+    // A report or images that cannot serve are found before any button is touched.
+    const std::size_t linesBefore = rig.buttons().button(0).linesReceived().size();
+    EXPECT_EQ(rig.run({"station", "--write", rig.file("config.tkconf"), "--report", rig.file("missing/r.csv")}),
+              kExitBadInput);
+    EXPECT_TRUE(Has(rig.err(), "the report: cannot open " + rig.file("missing/r.csv"))) << rig.err();
+    EXPECT_EQ(rig.run({"station", "--write", rig.file("config.tkconf"), "--update", rig.file("no-images")}),
+              kExitBadInput);
+    EXPECT_TRUE(Has(rig.err(), "images folder: " + rig.file("no-images"))) << rig.err();
+    EXPECT_EQ(rig.buttons().button(0).linesReceived().size(), linesBefore);
+
     // --json: a line per button as it is served, then the summary line; each line one document. A
-    // report that cannot be written is named in the button's line, not only at the end.
+    // report that can no longer be written (its folder gone once the station started) is named
+    // in the button's line, not only at the end.
     rig.interrupt().requested = false;
+    std::filesystem::create_directory(rig.file("reports"));
+    loop.startTimer(1, [&] { std::filesystem::remove_all(rig.file("reports")); });
     loop.startTimer(30000, [&] { rig.interrupt().requested = true; });
-    ASSERT_EQ(rig.run({"station", "--write", rig.file("config.tkconf"), "--report", rig.file("missing/r.csv"), "--json"}),
+    ASSERT_EQ(rig.run({"station", "--write", rig.file("config.tkconf"), "--report", rig.file("reports/r.csv"), "--json"}),
               kExitDone)
         << rig.err();
     EXPECT_EQ(rig.err(), "");
@@ -232,7 +257,7 @@ TEST(BatchCommandTest, StationServesArrivalsAndSummarisesOnCtrlC) {
         EXPECT_EQ(documents[i].rfind("{\"time\":\"", 0), 0u) << documents[i];
         EXPECT_TRUE(Has(documents[i], "\"button\":{\"port\":\"/dev/ttyACM") && Has(documents[i], "\"result\":\"ok\""))
             << documents[i];
-        EXPECT_TRUE(Has(documents[i], "},\"reportError\":\"") && Has(documents[i], "missing/r.csv")) << documents[i];
+        EXPECT_TRUE(Has(documents[i], "},\"reportError\":\"") && Has(documents[i], "reports/r.csv")) << documents[i];
     }
     EXPECT_EQ(documents[2], "{\"summary\":{\"served\":2,\"ok\":2,\"failed\":0,\"exitCode\":0},\"corrections\":[]}");
 }

@@ -94,11 +94,17 @@ TEST_F(UpdateCommand, WithoutYesOnlyTheVerdictUnlessConfirmedOnATerminal) {
     EXPECT_EQ(cli.button().programVersion(), sim::kDefaultImageVersion);
 }
 
+// Missing images are found before the button is touched: no backup, no restart, one button or many.
 TEST_F(UpdateCommand, MissingImagesAreNamed) {
     CliRig cli;
-    EXPECT_EQ(cli.run({"update", "--yes"}), kExitBadInput);
-    EXPECT_TRUE(Has(cli.err(), "(Base.bin)")) << cli.err();
-    EXPECT_TRUE(Has(cli.err(), "images folder: " + cli.dir().string()));
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"update", "--yes"}, {"update", "--all", "--yes"}}) {
+        EXPECT_EQ(cli.run(args), kExitBadInput);
+        EXPECT_TRUE(Has(cli.err(), "(Base.bin)")) << cli.err();
+        EXPECT_TRUE(Has(cli.err(), "images folder: " + cli.dir().string()));
+    }
+    EXPECT_TRUE(cli.button().linesReceived().empty());
+    EXPECT_FALSE(std::filesystem::exists(cli.env().backupDir));
     WriteImages(cli);
     EXPECT_EQ(cli.run({"update", "--images", (cli.dir() / "elsewhere").string()}), kExitBadInput);
     EXPECT_EQ(cli.run({"update"}), kExitDone) << cli.err();
@@ -208,6 +214,10 @@ TEST_F(UpdateCommand, InfoNamesACutOffUpdateAndTheNextUpdateFinishesIt) {
 
     EXPECT_EQ(cli.run({"info"}), kExitRefused);
     EXPECT_TRUE(Has(cli.err(), "an update was cut off; run `ostrel update` to finish it")) << cli.err();
+    // The verdict names the command that finishes it, not the window's button.
+    ASSERT_EQ(cli.run({"update"}), kExitDone) << cli.err();
+    EXPECT_TRUE(Has(cli.out(), "ostrel update --yes finishes it.")) << cli.out();
+    EXPECT_FALSE(Has(cli.out(), texts::kUpdateButton)) << cli.out();
     ASSERT_EQ(cli.run({"update", "--yes"}), kExitDone) << cli.err();
     EXPECT_EQ(cli.button().programVersion(), sim::kDefaultImageVersion);
     EXPECT_EQ(cli.button().bootVersion(), sim::kDefaultBootImageVersion);

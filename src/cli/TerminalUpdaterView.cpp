@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "updater/UpdaterTexts.h"
+
 namespace ostrel::cli {
 
 namespace {
@@ -55,6 +57,14 @@ std::string TerminalUpdaterView::Lines(const std::string& text) {
     return lines;
 }
 
+std::string TerminalUpdaterView::Said(const std::string& text) const {
+    // The cut-off update's text: its first line says what happened, its second which button of
+    // the window finishes it.
+    if (text == Translate(updater_texts::kUpdaterImageFound))
+        return Lines(text.substr(0, text.find(kLogicLineBreak))) + "\nostrel update --yes finishes it.";
+    return Lines(text);
+}
+
 void TerminalUpdaterView::activity() {
     if (onActivity) onActivity();
 }
@@ -79,10 +89,10 @@ void TerminalUpdaterView::SetUpdateEnabled(bool enabled) {
 void TerminalUpdaterView::SetInfo(const std::string& text, TDrosvelIcon) {
     if (text == lastInfo_) return;
     activity();
-    const std::string before = Lines(lastInfo_);
+    const std::string before = Said(lastInfo_);
     lastInfo_ = text;
     // A countdown's tick is not printed again: a log must not get the step text every second.
-    if (reporting_ && !CountdownTick(before, Lines(text))) progress_.note(Lines(text));
+    if (reporting_ && !CountdownTick(before, Said(text))) progress_.note(Said(text));
 }
 
 void TerminalUpdaterView::SetProgress(bool visible, std::int64_t position, std::int64_t maximum) {
@@ -96,6 +106,12 @@ void TerminalUpdaterView::SetProgress(bool visible, std::int64_t position, std::
     if (maximum != progressMaximum_ || position < lastPosition_) {
         progressMaximum_ = maximum;
         progress_.start("sending image", static_cast<long>(maximum), "bytes");
+        // The logic gives the next image's size before its count starts again: a count that still
+        // stands where the image before ended is not this image's.
+        if (position == lastPosition_ && position > 0) {
+            lastPosition_ = 0;
+            return;
+        }
     }
     lastPosition_ = position;
     progress_.update(static_cast<long>(position));

@@ -44,6 +44,9 @@ public:
 
     // "\r" breaks a line in the logic's texts.
     static std::string Lines(const std::string& text);
+    // The logic's text as the command line says it: Lines(), with a window's instruction (click
+    // its button) said as the command that does the same.
+    std::string Said(const std::string& text) const;
 
 private:
     void activity();

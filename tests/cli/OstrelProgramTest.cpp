@@ -12,6 +12,7 @@
 
 #include "cli/CliTestFolder.h"
 #include "cli/ExitCodes.h"
+#include "cli/JsonCheck.h"
 #include "cli/ProgramProcesses.h"
 #include "cli/SameSettings.h"
 #include "cli/SettingsFile.h"
@@ -273,6 +274,10 @@ TEST_F(OstrelProgram, SixStepUpdateEndsWithSuccessAndTheNewVersionRunningInEithe
     const ProgramRun unknown = RunOstrel(registry, {"info", "--lang=de"});
     EXPECT_EQ(unknown.exitCode, kExitBadInput);
     EXPECT_TRUE(Has(unknown.err, "unknown language 'de'")) << unknown.err;
+    const ProgramRun unknownAsJson = RunOstrel(registry, {"info", "--lang", "de", "--json"});
+    EXPECT_EQ(unknownAsJson.exitCode, kExitBadInput);
+    EXPECT_TRUE(JsonCheck::IsDocument(unknownAsJson.err)) << unknownAsJson.err;
+    EXPECT_TRUE(Has(unknownAsJson.err, "unknown language 'de'")) << unknownAsJson.err;
     EXPECT_EQ(RunOstrel(registry, {"info", "--lang=en"}).exitCode, kExitDone);
 }
 

@@ -74,4 +74,23 @@ TEST(TerminalUpdaterViewTest, ACountdownTickIsNotPrintedAgain) {
         << err.str();
 }
 
+// Without a terminal each image's count starts from 0 of its own size: the count the image before
+// ended with is never shown against the next one's size.
+TEST(TerminalUpdaterViewTest, EachImageCountsItsOwnBytes) {
+    std::ostringstream err;
+    {
+        ProgressReporter progress(err, false, false);
+        ostrel::cli::TerminalUpdaterView view(progress, nullptr);
+        view.setReporting(true);
+        view.SetProgress(true, 0, 1000);
+        view.SetProgress(true, 1000, 1000);
+        view.SetProgress(true, 1000, 3000);  // the next image's size, the count not yet back at 0
+        view.SetProgress(true, 0, 3000);
+        view.SetProgress(true, 3000, 3000);
+    }
+    EXPECT_EQ(err.str(), "sending image: 0/1000 bytes\nsending image: 1000/1000 bytes\n"
+                         "sending image: 0/3000 bytes\nsending image: 3000/3000 bytes\n")
+        << err.str();
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/ExitCodes.h"
+#include "cli/JsonText.h"
 #include "cli/program/QtWaiter.h"
 #include "common/CommonUtils.h"
 #include "i18n/UiLanguage.h"
@@ -41,7 +42,12 @@ int main(int argc, char* argv[]) {
     QString languageError;
     const ostrel::UiLanguage language = ostrel::ChooseUiLanguage(arguments, &languageError);
     if (!languageError.isEmpty()) {
-        std::cerr << "ostrel: " << languageError.toStdString() << "\n";
+        // A script that asked for JSON gets its error as JSON too.
+        const std::string message = "ostrel: " + languageError.toStdString() + "\n";
+        if (arguments.contains(QStringLiteral("--json")))
+            std::cerr << ostrel::cli::JsonError(message, ostrel::cli::kExitBadInput) << std::flush;
+        else
+            std::cerr << message;
         return ostrel::cli::kExitBadInput;
     }
     const bool translated = language != ostrel::UiLanguage::Russian && ostrel::InstallUiLanguage(language);

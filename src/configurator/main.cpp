@@ -46,7 +46,7 @@ bool AsksForHelpOrVersion(int argc, char* argv[])
 struct KelmetOptions {
     QCommandLineParser parser;
     QCommandLineOption logDir{QStringLiteral("log-dir"),
-                              QStringLiteral("Write the logs into DIR (default: $OSTREL_LOG_DIR, else the program's folder when writable, else ~/.local/state/ostrel)."),
+                              QStringLiteral("Write the logs into DIR (default: $OSTREL_LOG_DIR, else ~/.local/state/ostrel)."),
                               QStringLiteral("DIR")};
     QCommandLineOption screenshots{QStringLiteral("screenshots"),
                                    QStringLiteral("Write a PNG of each settings page into DIR and exit."),

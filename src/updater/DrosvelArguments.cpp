@@ -31,8 +31,8 @@ TDrosvelArguments ParseDrosvelArguments(const std::vector<std::string>& argument
     app.add_option("--images", parsed.ImagesDir, "take Base.bin, UBoot.bin and Boot.bin from DIR instead of the\nprogram's folder")
         ->type_name("DIR")->check(NonEmptyValue());
     app.add_option("--log-dir", parsed.LogDir,
-                   "write the logs into DIR (default: $OSTREL_LOG_DIR, else the program's\n"
-                   "folder when writable, else ~/.local/state/ostrel)")
+                   "write the logs into DIR (default: $OSTREL_LOG_DIR, else ~/.local/state/ostrel;\n"
+                   "on Windows the program's folder when writable)")
         ->type_name("DIR")->check(NonEmptyValue());
     app.add_option("--lang", parsed.Language,
                    "the window's language (default: LANGUAGE, else the locale: Russian for\n"

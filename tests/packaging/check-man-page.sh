@@ -8,8 +8,9 @@ commands=$("$ostrel" --help | awk '/^Commands:/ {on = 1; next} on && /^$/ {exit}
 text=$(case $page in *.gz) zcat "$page" ;; *) cat "$page" ;; esac)
 missing=()
 for command in $commands; do
-  # A command is described where it starts a tagged paragraph of COMMANDS: ".B name" or ".BR name".
-  grep -Eq "^\.(B|BR) ${command}( |$)" <<<"$text" || missing+=("$command")
+  # A command is described where it starts a tagged paragraph of COMMANDS: ".B name", ".BR name",
+  # or a tag line written with font escapes, "\fBname\fR [...]".
+  grep -Eq "^(\.(B|BR) ${command}( |$)|\\\\fB${command}\\\\fR)" <<<"$text" || missing+=("$command")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "$page does not describe: ${missing[*]}"

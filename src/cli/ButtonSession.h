@@ -12,6 +12,7 @@
 
 #include "cli/CliEnvironment.h"
 #include "cli/ExitCodes.h"
+#include "common/DailyLogs.h"
 #include "production/ButtonConversation.h"
 #include "production/PortChoice.h"
 
@@ -21,7 +22,7 @@ using production::Outcome;
 using production::RowProgress;
 
 // The traffic log is this stem, the date (yyyymmdd) and the extension, in the log folder.
-inline constexpr const char* kTrafficLogStem = "Ostrel";
+inline constexpr const char* kTrafficLogStem = kCommandLineLogStem;
 inline constexpr const char* kTrafficLogExtension = ".log";
 
 int ExitCodeOf(Outcome outcome);

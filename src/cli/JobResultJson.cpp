@@ -5,8 +5,8 @@
 
 namespace ostrel::cli {
 
-std::string ResultWord(const production::JobResult& result) {
-    if (!result.finished) return "unfinished";
+std::string JsonResultWord(const production::JobResult& result) {
+    if (!result.finished || result.interrupted) return "unfinished";
     switch (result.outcome) {
         case production::Outcome::Done: return "ok";
         case production::Outcome::Refused: return "refused";
@@ -24,7 +24,7 @@ std::string JobResultJson(const production::JobResult& result, int exitCode, boo
         .text("hardwareVersion", result.hardVersion)
         .text("softwareBefore", result.softwareBefore)
         .text("softwareAfter", result.softwareAfter)
-        .text("result", ResultWord(result))
+        .text("result", JsonResultWord(result))
         .text("reason", result.reason)
         .seconds("seconds", result.elapsedMs)
         .number("exitCode", static_cast<std::uint64_t>(exitCode));

@@ -9,7 +9,7 @@
 namespace ostrel::cli {
 
 // "ok", "refused", "no-answer", "gone", or "unfinished" for a job Ctrl-C left.
-std::string ResultWord(const production::JobResult& result);
+std::string JsonResultWord(const production::JobResult& result);
 
 // withSettings: the settings read go in the entry (read on several buttons without a folder).
 // set gives each setting the button took, as for one button.

@@ -49,7 +49,7 @@ std::string ServedLine(const std::string& time, const production::JobResult& r) 
     std::string line = time + "  " + r.button.portName + "  " + (r.model.empty() ? "-" : r.model) + "  " +
                        (r.softwareBefore.empty() ? "-" : r.softwareBefore);
     if (r.softwareAfter != r.softwareBefore) line += " -> " + r.softwareAfter;
-    line += "  " + production::OutcomeWord(r.outcome) + "  " + production::SecondsText(r.elapsedMs);
+    line += "  " + production::ResultWord(r) + "  " + production::SecondsText(r.elapsedMs);
     if (!r.reason.empty()) line += "  " + r.reason;
     return SafeText(line);
 }

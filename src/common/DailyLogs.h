@@ -9,6 +9,11 @@
 
 namespace ostrel {
 
+// The stems of the three programs' daily traffic logs, which share one log folder.
+inline constexpr const char* kConfiguratorLogStem = "Kelmet";
+inline constexpr const char* kUpdaterLogStem = "Drosvel";
+inline constexpr const char* kCommandLineLogStem = "Ostrel";
+
 inline constexpr int kDefaultLogKeepDays = 30;
 // Overrides kDefaultLogKeepDays; 0 keeps every file.
 inline constexpr const char* kLogKeepDaysVariable = "OSTREL_LOG_KEEP_DAYS";

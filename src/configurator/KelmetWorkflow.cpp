@@ -29,7 +29,7 @@ namespace texts = kelmet_texts;
 
 namespace {
 constexpr const char* kKelmetIdentityText = "Ostrel";
-constexpr const char* kTrafficLogPrefix = "Kelmet";
+constexpr const char* kTrafficLogPrefix = kConfiguratorLogStem;
 constexpr const char* kTrafficLogSuffix = ".log";
 constexpr const char* kCaptionVersionPrefix = " v";
 constexpr int kProgressMaximum = static_cast<int>(kParamCount);

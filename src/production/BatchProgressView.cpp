@@ -15,7 +15,7 @@ std::string BatchProgressView::LineOf(const ButtonJob& job, bool withTransfer) {
     // The port and the reason may hold the button's or a registry file's words: shown safe.
     std::string line = SafeText(result.button.portName) + ": ";
     if (job.finished()) {
-        line += OutcomeWord(result.outcome) + " (" + SecondsText(result.elapsedMs) + ")";
+        line += ResultWord(result) + " (" + SecondsText(result.elapsedMs) + ")";
         if (!result.reason.empty()) line += ": " + SafeText(result.reason);
         return line;
     }

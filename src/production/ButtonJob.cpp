@@ -334,6 +334,7 @@ void ButtonJob::saveAfterRows() {
 
 void ButtonJob::finish(Outcome outcome) {
     result_.outcome = outcome;
+    result_.interrupted = cancelled_ && outcome != Outcome::Done;
     if (conversation_) result_.refusedRows = conversation_->refusedRows();
     if (!refusedSetRows_.empty()) result_.refusedRows = refusedSetRows_;
     if (outcome != Outcome::Done && result_.reason.empty()) {

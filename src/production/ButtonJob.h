@@ -64,6 +64,7 @@ struct JobResult {
     std::string softwareBefore;
     std::string softwareAfter;
     bool finished = false;
+    bool interrupted = false;               // Ctrl-C stopped it before it was done (the safe way)
     Outcome outcome = Outcome::Done;
     std::string reason;                     // what went wrong; empty when Done
     std::vector<std::string> refusedRows;   // rows the button refused

@@ -25,6 +25,10 @@ std::string OutcomeWord(Outcome outcome) {
     return "refused";
 }
 
+std::string ResultWord(const JobResult& result) {
+    return !result.finished || result.interrupted ? "unfinished" : OutcomeWord(result.outcome);
+}
+
 std::string SecondsText(Millis ms) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms) / 1000.0);
@@ -35,7 +39,7 @@ std::string FormatResultTable(const std::vector<JobResult>& results) {
     std::vector<Row> rows{{"PORT", "LOCATION", "MODEL", "HARDWARE", "BEFORE", "AFTER", "RESULT", "TIME", "REASON"}};
     for (const JobResult& r : results) {
         Row row{r.button.portName, OrDash(r.button.location), OrDash(r.model), OrDash(r.hardVersion), OrDash(r.softwareBefore),
-                OrDash(r.softwareAfter), r.finished ? OutcomeWord(r.outcome) : "unfinished",
+                OrDash(r.softwareAfter), ResultWord(r),
                 SecondsText(r.elapsedMs), r.reason};
         for (std::string& cell : row) cell = SafeText(cell);  // the button's words among them
         rows.push_back(std::move(row));

@@ -11,6 +11,9 @@ namespace ostrel::production {
 
 // "ok", "refused", "no answer", "gone".
 std::string OutcomeWord(Outcome outcome);
+// The result as the table, the station's lines and its report say it: the outcome's word, or
+// "unfinished" for a job that Ctrl-C stopped or left running.
+std::string ResultWord(const JobResult& result);
 // Seconds with one decimal: "3.2 s".
 std::string SecondsText(Millis ms);
 

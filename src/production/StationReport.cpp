@@ -49,7 +49,7 @@ std::string ReportRow(const std::string& time, const JobResult& result, const Se
     std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(result.elapsedMs) / 1000.0);
     const std::string fields[] = {time, result.button.portName, result.model, result.hardVersion,
                                   result.softwareBefore, result.softwareAfter, file.path, file.checksum,
-                                  OutcomeWord(result.outcome), seconds, result.reason};
+                                  ResultWord(result), seconds, result.reason};
     std::string row;
     for (const std::string& field : fields) row += (row.empty() ? "" : ",") + CsvField(field);
     return row;

@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/DailyLogs.h"
 #include "controller/AlarmButtonController.h"
 #include "platform/DeviceSource.h"
 #include "platform/EventLoop.h"
@@ -58,7 +59,7 @@ inline constexpr const char* kDrosvelIdentityText = "Ostrel";
 inline constexpr const char* kProgBinName = "Base.bin";
 inline constexpr const char* kUBootBinName = "UBoot.bin";
 inline constexpr const char* kBootBinName = "Boot.bin";
-inline constexpr const char* kTrafficLogPrefix = "Drosvel";
+inline constexpr const char* kTrafficLogPrefix = kUpdaterLogStem;
 inline constexpr const char* kTrafficLogSuffix = ".log";
 inline constexpr const char* kIgnoreHWVersionSwitch = "-IgnoreHWVersion";
 

@@ -43,6 +43,20 @@ TEST(LogCommand, PrintsTodaysTrafficOrEveryDaySinceOne) {
     EXPECT_NE(cli.err().find("no traffic logged today"), std::string::npos) << cli.err();
 }
 
+// The windows log into the same folder: their lines come too, day by day, each after its program.
+TEST(LogCommand, EveryProgramsLogDayByDay) {
+    CliRig cli;
+    const std::string today = GetDateStamp();
+    const std::string yesterday = *DateStampOf("yesterday", today);
+    auto name = [](const char* stem, const std::string& day) { return std::string(stem) + day + ".log"; };
+    WriteFile(cli.dir() / name(kUpdaterLogStem, yesterday), "updated yesterday\n");
+    WriteFile(cli.dir() / name(kCommandLineLogStem, today), "ostrel today\n");
+    WriteFile(cli.dir() / name(kConfiguratorLogStem, today), "read in the window\n");
+    WriteFile(cli.dir() / name(kUpdaterLogStem, today), "updated today\n");
+    ASSERT_EQ(cli.run({"log", "--since", "yesterday"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out(), "[drosvel] updated yesterday\nostrel today\n[kelmet] read in the window\n[drosvel] updated today\n");
+}
+
 TEST(LogCommand, PlantedEscapeSequencesAreShownNotObeyed) {
     CliRig cli;
     WriteFile(cli.dir() / LogName(GetDateStamp()),

@@ -318,6 +318,7 @@ TEST_F(OstrelProgram, OnePortUnderTwoNamesServesOneProgramAtATime) {
     const ProgramRun second = RunOstrel(registry, {"info", "--port", link});
     EXPECT_EQ(second.exitCode, kExitNoButton) << second.out << second.err;
     EXPECT_TRUE(Has(second.err, "cannot open " + link)) << second.err;
+    EXPECT_TRUE(Has(second.err, "another program has it open")) << second.err;
     first.kill();
     first.waitForFinished();
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "BatchRig.h"
+#include "production/ResultTable.h"
 #include "simulator/ButtonSettings.h"
 #include "simulator/ImageMaker.h"
 
@@ -195,6 +196,7 @@ TEST_F(ButtonUpdateTest, CancelStopsEveryTransferSafely) {
         const JobResult& r = run.job(i).result();
         EXPECT_EQ(r.outcome, Outcome::Refused) << r.reason;
         EXPECT_NE(r.reason.find("interrupted"), std::string::npos) << r.reason;
+        EXPECT_EQ(ResultWord(r), "unfinished");  // in the table, the station's line and its report
         EXPECT_FALSE(paced.buttons().button(i).transferActive());
         EXPECT_EQ(paced.buttons().button(i).programVersion(), "2.1.5.7");
     }

@@ -18,6 +18,7 @@ TEST(StationReportTest, Crc32OfKnownTexts) {
 
 TEST(StationReportTest, RowsQuoteWhatCsvNeedsAndTheHeaderComesOnce) {
     JobResult r;
+    r.finished = true;  // the station reports a button once it is served
     r.button.portName = "/dev/pts/3";
     r.model = "OST-1";
     r.hardVersion = "2.1";

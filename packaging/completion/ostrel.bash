@@ -42,13 +42,20 @@ _ostrel() {
     local common="--help --quiet --lang --log-dir --log-passwords"
     case $command in
         "")
-            COMPREPLY=($(compgen -W "list info read write get set conf update station log help --help --version" -- "$cur")) ;;
+            COMPREPLY=($(compgen -W "list info read write diff get set conf update station log help --help --version" -- "$cur")) ;;
         list) COMPREPLY=($(compgen -W "--json $common" -- "$cur")) ;;
         info) COMPREPLY=($(compgen -W "--port --all --json $common" -- "$cur")) ;;
         read) COMPREPLY=($(compgen -W "--port --all --output --json $common" -- "$cur")) ;;
         write)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--port --all --verify --json $common" -- "$cur"))
+            else
+                compopt -o filenames 2>/dev/null
+                COMPREPLY=($(compgen -f -- "$cur"))
+            fi ;;
+        diff)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--port --json $common" -- "$cur"))
             else
                 compopt -o filenames 2>/dev/null
                 COMPREPLY=($(compgen -f -- "$cur"))
@@ -70,7 +77,7 @@ _ostrel() {
         update) COMPREPLY=($(compgen -W "--port --all --images --ignore-hw-version --yes --if-newer --restore --no-backup --json $common" -- "$cur")) ;;
         station) COMPREPLY=($(compgen -W "--write --verify --update --report --json $common" -- "$cur")) ;;
         log) COMPREPLY=($(compgen -W "--since --follow $common" -- "$cur")) ;;
-        help) COMPREPLY=($(compgen -W "list info read write get set conf update station log" -- "$cur")) ;;
+        help) COMPREPLY=($(compgen -W "list info read write diff get set conf update station log" -- "$cur")) ;;
     esac
 }
 

@@ -25,6 +25,7 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"read", {{"--port", "--all", "--output", "--json"}, 0, 0}},
         {"write", {{"--port", "--all", "--verify", "--json"}, 1, 1}},
         {"get", {{"--port", "--json"}, 1, -1}},
+        {"diff", {{"--port", "--json"}, 1, 1}},
         {"set", {{"--port", "--all", "--no-save", "--json"}, 1, -1}},
         {"conf", {{}, 2, 3}},
         {"update", {{"--port", "--all", "--images", "--ignore-hw-version", "--yes", "--if-newer", "--restore", "--no-backup", "--json"}, 0, 0}},
@@ -175,7 +176,7 @@ std::string CheckRequest(const CliRequest& r, const CommandShape& shape) {
 }  // namespace
 
 const std::vector<std::string>& CommandNames() {
-    static const std::vector<std::string> names = {"list", "info", "read", "write", "get", "set", "conf", "update", "station"};
+    static const std::vector<std::string> names = {"list", "info", "read", "write", "diff", "get", "set", "conf", "update", "station"};
     return names;
 }
 

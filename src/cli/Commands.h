@@ -16,5 +16,6 @@ int RunConfCommand(const CliRequest& request, CliEnvironment& env);
 int RunUpdateCommand(const CliRequest& request, CliEnvironment& env);
 int RunStationCommand(const CliRequest& request, CliEnvironment& env);
 int RunLogCommand(const CliRequest& request, CliEnvironment& env);
+int RunDiffCommand(const CliRequest& request, CliEnvironment& env);
 
 }  // namespace ostrel::cli

@@ -18,6 +18,7 @@ constexpr const char* kUsage =
     "  info   [--port P]                 model, hardware version, software version\n"
     "  read   [--port P] [-o FILE]       read all 39 settings (FILE.tkconf: the record, else text)\n"
     "  write  [--port P] FILE [--verify] write a settings file to the button and store it\n"
+    "  diff   [--port P] FILE            the settings that differ from FILE (nothing written)\n"
     "  get    [--port P] NAME...         current values as NAME=VALUE lines\n"
     "  set    [--port P] NAME=VALUE... [--no-save]\n"
     "                                    change settings and store them\n"
@@ -72,6 +73,11 @@ const std::map<std::string, std::string>& Helps() {
          "main channel; auto-test periods in the profile's frame), each change said in a\n"
          "note. --verify reads everything back and compares.\n"
          "With several buttons all are written at once, and a table ends the run.\n"},
+        {"diff",
+         "Usage: ostrel diff [--port P] FILE\n"
+         "Reads all 39 settings and names each one that differs from the .tkconf or text-form\n"
+         "FILE (\"-\": standard input), with the button's value and the file's. Nothing is\n"
+         "written. Exit code 0 when the button holds the file's settings, 1 when not.\n"},
         {"get",
          "Usage: ostrel get [--port P] NAME...\n"
          "Prints the current values of the named settings as NAME=VALUE lines.\n"},

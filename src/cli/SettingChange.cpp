@@ -9,10 +9,7 @@ namespace ostrel::cli {
 
 std::string ChangeLine(const TParamRow& row, const TDeviceSettings& before, const TDeviceSettings& after,
                        bool beforeWasRead) {
-    auto shown = [&row](const TDeviceSettings& settings) {
-        const std::string value = SettingValueText(settings, row);
-        return row.Kind == pkString ? "\"" + value + "\"" : value;
-    };
+    auto shown = [&row](const TDeviceSettings& settings) { return ShownSettingValue(settings, row); };
     const std::string name = std::string(row.Name) + ": ";
     if (!beforeWasRead) return name + "(could not be read) -> " + shown(after);
     if (shown(before) == shown(after)) return name + "unchanged (" + shown(after) + ")";

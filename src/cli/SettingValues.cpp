@@ -124,6 +124,11 @@ std::string SettingValueText(const TDeviceSettings& settings, const TParamRow& r
     return EscapeText(Cp1251ToUtf8(text));
 }
 
+std::string ShownSettingValue(const TDeviceSettings& settings, const TParamRow& row) {
+    const std::string value = SettingValueText(settings, row);
+    return row.Kind == pkString ? "\"" + value + "\"" : value;
+}
+
 std::optional<std::string> StoreSettingValue(TDeviceSettings& settings, const TParamRow& row,
                                              std::string_view value) {
     if (row.Kind != pkString) {

@@ -19,6 +19,9 @@ const TParamRow* FindSetting(std::string_view name);
 // (at most Size-1 of them), in UTF-8, escaped as described above.
 std::string SettingValueText(const TDeviceSettings& settings, const TParamRow& row);
 
+// SettingValueText as a message shows it: a text in double quotes, a number as it is.
+std::string ShownSettingValue(const TDeviceSettings& settings, const TParamRow& row);
+
 // Whether the row's text field holds no NUL, i.e. more characters than can be sent to the button
 // (a record made elsewhere). SettingValueText then shows the first Size-1.
 bool TextFieldOverfull(const TDeviceSettings& settings, const TParamRow& row);

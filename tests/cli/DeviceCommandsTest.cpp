@@ -218,6 +218,41 @@ TEST(ReadCommand, TextToStandardOutputOrARecordOrTextFile) {
     EXPECT_EQ(ReadFile(cli.file("b.conf")), FormatTextForm(defaults));
 }
 
+// diff: the settings that differ, with both values, and nothing written to the button or the file.
+TEST(DiffCommand, NamesWhatDiffersAndWritesNothing) {
+    CliRig cli;
+    TDeviceSettings file = sim::defaultSettings();
+    ASSERT_EQ(WriteSettingsFile(cli.file("same.tkconf"), file), "");
+    ASSERT_EQ(cli.run({"diff", cli.file("same.tkconf")}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.out(), "");
+    EXPECT_TRUE(Has(cli.err(), "the button holds the settings of " + cli.file("same.tkconf"))) << cli.err();
+
+    file.setText(Row("APNN1"), Utf8ToCp1251("точка доступа"));
+    file.setNumber(Row("KEYTM"), 7);
+    ASSERT_EQ(WriteSettingsFile(cli.file("other.conf"), file), "");
+    const std::string before = ReadFile(cli.file("other.conf"));
+    EXPECT_EQ(cli.run({"diff", cli.file("other.conf")}), kExitRefused) << cli.err();
+    const TDeviceSettings stored = sim::defaultSettings();
+    EXPECT_EQ(cli.out(), "APNN1: button \"" + Cp1251ToUtf8(stored.text(Row("APNN1"))) + "\", file \"точка доступа\"\n" +
+                             "KEYTM: button " + std::to_string(stored.number(Row("KEYTM"))) + ", file 7\n");
+    EXPECT_EQ(cli.run({"diff", "--json", cli.file("other.conf")}), kExitRefused);
+    EXPECT_TRUE(JsonCheck::IsDocument(cli.out())) << cli.out();
+    EXPECT_TRUE(Has(cli.out(), "\"same\":false,\"differences\":[{\"name\":\"APNN1\",\"button\":\"")) << cli.out();
+    EXPECT_TRUE(Has(cli.out(), "{\"name\":\"KEYTM\",\"button\":" + std::to_string(stored.number(Row("KEYTM"))) +
+                                   ",\"file\":7}]}"))
+        << cli.out();
+    for (const std::string& line : cli.button().linesReceived())
+        EXPECT_TRUE(line.back() == '?' || line == "loader") << line;  // questions only
+    EXPECT_EQ(cli.button().settings().stored(), sim::defaultSettings());
+    EXPECT_EQ(ReadFile(cli.file("other.conf")), before);
+
+    // A file that is no settings file needs no button.
+    WriteFile(cli.file("bad.conf"), "NOSUCH=1\n");
+    const std::size_t asked = cli.button().linesReceived().size();
+    EXPECT_EQ(cli.run({"diff", cli.file("bad.conf")}), kExitBadInput);
+    EXPECT_EQ(cli.button().linesReceived().size(), asked);
+}
+
 TEST(ReadCommand, DashIsStandardOutputAndAnOutputThatCannotBeWrittenIsRefusedBeforeReading) {
     CliRig cli;
     ASSERT_EQ(cli.run({"read", "-o", "-"}), kExitDone) << cli.err();

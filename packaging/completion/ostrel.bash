@@ -18,7 +18,7 @@ _ostrel() {
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --port|-p|--output|-o|--images|--lang|--update|--write|--report|--log-dir|--since) ((i++)) ;;
+            --port|-p|--output|-o|--images|--lang|--update|--write|--report|--log-dir|--since|--db) ((i++)) ;;
             -*) ;;
             *) command=${COMP_WORDS[i]}; break ;;
         esac
@@ -48,7 +48,7 @@ _ostrel() {
         read) COMPREPLY=($(compgen -W "--port --all --output --json $common" -- "$cur")) ;;
         write)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--port --all --verify --json $common" -- "$cur"))
+                COMPREPLY=($(compgen -W "--port --all --verify --json --db --no-record $common" -- "$cur"))
             else
                 compopt -o filenames 2>/dev/null
                 COMPREPLY=($(compgen -f -- "$cur"))
@@ -75,7 +75,7 @@ _ostrel() {
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi ;;
         update) COMPREPLY=($(compgen -W "--port --all --images --ignore-hw-version --yes --if-newer --restore --no-backup --json $common" -- "$cur")) ;;
-        station) COMPREPLY=($(compgen -W "--write --verify --update --report --json $common" -- "$cur")) ;;
+        station) COMPREPLY=($(compgen -W "--write --verify --update --report --json --db --no-record $common" -- "$cur")) ;;
         log) COMPREPLY=($(compgen -W "--since --follow $common" -- "$cur")) ;;
         help) COMPREPLY=($(compgen -W "list info read write diff get set conf update station log" -- "$cur")) ;;
     esac

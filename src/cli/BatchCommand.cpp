@@ -4,6 +4,7 @@
 
 #include "cli/ButtonSession.h"
 #include "cli/CommandSupport.h"
+#include "cli/JobRecords.h"
 #include "cli/JobResultJson.h"
 #include "cli/JsonText.h"
 #include "common/CommonUtils.h"
@@ -35,6 +36,13 @@ int RunBatch(const CliRequest& request, CliEnvironment& env, const production::J
         PrintError(env, choice.problem);
         return kExitNoButton;
     }
+    // A job that changes a button leaves a record; the database is opened before any is touched.
+    const bool changes = plan.update || plan.task == production::JobTask::Write || plan.task == production::JobTask::Set;
+    JobRecords records;
+    if (changes && !records.open(request, env)) return kExitBadInput;
+    if (plan.task == production::JobTask::Write && !request.operands.empty()) records.setSettingsFile(request.operands.front());
+    if (plan.update) records.setImagesFolder(request.images.empty() ? env.imagesDir : request.images);
+
     production::DeviceSourceHub hub(env.devices);
     production::BatchRun batch(BatchSetupFor(request, env, hub), choice.devices, plan);
     production::BatchProgressView progress(env.err, env.errIsTerminal, request.quiet, batch.size(), env.errColumns);
@@ -61,6 +69,12 @@ int RunBatch(const CliRequest& request, CliEnvironment& env, const production::J
     for (production::JobResult& result : results) {
         int code = handler ? handler(result) : -1;
         if (code < 0) code = ExitCodeOf(result.outcome);
+        // Stored before the table tells the result: a job whose record is lost is not done.
+        if (const std::string problem = records.store(result, records::JobKind::Batch, code); !problem.empty()) {
+            result.outcome = production::Outcome::Refused;
+            result.reason += (result.reason.empty() ? "" : "; ") + problem;
+            code = std::max(code, static_cast<int>(kExitRefused));
+        }
         worst = std::max(worst, code);
         if (code != kExitDone) ++failed;
         if (request.json) entries.push_back(JobResultJson(result, code, settingsInEntries));

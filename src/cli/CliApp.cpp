@@ -52,6 +52,7 @@ int RunAsJson(CommandRunner run, const CliRequest& request, CliEnvironment& env)
                             false,         env.logDir, env.imagesDir,   env.backupDir,
                             env.interrupt, env.translateUpdaterText};
     captured.logPasswords = env.logPasswords;
+    captured.recordsUrl = env.recordsUrl;
     const int exitCode = RunGuardedCommand(run, quiet, captured);
     if (exitCode != kExitDone) env.err << JsonError(errors.str(), exitCode) << std::flush;
     return exitCode;

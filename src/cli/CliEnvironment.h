@@ -35,6 +35,9 @@ struct CliEnvironment {
     std::function<std::string(const char* textId)> translateUpdaterText = nullptr;
     std::size_t errColumns = 0;  // the terminal's width when errIsTerminal (0: not known)
     bool logPasswords = false;   // secret settings go into the traffic log as they are, not masked
+    // The records database used without --db or $OSTREL_DB; empty: none (a build without the
+    // databases, the in-process tests).
+    std::string recordsUrl = {};
 };
 
 }  // namespace ostrel::cli

@@ -23,13 +23,13 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"list", {{"--json"}, 0, 0}},
         {"info", {{"--port", "--all", "--json"}, 0, 0}},
         {"read", {{"--port", "--all", "--output", "--json"}, 0, 0}},
-        {"write", {{"--port", "--all", "--verify", "--json"}, 1, 1}},
+        {"write", {{"--port", "--all", "--verify", "--json", "--db", "--no-record"}, 1, 1}},
         {"get", {{"--port", "--json"}, 1, -1}},
         {"diff", {{"--port", "--json"}, 1, 1}},
-        {"set", {{"--port", "--all", "--no-save", "--json"}, 1, -1}},
+        {"set", {{"--port", "--all", "--no-save", "--json", "--db", "--no-record"}, 1, -1}},
         {"conf", {{}, 2, 3}},
-        {"update", {{"--port", "--all", "--images", "--ignore-hw-version", "--yes", "--if-newer", "--restore", "--no-backup", "--json"}, 0, 0}},
-        {"station", {{"--write", "--verify", "--update", "--report", "--json"}, 0, 0}},
+        {"update", {{"--port", "--all", "--images", "--ignore-hw-version", "--yes", "--if-newer", "--restore", "--no-backup", "--json", "--db", "--no-record"}, 0, 0}},
+        {"station", {{"--write", "--verify", "--update", "--report", "--json", "--db", "--no-record"}, 0, 0}},
         {"log", {{"--follow", "--since"}, 0, 0}},
     };
     return shapes;
@@ -65,6 +65,8 @@ const std::map<std::string, OptionSpec>& CommandOptions() {
         {"--report", {"--report", "CSV", &R::report}},
         {"--follow", {"--follow", "", nullptr, &R::follow}},
         {"--since", {"--since", "DAY", &R::since}},
+        {"--db", {"--db", "URL", &R::db}},
+        {"--no-record", {"--no-record", "", nullptr, &R::noRecord}},
     };
     return options;
 }

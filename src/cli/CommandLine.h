@@ -35,6 +35,8 @@ struct CliRequest {
     bool follow = false;           // --follow (log)
     std::string since;             // --since (log)
     bool json = false;             // --json (every command that talks to buttons)
+    std::string db;                // --db (the commands that change buttons)
+    bool noRecord = false;         // --no-record (the same)
     std::vector<std::string> operands;
 };
 

@@ -9,6 +9,7 @@
 #include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/JobRecords.h"
 #include "cli/JobResultJson.h"
 #include "cli/JsonText.h"
 #include "cli/SettingChange.h"
@@ -78,6 +79,10 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
             return kExitBadInput;
         }
     }
+    JobRecords records;
+    if (!records.open(request, env)) return kExitBadInput;
+    records.setSettingsFile(request.writeFile);
+    if (!request.images.empty()) records.setImagesFolder(request.images);
 
     production::JobPlan plan;
     plan.task = production::JobTask::Write;
@@ -101,10 +106,22 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
         PrintNote(request, env, button.portName + ": serving");
         status.redraw();
     };
-    station.onServed = [&](const production::JobResult& result) {
+    std::size_t unrecordedDone = 0;  // served well, but their record was lost: not counted ok
+    bool recordsFailed = false;
+    station.onServed = [&](const production::JobResult& served) {
         status.clear();
         const std::string time = ReportTime();
-        const int exitCode = ExitCodeOf(result.outcome);
+        production::JobResult result = served;
+        int exitCode = ExitCodeOf(result.outcome);
+        // The record is stored before the button is told done; one that is lost makes it failed,
+        // and the station takes no more buttons.
+        if (const std::string problem = records.store(result, records::JobKind::Station, exitCode); !problem.empty()) {
+            if (result.outcome == production::Outcome::Done) ++unrecordedDone;
+            result.outcome = production::Outcome::Refused;
+            result.reason += (result.reason.empty() ? "" : "; ") + problem;
+            exitCode = std::max(exitCode, static_cast<int>(kExitRefused));
+            recordsFailed = true;
+        }
         worst = std::max(worst, exitCode);
         // A report that cannot be written is said at once; the buttons are served all the same.
         const std::string reportError =
@@ -131,6 +148,12 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
                   (plan.update ? ", images " + (request.images) : std::string()) + "; Ctrl-C ends");
     station.start();
     env.waiter.waitUntil([&] {
+        if (recordsFailed && !station.stopping()) {
+            status.clear();
+            PrintError(env, "the records database failed: no more buttons are taken; " +
+                                std::to_string(station.inProgress()) + " in progress are brought to a safe stop");
+            station.cancel();
+        }
         if (interrupts.requested() && !station.stopping()) {
             status.clear();
             PrintNote(request, env,
@@ -141,12 +164,13 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
         return station.stopping() && station.inProgress() == 0;
     });
     status.clear();
-    const std::size_t failed = station.served() - station.succeeded();
+    const std::size_t succeeded = station.succeeded() - unrecordedDone;
+    const std::size_t failed = station.served() - succeeded;
     if (request.json)
         env.out << JsonObject()
                        .raw("summary", JsonObject()
                                            .number("served", station.served())
-                                           .number("ok", station.succeeded())
+                                           .number("ok", succeeded)
                                            .number("failed", failed)
                                            .number("exitCode", static_cast<std::uint64_t>(worst))
                                            .str())
@@ -154,7 +178,7 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
                        .str()
                 << "\n";
     else
-        env.out << "served " << station.served() << " button(s): " << station.succeeded() << " ok, " << failed
+        env.out << "served " << station.served() << " button(s): " << succeeded << " ok, " << failed
                 << " failed\n";
     env.out << std::flush;
     if (request.json && failed > 0) PrintError(env, std::to_string(failed) + " of " + std::to_string(station.served()) + " buttons failed");

@@ -267,6 +267,7 @@ void ButtonJob::runTask() {
         case JobTask::Write:
             enter("writing settings");
             return conversation_->writeSettings(plan_.settings, rowProgress(), then([this] {
+                result_.subscriber = Cp1251ToUtf8(SubscriberOf(plan_.settings));  // the number it holds now
                 if (!plan_.verify) return finish(Outcome::Done);
                 enter("verifying");
                 conversation_->readSettings(readBack_, rowProgress(), then([this] {

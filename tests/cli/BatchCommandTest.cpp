@@ -12,6 +12,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/JsonCheck.h"
 #include "cli/JsonText.h"
+#include "records/RecordStore.h"
 #include "cli/SettingsFile.h"
 #include "common/CommonUtils.h"
 #include "common/Cp1251.h"
@@ -95,6 +96,42 @@ TEST(BatchCommandTest, InfoAndReadEveryButton) {
     EXPECT_TRUE(Has(rig.out(), "\"notes\":[" + JsonString("settings written to " + WithTrailingSeparator(folder) + "ttyACM1.tkconf") + "]"))
         << rig.out();
     EXPECT_FALSE(Has(rig.out(), "\"settings\":")) << rig.out();
+}
+
+// Every job that changes a button leaves its record in the database, stored before the table; a
+// database that cannot be opened ends the run before any button is touched.
+// The Windows build has no records databases (ostrel.exe refuses --db there).
+bool RecordsAvailable() { return records::CurrentSchemaVersion() > 0; }
+
+TEST(BatchCommandTest, WritesAreRecordedAndAnUnusableDatabaseTouchesNoButton) {
+    if (!RecordsAvailable()) GTEST_SKIP() << "built without the records databases";
+    ManyButtonsRig rig(2);
+    ASSERT_EQ(WriteSettingsFile(rig.file("config.tkconf"), Configuration()), "");
+    const std::string db = "sqlite:" + rig.file("records.sqlite");
+    ASSERT_EQ(rig.run({"write", "--all", rig.file("config.tkconf"), "--db", db}), kExitDone) << rig.err();
+    auto store = records::OpenRecordStore(db);
+    ASSERT_TRUE(store.ok()) << store.error;
+    const auto history = store.value->history({});
+    ASSERT_TRUE(history.ok()) << history.error;
+    ASSERT_EQ(history.value.size(), 2u);
+    for (const records::JobRecord& record : history.value) {
+        EXPECT_EQ(record.kind, records::JobKind::Batch);
+        EXPECT_EQ(record.result, "ok");
+        EXPECT_EQ(record.exitCode, 0);
+        EXPECT_EQ(record.settingsFile, rig.file("config.tkconf"));
+        EXPECT_EQ(record.settingsSha256.size(), 64u);
+        EXPECT_EQ(record.model, "OST-1");
+        EXPECT_TRUE(record.location.rfind("1-1.", 0) == 0) << record.location;
+    }
+
+    // --no-record: nothing more; a database that cannot be made: exit 2, no button asked anything.
+    ASSERT_EQ(rig.run({"write", "--all", rig.file("config.tkconf"), "--db", db, "--no-record"}), kExitDone) << rig.err();
+    EXPECT_EQ(store.value->history({}).value.size(), 2u);
+    const std::size_t asked = rig.buttons().button(0).linesReceived().size();
+    EXPECT_EQ(rig.run({"write", "--all", rig.file("config.tkconf"), "--db", "sqlite:" + rig.file("config.tkconf") + "/r.sqlite"}),
+              kExitBadInput);
+    EXPECT_TRUE(Has(rig.err(), "the records database: ")) << rig.err();
+    EXPECT_EQ(rig.buttons().button(0).linesReceived().size(), asked);
 }
 
 TEST(BatchCommandTest, WriteNamesTheButtonThatRefusedAndEndsWithTheWorstCode) {
@@ -215,15 +252,26 @@ TEST(BatchCommandTest, StationServesArrivalsAndSummarisesOnCtrlC) {
     auto& loop = rig.buttons().loop();
     loop.startTimer(5000, [&] { rig.buttons().add({}, true, true); });
     loop.startTimer(30000, [&] { rig.interrupt().requested = true; });
-    ASSERT_EQ(rig.run({"station", "--write", rig.file("config.tkconf"), "--verify", "--report", rig.file("r.csv")}),
-              kExitDone)
-        << rig.err();
+    const std::string db = "sqlite:" + rig.file("records.sqlite");
+    std::vector<std::string> args{"station", "--write", rig.file("config.tkconf"), "--verify", "--report", rig.file("r.csv")};
+    if (RecordsAvailable()) args.insert(args.end(), {"--db", db});
+    ASSERT_EQ(rig.run(args), kExitDone) << rig.err();
     EXPECT_TRUE(Has(rig.out(), "/dev/ttyACM0  OST-1  2.1.5.7  ok")) << rig.out();
     EXPECT_TRUE(Has(rig.out(), "/dev/ttyACM1  OST-1  2.1.5.7  ok")) << rig.out();
     EXPECT_TRUE(Has(rig.out(), "served 2 button(s): 2 ok, 0 failed")) << rig.out();
     const std::string report = ReadFile(rig.file("r.csv"));
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report;  // the header and two rows
     for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(rig.buttons().button(i).settings().stored(), Configuration());
+    // A record per button served, as the station named it.
+    if (RecordsAvailable()) {
+        const auto recorded = records::OpenRecordStore(db).value->history({});
+        ASSERT_EQ(recorded.value.size(), 2u) << recorded.error;
+        for (const records::JobRecord& record : recorded.value) {
+            EXPECT_EQ(record.kind, records::JobKind::Station);
+            EXPECT_EQ(record.acctn, "0042");
+            EXPECT_EQ(record.result, "ok");
+        }
+    }
 
     // A report or images that cannot serve are found before any button is touched.
     const std::size_t linesBefore = rig.buttons().button(0).linesReceived().size();

@@ -24,6 +24,8 @@
 #include "platform/qt/SignalPipe.h"
 #include "platform/qt/SystemDeviceSource.h"
 #include "production/BackupNaming.h"
+#include "records/RecordStore.h"
+#include "updater/DrosvelMainForm.h"
 
 namespace {
 // The width of the terminal the progress goes to; 0 when it tells none.
@@ -31,6 +33,16 @@ std::size_t ErrorTerminalColumns() {
     winsize size{};
     return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
+// The images' folder without --images: the program's own when the images lie beside it (a build
+// tree, a copied folder), else the current folder: an installed program lives in /usr/bin,
+// where no images are.
+std::string DefaultImagesDir(const std::string& programDir) {
+    std::error_code error;
+    if (std::filesystem::exists(programDir + ostrel::kProgBinName, error)) return programDir;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? programDir : ostrel::WithTrailingSeparator(current.string());
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -91,11 +103,12 @@ int main(int argc, char* argv[]) {
         .errIsTerminal = ::isatty(STDERR_FILENO) == 1,
         .inIsTerminal = ::isatty(STDIN_FILENO) == 1,
         .logDir = ostrel::ProgramLogDir(programPath),
-        .imagesDir = programDir,
+        .imagesDir = DefaultImagesDir(programDir),
         .backupDir = ostrel::production::BackupFolder(ostrel::UserStateDir()),
         .interrupt = &interrupt,
         .errColumns = ErrorTerminalColumns(),
     };
+    env.recordsUrl = ostrel::records::DefaultRecordsUrl();
     if (translated) {
         env.translateUpdaterText = [](const char* textId) {
             return QCoreApplication::translate("UpdaterTexts", textId).toStdString();

@@ -1,0 +1,82 @@
+#include "cli/JobRecords.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "cli/CommandSupport.h"
+#include "common/CommonUtils.h"
+#include "common/FilePath.h"
+#include "production/ResultTable.h"
+#include "records/RunningAccount.h"
+#include "records/Sha256.h"
+#include "updater/DrosvelMainForm.h"
+
+namespace ostrel::cli {
+
+bool JobRecords::open(const CliRequest& request, CliEnvironment& env) {
+    if (request.noRecord) return true;
+    std::string url = request.db;
+    bool asked = !url.empty();
+    if (url.empty())
+        if (const char* variable = std::getenv(records::kRecordsUrlVariable); variable && *variable) {
+            url = variable;
+            asked = true;
+        }
+    if (url.empty()) url = env.recordsUrl;
+    if (url.empty()) return true;  // this build or this environment keeps no records by default
+    auto opened = records::OpenRecordStore(url);
+    if (!opened.ok()) {
+        // A database the user named must work; the default one too, since a production line
+        // relies on it: --no-record is the way to go without.
+        PrintError(env, "the records database: " + opened.error +
+                            (asked ? "" : " (--db names another, --no-record goes without)"));
+        return false;
+    }
+    store_ = std::move(opened.value);
+    return true;
+}
+
+void JobRecords::setSettingsFile(const std::string& path) {
+    settingsFile_ = path;
+    const auto sha = records::Sha256OfFile(path);
+    settingsSha256_ = sha.ok() ? sha.value : std::string();
+}
+
+void JobRecords::setImagesFolder(const std::string& folder) {
+    images_.clear();
+    for (const char* name : {kUBootBinName, kBootBinName, kProgBinName}) {
+        const auto sha = records::Sha256OfFile(WithTrailingSeparator(folder) + name);
+        images_.push_back({name, sha.ok() ? sha.value : std::string()});
+    }
+}
+
+std::string JobRecords::store(const production::JobResult& result, records::JobKind kind, int exitCode) {
+    if (!store_) return {};
+    records::JobRecord record;
+    record.kind = kind;
+    record.endedAt = records::RecordClock::now();
+    record.startedAt = record.endedAt - std::chrono::milliseconds(result.elapsedMs);
+    record.host = records::ThisHostName();
+    record.user = records::ThisUserName();
+    record.location = result.button.location;
+    record.port = result.button.portName;
+    record.model = result.model;
+    record.hardware = result.hardVersion;
+    record.acctn = result.subscriber;
+    record.versionBefore = result.softwareBefore;
+    record.versionAfter = result.softwareAfter;
+    record.settingsFile = settingsFile_;
+    record.settingsSha256 = settingsSha256_;
+    // The images count for a job that went into an update, not for one found up to date.
+    if (!result.upToDate) record.images = images_;
+    record.backupFile = result.backupFile;
+    record.result = production::ResultWord(result);
+    record.exitCode = exitCode;
+    record.reason = result.reason;
+    record.seconds = static_cast<double>(result.elapsedMs) / 1000.0;
+    const auto added = store_->add(record);
+    return added.ok() ? std::string() : kNotRecorded + std::string(": ") + added.error;
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,43 @@
+#pragma once
+// The records of the jobs that change buttons (write, set, update, many buttons at once, the
+// station): the database of this run, opened before any button is touched, and one record per
+// job, stored before the job's success is told. Without a database the run records nothing.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/CliEnvironment.h"
+#include "cli/CommandLine.h"
+#include "production/ButtonJob.h"
+#include "records/RecordStore.h"
+
+namespace ostrel::cli {
+
+class JobRecords {
+public:
+    // The database of this run: --db, else $OSTREL_DB, else the environment's default; none with
+    // --no-record. False, with the problem printed, when it cannot be opened: the command ends
+    // with exit code 2 before it has touched a button.
+    bool open(const CliRequest& request, CliEnvironment& env);
+    bool enabled() const { return store_ != nullptr; }
+
+    // What every record of this run names: the settings file written, the firmware images offered.
+    void setSettingsFile(const std::string& path);
+    void setImagesFolder(const std::string& folder);
+
+    // Stores the record of a finished job. Returns why it could not be stored; empty when it was,
+    // or when this run records nothing.
+    std::string store(const production::JobResult& result, records::JobKind kind, int exitCode);
+
+private:
+    std::unique_ptr<records::RecordStore> store_;
+    std::string settingsFile_;
+    std::string settingsSha256_;
+    std::vector<records::ImageMark> images_;
+};
+
+// The word a button's job gets when its record could not be stored: it is never told done.
+inline constexpr const char* kNotRecorded = "the record could not be stored";
+
+}  // namespace ostrel::cli

@@ -4,6 +4,7 @@
 
 #include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
+#include "cli/JobRecords.h"
 #include "cli/JsonText.h"
 #include "cli/Commands.h"
 #include "cli/ProgressReporter.h"
@@ -11,6 +12,7 @@
 #include "cli/SettingValues.h"
 #include "cli/SettingsBeforeWrite.h"
 #include "cli/SettingsTextForm.h"
+#include "common/Cp1251.h"
 #include "common/QuotedExcerpt.h"
 #include "settings/SettingValueChecks.h"
 
@@ -147,16 +149,24 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
         return kExitBadInput;
     }
     if (IsBatch(request)) return SetMany(request, env, wanted, rows);
+    JobRecords records;
+    if (!records.open(request, env)) return kExitBadInput;
 
     int exitCode = kExitDone;
     auto session = ConnectToButton(request, env, exitCode);
     if (!session) return exitCode;
+    SingleJobRecord job(records, env, records::JobKind::Set);
+    job.result().button = session->button();
+    auto ended = [&job](int code) {
+        job.storeEnd(code);
+        return code;
+    };
 
     // The checks look at the whole configuration: the button's current one with the changes.
     TDeviceSettings settings;
     const Outcome readOutcome = ReadAll(request, env, *session, settings);
     if (readOutcome != Outcome::Done && readOutcome != Outcome::Refused)
-        return ReportOutcome(env, *session, readOutcome);
+        return ended(ReportOutcome(env, *session, readOutcome));
     const TDeviceSettings before = settings;
     const std::vector<std::string> unread = session->refusedRows();
     for (const TParamRow* row : rows)
@@ -173,7 +183,7 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
         for (const std::string& failure : DescribeFailures(failures)) env.err << "  " << failure << "\n";
         if (readOutcome == Outcome::Refused)
             env.err << "  (could not be read: " << JoinNames(session->refusedRows()) << ")\n";
-        return kExitBadInput;
+        return ended(kExitBadInput);
     }
     AddRowsTheRulesChanged(rows, ruled.corrections);
 
@@ -184,15 +194,18 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
             refused.push_back(row->Name);
             continue;
         }
-        if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
+        if (outcome != Outcome::Done) return ended(ReportOutcome(env, *session, outcome));
     }
     // Like the write chain, "save" follows even when a row was refused: the accepted ones are kept.
     bool saveRefused = false;
     if (!request.noSave) {
         const Outcome outcome = session->save();
-        if (outcome != Outcome::Done && outcome != Outcome::Refused) return ReportOutcome(env, *session, outcome);
+        if (outcome != Outcome::Done && outcome != Outcome::Refused) return ended(ReportOutcome(env, *session, outcome));
         saveRefused = outcome == Outcome::Refused;
     }
+    // The record of a success is stored before the success is told.
+    job.result().subscriber = Cp1251ToUtf8(SubscriberOf(settings));
+    if (refused.empty() && !saveRefused && !job.storeSuccess()) return kExitRefused;
     // One line for every setting the button took: what it held before and what it holds now.
     std::vector<std::string> changes;
     for (const TParamRow* row : rows) {
@@ -213,7 +226,7 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
     env.out << std::flush;
     if (!refused.empty()) PrintError(env, "the button refused: " + JoinNames(refused));
     if (saveRefused) PrintError(env, "the button refused to store the settings (save)");
-    return refused.empty() && !saveRefused ? kExitDone : kExitRefused;
+    return ended(refused.empty() && !saveRefused ? kExitDone : kExitRefused);
 }
 
 }  // namespace ostrel::cli

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/CommandSupport.h"
+#include "cli/ExitCodes.h"
 #include "common/CommonUtils.h"
 #include "common/FilePath.h"
 #include "production/ResultTable.h"
@@ -77,6 +78,36 @@ std::string JobRecords::store(const production::JobResult& result, records::JobK
     record.seconds = static_cast<double>(result.elapsedMs) / 1000.0;
     const auto added = store_->add(record);
     return added.ok() ? std::string() : kNotRecorded + std::string(": ") + added.error;
+}
+
+SingleJobRecord::SingleJobRecord(JobRecords& records, CliEnvironment& env, records::JobKind kind)
+    : records_(records), env_(env), kind_(kind), startedMs_(env.loop.now()) {}
+
+bool SingleJobRecord::storeSuccess() {
+    stored_ = true;
+    result_.finished = true;
+    result_.outcome = production::Outcome::Done;
+    result_.elapsedMs = env_.loop.now() - startedMs_;
+    const std::string problem = records_.store(result_, kind_, kExitDone);
+    if (problem.empty()) return true;
+    PrintError(env_, problem + "; the job is not counted as done");
+    return false;
+}
+
+void SingleJobRecord::storeEnd(int exitCode) {
+    if (stored_) return;
+    stored_ = true;
+    result_.finished = true;
+    switch (exitCode) {
+        case kExitDone: result_.outcome = production::Outcome::Done; break;
+        case kExitNoButton: result_.outcome = production::Outcome::Gone; break;
+        case kExitNoAnswer: result_.outcome = production::Outcome::NoAnswer; break;
+        case kExitInterrupted: result_.interrupted = true; [[fallthrough]];
+        default: result_.outcome = production::Outcome::Refused; break;
+    }
+    if (exitCode != kExitDone && result_.reason.empty()) result_.reason = "ended with exit code " + std::to_string(exitCode);
+    result_.elapsedMs = env_.loop.now() - startedMs_;
+    if (const std::string problem = records_.store(result_, kind_, exitCode); !problem.empty()) PrintError(env_, problem);
 }
 
 }  // namespace ostrel::cli

@@ -40,4 +40,26 @@ private:
 // The word a button's job gets when its record could not be stored: it is never told done.
 inline constexpr const char* kNotRecorded = "the record could not be stored";
 
+// The job of a command on one button (write, set, update). The command fills in what it learns of
+// the button and the job; storeSuccess() stores the record before the command tells the success,
+// and storeEnd() the record of a job that ended otherwise (once the button was reached).
+class SingleJobRecord {
+public:
+    SingleJobRecord(JobRecords& records, CliEnvironment& env, records::JobKind kind);
+    production::JobResult& result() { return result_; }
+    // False, with the problem printed, when the record could not be stored: the command then
+    // ends with exit code 1 instead of telling a success.
+    bool storeSuccess();
+    // Stores the record of a job that ended with exitCode, unless storeSuccess() did already.
+    void storeEnd(int exitCode);
+
+private:
+    JobRecords& records_;
+    CliEnvironment& env_;
+    records::JobKind kind_;
+    production::JobResult result_;
+    Millis startedMs_;
+    bool stored_ = false;
+};
+
 }  // namespace ostrel::cli

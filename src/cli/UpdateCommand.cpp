@@ -12,6 +12,7 @@
 #include "cli/CliTimings.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/JobRecords.h"
 #include "cli/ProgressReporter.h"
 #include "cli/TerminalUpdaterView.h"
 #include "cli/UpdateBackup.h"
@@ -310,9 +311,30 @@ int RunUpdateCommand(const CliRequest& request, CliEnvironment& env) {
         PrintError(env, choice.problem);
         return kExitNoButton;
     }
+    // An update that may happen is recorded: the database is opened before the button is touched.
+    JobRecords records;
+    if ((request.yes || env.inIsTerminal) && !records.open(request, env)) return kExitBadInput;
+    records.setImagesFolder(request.images.empty() ? env.imagesDir : request.images);
+    SingleJobRecord job(records, env, records::JobKind::Update);
     UpdateReport report;
     report.port = choice.device->portName;
-    const int exitCode = UpdateOne(request, env, choice, report);
+    int exitCode = UpdateOne(request, env, choice, report);
+    // An update that ran leaves its record (stored when the command has ended, before --json's
+    // document; the verdict's line came before it): one whose record is lost ends with 1.
+    if (report.verdict == kVerdictUpdated || report.verdict == kVerdictProblems) {
+        production::JobResult& r = job.result();
+        r.button = *choice.device;
+        r.button.location = report.location;
+        r.hardVersion = report.hardwareVersion;
+        r.softwareBefore = report.softwareBefore;
+        r.softwareAfter = report.softwareAfter.empty() ? report.softwareBefore : report.softwareAfter;
+        r.backupFile = report.backupFile;
+        r.reason = exitCode == kExitDone ? std::string() : report.text;
+        if (exitCode != kExitDone)
+            job.storeEnd(exitCode);
+        else if (!job.storeSuccess())
+            exitCode = kExitRefused;
+    }
     // A run that ended before any verdict has only its error to tell.
     if (!request.json || report.verdict.empty()) return exitCode;
     env.out << UpdateReportJson(report, exitCode) << std::flush;

@@ -3,12 +3,14 @@
 #include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/JobRecords.h"
 #include "cli/JsonText.h"
 #include "cli/ProgressReporter.h"
 #include "cli/SettingChange.h"
 #include "cli/SettingValues.h"
 #include "cli/SettingsBeforeWrite.h"
 #include "cli/SettingsFile.h"
+#include "common/Cp1251.h"
 
 namespace ostrel::cli {
 
@@ -40,6 +42,49 @@ void PrintWrittenJson(const CliRequest& request, CliEnvironment& env, const Butt
             << std::flush;
 }
 
+// The write itself, on a button that answered: the settings, "save", the verify; the record of a
+// success is stored before the success is told.
+int WriteToTheButton(const CliRequest& request, CliEnvironment& env, ButtonSession& session,
+                     const RuledSettings& checked, SingleJobRecord& job) {
+    TDeviceSettings settings = checked.settings;
+    Outcome outcome = Outcome::Done;
+    {
+        ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
+        progress.start("writing settings", static_cast<long>(kParamCount), "settings");
+        outcome = session.writeSettings(settings, [&](long rows) { progress.update(rows); });
+    }
+    if (outcome == Outcome::Refused) {
+        if (!session.refusedRows().empty())
+            PrintError(env, "the button refused: " + JoinNames(session.refusedRows()));
+        if (session.saveRefused()) PrintError(env, "the button refused to store the settings (save)");
+        job.result().reason = "the button refused the settings";
+        return kExitRefused;
+    }
+    if (outcome != Outcome::Done) return ReportOutcome(env, session, outcome);
+
+    if (!request.verify) {
+        if (!job.storeSuccess()) return kExitRefused;
+        if (request.json) PrintWrittenJson(request, env, session, checked);
+        return kExitDone;
+    }
+    TDeviceSettings readBack;
+    {
+        ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
+        progress.start("verifying", static_cast<long>(kParamCount), "settings");
+        outcome = session.readSettings(readBack, [&](long rows) { progress.update(rows); });
+    }
+    if (outcome != Outcome::Done) return ReportOutcome(env, session, outcome);
+    if (const auto differences = Differences(settings, readBack); !differences.empty()) {
+        PrintError(env, "verify failed; the button holds other values:");
+        for (const std::string& difference : differences) env.err << "  " << difference << "\n";
+        return kExitRefused;
+    }
+    if (!job.storeSuccess()) return kExitRefused;
+    PrintNote(request, env, "verified: the button holds the file's settings");
+    if (request.json) PrintWrittenJson(request, env, session, checked);
+    return kExitDone;
+}
+
 }  // namespace
 
 int RunWriteCommand(const CliRequest& request, CliEnvironment& env) {
@@ -55,43 +100,18 @@ int RunWriteCommand(const CliRequest& request, CliEnvironment& env) {
                         CorrectionsJson(checked->corrections, checked->given, checked->settings));
     }
 
+    JobRecords records;
+    if (!records.open(request, env)) return kExitBadInput;
+    records.setSettingsFile(request.operands.front());
     int exitCode = kExitDone;
     auto session = ConnectToButton(request, env, exitCode);
     if (!session) return exitCode;
-
-    Outcome outcome = Outcome::Done;
-    {
-        ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
-        progress.start("writing settings", static_cast<long>(kParamCount), "settings");
-        outcome = session->writeSettings(settings, [&](long rows) { progress.update(rows); });
-    }
-    if (outcome == Outcome::Refused) {
-        if (!session->refusedRows().empty())
-            PrintError(env, "the button refused: " + JoinNames(session->refusedRows()));
-        if (session->saveRefused()) PrintError(env, "the button refused to store the settings (save)");
-        return kExitRefused;
-    }
-    if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
-
-    if (!request.verify) {
-        if (request.json) PrintWrittenJson(request, env, *session, *checked);
-        return kExitDone;
-    }
-    TDeviceSettings readBack;
-    {
-        ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
-        progress.start("verifying", static_cast<long>(kParamCount), "settings");
-        outcome = session->readSettings(readBack, [&](long rows) { progress.update(rows); });
-    }
-    if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
-    if (const auto differences = Differences(settings, readBack); !differences.empty()) {
-        PrintError(env, "verify failed; the button holds other values:");
-        for (const std::string& difference : differences) env.err << "  " << difference << "\n";
-        return kExitRefused;
-    }
-    PrintNote(request, env, "verified: the button holds the file's settings");
-    if (request.json) PrintWrittenJson(request, env, *session, *checked);
-    return kExitDone;
+    SingleJobRecord job(records, env, records::JobKind::Write);
+    job.result().button = session->button();
+    job.result().subscriber = Cp1251ToUtf8(SubscriberOf(settings));
+    exitCode = WriteToTheButton(request, env, *session, *checked, job);
+    job.storeEnd(exitCode);
+    return exitCode;
 }
 
 }  // namespace ostrel::cli

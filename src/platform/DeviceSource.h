@@ -28,7 +28,7 @@ struct PresentDevice {
     // Where the button is plugged in: the path of hub ports ("1-1.4.2" on Linux, the location path
     // on Windows, the simulator's own). It stays when the button re-enumerates under another port
     // name, so it tells one button from another across restarts. Empty when the source cannot tell.
-    std::string location;
+    std::string location = {};
 };
 
 // A location as the sources report it: a registry file or a device's attributes are not trusted

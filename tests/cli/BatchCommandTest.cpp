@@ -100,9 +100,6 @@ TEST(BatchCommandTest, InfoAndReadEveryButton) {
 
 // Every job that changes a button leaves its record in the database, stored before the table; a
 // database that cannot be opened ends the run before any button is touched.
-// The Windows build has no records databases (ostrel.exe refuses --db there).
-bool RecordsAvailable() { return records::CurrentSchemaVersion() > 0; }
-
 TEST(BatchCommandTest, WritesAreRecordedAndAnUnusableDatabaseTouchesNoButton) {
     if (!RecordsAvailable()) GTEST_SKIP() << "built without the records databases";
     ManyButtonsRig rig(2);

@@ -15,9 +15,14 @@
 #include "cli/CliTestFolder.h"
 #include "cli/Waiter.h"
 #include "common/CommonUtils.h"
+#include "records/RecordStore.h"
 #include "simulator/testing/InProcessButton.h"
 
 namespace ostrel::cli::testing {
+
+// Whether this build keeps records (the Windows build has no records databases; ostrel.exe
+// refuses --db there).
+inline bool RecordsAvailable() { return records::CurrentSchemaVersion() > 0; }
 
 // Far beyond any wait of the command line: a wait that reaches it is a hang.
 inline constexpr Millis kVirtualHangLimitMs = 10 * 60 * 1000;

@@ -574,6 +574,41 @@ TEST(SetCommand, ChangesAndStoresOnlyTheNamedSettings) {
     EXPECT_EQ(cli.out(), "KEYTM: unchanged (5)\nAPNN1: \"точка доступа\" -> \"x\"\n");
 }
 
+// write and set on one button leave a record each, a failed write too; none with --no-record.
+TEST(SetCommand, WriteAndSetAreRecorded) {
+    if (!RecordsAvailable()) GTEST_SKIP() << "built without the records databases";
+    CliRig cli;
+    sim::SimOptions refusing;
+    refusing.refuse = {"APNN1"};
+    CliRig other(refusing);  // the test's folder is the same for both: made before anything goes in
+    const std::string db = "sqlite:" + cli.file("records.sqlite");
+    TDeviceSettings file = sim::defaultSettings();
+    file.setText(Row("ACCTN"), "0077");
+    ASSERT_EQ(WriteSettingsFile(cli.file("site.tkconf"), file), "");
+    ASSERT_EQ(cli.run({"write", "--db", db, cli.file("site.tkconf"), "--verify"}), kExitDone) << cli.err();
+    ASSERT_EQ(cli.run({"set", "--db", db, "KEYTM=5"}), kExitDone) << cli.err();
+    ASSERT_EQ(cli.run({"set", "--db", db, "--no-record", "KEYTM=4"}), kExitDone) << cli.err();
+    EXPECT_EQ(other.run({"write", "--db", db, cli.file("site.tkconf")}), kExitRefused) << other.err();
+
+    const auto history = records::OpenRecordStore(db).value->history({});
+    ASSERT_EQ(history.value.size(), 3u) << history.error;
+    const records::JobRecord& failed = history.value[0];  // newest first
+    const records::JobRecord& set = history.value[1];
+    const records::JobRecord& written = history.value[2];
+    EXPECT_EQ(written.kind, records::JobKind::Write);
+    EXPECT_EQ(written.result, "ok");
+    EXPECT_EQ(written.acctn, "0077");
+    EXPECT_EQ(written.settingsFile, cli.file("site.tkconf"));
+    EXPECT_EQ(written.settingsSha256.size(), 64u);
+    EXPECT_EQ(written.port, cli.rig().portName());
+    EXPECT_EQ(set.kind, records::JobKind::Set);
+    EXPECT_EQ(set.exitCode, 0);
+    EXPECT_EQ(failed.kind, records::JobKind::Write);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.result, "refused");
+    EXPECT_FALSE(failed.reason.empty());
+}
+
 // The GPRS password reaches the traffic log masked, one button or many, unless --log-passwords.
 TEST(SetCommand, ThePasswordIsMaskedInTheTrafficLogUnlessAskedFor) {
     CliRig cli;

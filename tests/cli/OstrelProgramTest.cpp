@@ -183,7 +183,9 @@ TEST_F(OstrelProgram, SettingsRulesAndImpossibleValuesThroughEveryCommand) {
         const ProgramRun run = RunOstrel(registry, c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.label << "\n" << run.err;
         for (const std::string& said : c.said) EXPECT_TRUE(Has(run.err, said)) << c.label << ": " << said << "\n" << run.err;
-        if (c.exitCode == kExitBadInput) EXPECT_FALSE(std::filesystem::exists(out)) << c.label;
+        if (c.exitCode == kExitBadInput) {
+            EXPECT_FALSE(std::filesystem::exists(out)) << c.label;
+        }
         for (const auto& [name, value] : c.stored) {
             const ProgramRun get = RunOstrel(registry, {"get", name});
             EXPECT_EQ(get.out, std::string(name) + "=" + value + "\n") << c.label;

@@ -38,7 +38,10 @@ protected:
 TEST_F(UpdateCommand, SixStepsWithYesEndWithSuccessAndTheNewVersionsRunning) {
     CliRig cli;  // its boot loader 2.1.1.0 is older than Boot.bin's: the boot loader is rewritten first
     WriteImages(cli);
-    ASSERT_EQ(cli.run({"update", "--yes"}), kExitDone) << cli.err();
+    const std::string db = "sqlite:" + cli.file("records.sqlite");
+    std::vector<std::string> args{"update", "--yes"};
+    if (RecordsAvailable()) args.insert(args.end(), {"--db", db});
+    ASSERT_EQ(cli.run(args), kExitDone) << cli.err();
     EXPECT_EQ(cli.button().programVersion(), sim::kDefaultImageVersion);
     EXPECT_EQ(cli.button().bootVersion(), sim::kDefaultBootImageVersion);
     EXPECT_EQ(cli.button().running(), sim::RunningImage::MainProgram);
@@ -55,6 +58,16 @@ TEST_F(UpdateCommand, SixStepsWithYesEndWithSuccessAndTheNewVersionsRunning) {
     const std::string log = ReadFile(cli.dir() / ("Ostrel" + GetDateStamp() + ".log"));
     EXPECT_LT(log.find("OUT: loader"), log.find("OUT: wr_prog")) << log;
     EXPECT_FALSE(std::filesystem::exists(cli.dir() / ("Drosvel" + GetDateStamp() + ".log")));
+    // The update's record: the versions and the three images by content.
+    if (!RecordsAvailable()) return;
+    const auto history = records::OpenRecordStore(db).value->history({});
+    ASSERT_EQ(history.value.size(), 1u) << history.error;
+    const records::JobRecord& record = history.value.front();
+    EXPECT_EQ(record.kind, records::JobKind::Update);
+    EXPECT_EQ(record.versionBefore, "2.1.5.7");
+    EXPECT_EQ(record.versionAfter, sim::kDefaultImageVersion);
+    ASSERT_EQ(record.images.size(), 3u);
+    for (const records::ImageMark& image : record.images) EXPECT_EQ(image.sha256.size(), 64u) << image.name;
 }
 
 TEST_F(UpdateCommand, TwoStepsWhenTheBootLoaderIsCurrent) {

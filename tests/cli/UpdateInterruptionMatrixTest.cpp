@@ -184,7 +184,9 @@ protected:
             ADD_FAILURE() << "the first run did not end\n" << err;
         }
         err += ostrel.readAllStandardError().toStdString();
-        if (c.cut != Cut::LeaveBusAfter) EXPECT_TRUE(cut) << "the cut never came\n" << err;
+        if (c.cut != Cut::LeaveBusAfter) {
+            EXPECT_TRUE(cut) << "the cut never came\n" << err;
+        }
         return ostrel.exitStatus() == QProcess::NormalExit ? ostrel.exitCode() : -1;
     }
 };

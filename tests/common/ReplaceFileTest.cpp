@@ -178,8 +178,9 @@ TEST(ReplaceFileTest, WhatWouldFailIsFoundWithoutWritingAnything) {
         else
             EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.path << ": " << problem;
         // What it says ahead is what the write would meet.
-        if (!c.problem.empty())
+        if (!c.problem.empty()) {
             EXPECT_NE(ReplaceFileContents(c.path, "content"), "") << c.path;
+        }
     }
     EXPECT_NE(ReplaceFileProblem(folder.file("missing-folder/base.tkconf")).find("does not exist"), std::string::npos);
     EXPECT_EQ(NewFileFolderProblem(folder.file("a-folder")), "");

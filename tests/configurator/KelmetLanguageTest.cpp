@@ -60,9 +60,10 @@ TEST(KelmetLanguage, EveryTextFitsOnEveryPageInRussianAndEnglish)
             EXPECT_EQ(testing::CutTexts(form).join(QStringLiteral(" | ")).toStdString(), "") << page->caption().toStdString();
             // Nothing of the page reaches into the status bar.
             for (QWidget* child : form.ActivePage()->findChildren<QWidget*>()) {
-                if (child->isVisible())
+                if (child->isVisible()) {
                     EXPECT_LE(child->mapTo(&form, QPoint(0, child->height())).y(), form.StatusBar->y())
                         << child->objectName().toStdString();
+                }
             }
         }
     }

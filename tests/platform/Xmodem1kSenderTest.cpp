@@ -216,9 +216,10 @@ TEST(Crc16Xmodem, EightBytesAStepMatchTheBitByBitDefinition) {
         for (std::uint16_t start : {0x0000, 0xFFFF, 0x1D0F, 0x8001}) {
             EXPECT_EQ(crc16Xmodem(bytes, start), bitByBit(bytes, start));
             for (std::size_t split : {std::size_t{3}, std::size_t{8}, length / 2})
-                if (split <= length)
+                if (split <= length) {
                     EXPECT_EQ(crc16Xmodem(bytes.substr(split), crc16Xmodem(bytes.substr(0, split), start)),
                               bitByBit(bytes, start));
+                }
         }
     }
 }

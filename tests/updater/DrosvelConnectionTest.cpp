@@ -129,8 +129,9 @@ TEST(DrosvelConnectionTest, DuringTheHandshakeTheWindowSaysItReadsTheVersions) {
             },
             10000));
         for (const auto& [version, info] : seen)
-            if (version != texts::kVersionMissing)
+            if (version != texts::kVersionMissing) {
                 EXPECT_NE(info, texts::kConnectRequest) << version;
+            }
         const auto& history = rig.view.infoHistory;
         EXPECT_NE(std::find(history.begin(), history.end(), texts::kReadingVersions), history.end());
         EXPECT_EQ(rig.view.info, texts::kCanUpdate);

@@ -108,8 +108,9 @@ TEST(SetupApiDeviceSource, WithoutTheButtonPluggedInNothingIsListed) {
     // gives an empty list or none at all, no button may appear.
     SetupApiDeviceSource source;
     const auto devices = source.enumerate(kOstrelInstancePath);
-    if (devices)
+    if (devices) {
         EXPECT_TRUE(devices->empty());
+    }
 }
 
 namespace {

@@ -91,7 +91,9 @@ TEST(DrosvelLanguage, EveryTextIsWholeAtTheWindowsSizeInRussianAndEnglish) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_EQ(window.size(), QSize(TDrosvelWindow::kClientWidth, TDrosvelWindow::kClientHeight));
         const TextsOfTheWindow shown(window);
-        if (language == UiLanguage::English) EXPECT_EQ(window.UpdateButton->text(), QStringLiteral("Update device"));
+        if (language == UiLanguage::English) {
+            EXPECT_EQ(window.UpdateButton->text(), QStringLiteral("Update device"));
+        }
         // The progress bar is shown: a text must end above it.
         window.SetProgress(true, 1, 2);
         for (const std::string& text : shown.InfoTexts()) {

@@ -18,7 +18,7 @@ _ostrel() {
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --port|-p|--output|-o|--images|--lang|--update|--write|--report|--log-dir|--since|--db) ((i++)) ;;
+            --port|-p|--output|-o|--images|--lang|--update|--write|--report|--log-dir|--since|--db|--acctn|--location) ((i++)) ;;
             -*) ;;
             *) command=${COMP_WORDS[i]}; break ;;
         esac
@@ -42,7 +42,7 @@ _ostrel() {
     local common="--help --quiet --lang --log-dir --log-passwords"
     case $command in
         "")
-            COMPREPLY=($(compgen -W "list info read write diff get set conf update station log help --help --version" -- "$cur")) ;;
+            COMPREPLY=($(compgen -W "list info read write diff get set conf update station log history help --help --version" -- "$cur")) ;;
         list) COMPREPLY=($(compgen -W "--json $common" -- "$cur")) ;;
         info) COMPREPLY=($(compgen -W "--port --all --json $common" -- "$cur")) ;;
         read) COMPREPLY=($(compgen -W "--port --all --output --json $common" -- "$cur")) ;;
@@ -60,6 +60,7 @@ _ostrel() {
                 compopt -o filenames 2>/dev/null
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi ;;
+        history) COMPREPLY=($(compgen -W "--db --acctn --location --since --failed --json --csv $common" -- "$cur")) ;;
         get)
             COMPREPLY=($(compgen -W "--port --json $common $_ostrel_settings" -- "$cur")) ;;
         set)
@@ -77,7 +78,7 @@ _ostrel() {
         update) COMPREPLY=($(compgen -W "--port --all --images --ignore-hw-version --yes --if-newer --restore --no-backup --json $common" -- "$cur")) ;;
         station) COMPREPLY=($(compgen -W "--write --verify --update --report --json --db --no-record $common" -- "$cur")) ;;
         log) COMPREPLY=($(compgen -W "--since --follow $common" -- "$cur")) ;;
-        help) COMPREPLY=($(compgen -W "list info read write diff get set conf update station log" -- "$cur")) ;;
+        help) COMPREPLY=($(compgen -W "list info read write diff get set conf update station log history" -- "$cur")) ;;
     esac
 }
 

@@ -23,7 +23,7 @@ using CommandRunner = int (*)(const CliRequest&, CliEnvironment&);
 const std::map<std::string, CommandRunner>& Runners() {
     static const std::map<std::string, CommandRunner> runners = {
         {"list", RunListCommand}, {"info", RunInfoCommand}, {"read", RunReadCommand},
-        {"write", RunWriteCommand}, {"diff", RunDiffCommand}, {"get", RunGetCommand}, {"set", RunSetCommand},
+        {"write", RunWriteCommand}, {"diff", RunDiffCommand}, {"history", RunHistoryCommand}, {"get", RunGetCommand}, {"set", RunSetCommand},
         {"conf", RunConfCommand}, {"update", RunUpdateCommand},
         {"station", RunStationCommand}, {"log", RunLogCommand},
     };

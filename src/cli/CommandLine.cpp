@@ -31,6 +31,7 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"update", {{"--port", "--all", "--images", "--ignore-hw-version", "--yes", "--if-newer", "--restore", "--no-backup", "--json", "--db", "--no-record"}, 0, 0}},
         {"station", {{"--write", "--verify", "--update", "--report", "--json", "--db", "--no-record"}, 0, 0}},
         {"log", {{"--follow", "--since"}, 0, 0}},
+        {"history", {{"--db", "--acctn", "--location", "--since", "--failed", "--images (history)", "--json", "--csv"}, 0, 0}},
     };
     return shapes;
 }
@@ -67,6 +68,12 @@ const std::map<std::string, OptionSpec>& CommandOptions() {
         {"--since", {"--since", "DAY", &R::since}},
         {"--db", {"--db", "URL", &R::db}},
         {"--no-record", {"--no-record", "", nullptr, &R::noRecord}},
+        {"--acctn", {"--acctn", "N", &R::acctn}},
+        {"--location", {"--location", "L", &R::location}},
+        {"--failed", {"--failed", "", nullptr, &R::failed}},
+        {"--csv", {"--csv", "", nullptr, &R::csv}},
+        // history's --images is a flag: which images went into how many buttons.
+        {"--images (history)", {"--images", "", nullptr, &R::imageUsage}},
     };
     return options;
 }

@@ -37,6 +37,11 @@ struct CliRequest {
     bool json = false;             // --json (every command that talks to buttons)
     std::string db;                // --db (the commands that change buttons)
     bool noRecord = false;         // --no-record (the same)
+    std::string acctn;             // --acctn (history)
+    std::string location;          // --location (history)
+    bool failed = false;           // --failed (history)
+    bool csv = false;              // --csv (history)
+    bool imageUsage = false;       // --images (history: the images by content, not the jobs)
     std::vector<std::string> operands;
 };
 

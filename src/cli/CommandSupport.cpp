@@ -1,6 +1,7 @@
 #include "cli/CommandSupport.h"
 
 #include "common/SafeText.h"
+#include "cli/ProgressReporter.h"
 #include "platform/DeviceRegistry.h"
 #include "production/PortChoice.h"
 
@@ -37,6 +38,12 @@ std::unique_ptr<ButtonSession> ConnectToButton(const CliRequest& request, CliEnv
     }
     exitCode = kExitDone;
     return session;
+}
+
+Outcome ReadAllSettings(const CliRequest& request, CliEnvironment& env, ButtonSession& session, TDeviceSettings& settings) {
+    ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
+    progress.start("reading settings", static_cast<long>(kParamCount), "settings");
+    return session.readSettings(settings, [&](long rows) { progress.update(rows); });
 }
 
 int ReportOutcome(CliEnvironment& env, ButtonSession& session, Outcome outcome) {

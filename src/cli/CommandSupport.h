@@ -21,6 +21,9 @@ void PrintNote(const CliRequest& request, CliEnvironment& env, const std::string
 // it prints why, sets exitCode and returns nullptr.
 std::unique_ptr<ButtonSession> ConnectToButton(const CliRequest& request, CliEnvironment& env, int& exitCode);
 
+// Reads all 39 settings of the button, with progress ("reading settings", unless --quiet).
+Outcome ReadAllSettings(const CliRequest& request, CliEnvironment& env, ButtonSession& session, TDeviceSettings& settings);
+
 // Prints the session's problem (and the refused rows, if any) and gives the exit code.
 int ReportOutcome(CliEnvironment& env, ButtonSession& session, Outcome outcome);
 

@@ -17,5 +17,6 @@ int RunUpdateCommand(const CliRequest& request, CliEnvironment& env);
 int RunStationCommand(const CliRequest& request, CliEnvironment& env);
 int RunLogCommand(const CliRequest& request, CliEnvironment& env);
 int RunDiffCommand(const CliRequest& request, CliEnvironment& env);
+int RunHistoryCommand(const CliRequest& request, CliEnvironment& env);
 
 }  // namespace ostrel::cli

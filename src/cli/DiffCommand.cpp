@@ -5,7 +5,6 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/JsonText.h"
-#include "cli/ProgressReporter.h"
 #include "cli/SettingValues.h"
 #include "cli/SettingsFile.h"
 #include "production/ButtonJob.h"
@@ -24,12 +23,7 @@ int RunDiffCommand(const CliRequest& request, CliEnvironment& env) {
     auto session = ConnectToButton(request, env, exitCode);
     if (!session) return exitCode;
     TDeviceSettings button;
-    Outcome outcome = Outcome::Done;
-    {
-        ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
-        progress.start("reading settings", static_cast<long>(kParamCount), "settings");
-        outcome = session->readSettings(button, [&](long rows) { progress.update(rows); });
-    }
+    const Outcome outcome = ReadAllSettings(request, env, *session, button);
     // A button that refused a setting cannot be compared whole.
     if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
 

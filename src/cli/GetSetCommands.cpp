@@ -7,7 +7,6 @@
 #include "cli/JobRecords.h"
 #include "cli/JsonText.h"
 #include "cli/Commands.h"
-#include "cli/ProgressReporter.h"
 #include "cli/SettingChange.h"
 #include "cli/SettingValues.h"
 #include "cli/SettingsBeforeWrite.h"
@@ -25,12 +24,6 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 }
 
 // The read chain is the controller's only way to ask for settings, so get and set read all 39.
-Outcome ReadAll(const CliRequest& request, CliEnvironment& env, ButtonSession& session, TDeviceSettings& settings) {
-    ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
-    progress.start("reading settings", static_cast<long>(kParamCount), "settings");
-    return session.readSettings(settings, [&](long rows) { progress.update(rows); });
-}
-
 // The rows a set writes: those given, then those the rules changed, in table order.
 void AddRowsTheRulesChanged(std::vector<const TParamRow*>& rows, const std::vector<TRuleChange>& corrections) {
     for (const TRuleChange& change : corrections) {
@@ -93,7 +86,7 @@ int RunGetCommand(const CliRequest& request, CliEnvironment& env) {
     if (!session) return exitCode;
 
     TDeviceSettings settings;
-    const Outcome outcome = ReadAll(request, env, *session, settings);
+    const Outcome outcome = ReadAllSettings(request, env, *session, settings);
     if (outcome != Outcome::Done && outcome != Outcome::Refused) return ReportOutcome(env, *session, outcome);
 
     std::vector<std::string> refused;
@@ -164,7 +157,7 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
 
     // The checks look at the whole configuration: the button's current one with the changes.
     TDeviceSettings settings;
-    const Outcome readOutcome = ReadAll(request, env, *session, settings);
+    const Outcome readOutcome = ReadAllSettings(request, env, *session, settings);
     if (readOutcome != Outcome::Done && readOutcome != Outcome::Refused)
         return ended(ReportOutcome(env, *session, readOutcome));
     const TDeviceSettings before = settings;

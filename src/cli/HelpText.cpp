@@ -29,6 +29,8 @@ constexpr const char* kUsage =
     "  station --write FILE [--verify] [--update DIR] [--report CSV]\n"
     "                                    serve every button plugged in: update, write, report\n"
     "  log    [--since DAY] [--follow]    the traffic with the buttons, today's or since DAY\n"
+    "  history [--acctn N] [--location L] [--since DAY] [--failed] [--images] [--json|--csv]\n"
+    "                                    the records of the jobs, newest first\n"
     "  help   [COMMAND]                   this usage, or a command's help in full\n"
     "\n"
     "Options for every command: --help (-h), --quiet (-q: only errors and results),\n"
@@ -117,10 +119,19 @@ const std::map<std::string, std::string>& Helps() {
         {"log",
          "Usage: ostrel log [--since DAY] [--follow]\n"
          "Prints the traffic with the buttons (every line sent and answered, as the daily\n"
-         "traffic logs OstrelYYYYMMDD.log hold it): today's, or with --since every day's from\n"
+         "traffic logs OstrelYYYYMMDD.log hold it, then the windows' KelmetYYYYMMDD.log and\n"
+         "DrosvelYYYYMMDD.log, their lines marked): today's, or with --since every day's from\n"
          "DAY (YYYY-MM-DD, today or yesterday) to today. --follow then goes on printing what\n"
          "comes, also into the next day's log, until Ctrl-C. Logs older than 30 days\n"
          "(OSTREL_LOG_KEEP_DAYS, 0 keeps all) are removed whenever ostrel runs a command.\n"},
+        {"history",
+         "Usage: ostrel history [--db URL] [--acctn N] [--location L] [--since DAY] [--failed]\n"
+         "                      [--json | --csv]\n"
+         "Prints the records of the jobs that changed buttons, newest first: when, which job,\n"
+         "the button (port, location, subscriber number), the versions, the result. --acctn,\n"
+         "--location, --since (YYYY-MM-DD) and --failed choose records; --json gives every\n"
+         "field, --csv a report a spreadsheet opens (fields that look like formulas as text).\n"
+         "--images lists every image sent, by its SHA-256: how many buttons, how many jobs.\n"},
         {"station",
          "Usage: ostrel station --write FILE [--verify] [--update DIR] [--report CSV]\n"
          "Waits for buttons and serves each one plugged in, several at once, each once while\n"

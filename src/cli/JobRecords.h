@@ -21,6 +21,7 @@ public:
     // with exit code 2 before it has touched a button.
     bool open(const CliRequest& request, CliEnvironment& env);
     bool enabled() const { return store_ != nullptr; }
+    records::RecordStore* store() const { return store_.get(); }
 
     // What every record of this run names: the settings file written, the firmware images offered.
     void setSettingsFile(const std::string& path);

@@ -6,7 +6,6 @@
 #include "cli/CommandSupport.h"
 #include "cli/JsonText.h"
 #include "cli/Commands.h"
-#include "cli/ProgressReporter.h"
 #include "cli/SettingsFile.h"
 #include "cli/SettingsTextForm.h"
 #include "common/CommonUtils.h"
@@ -68,12 +67,7 @@ int RunReadCommand(const CliRequest& request, CliEnvironment& env) {
     if (!session) return exitCode;
 
     TDeviceSettings settings;
-    Outcome outcome = Outcome::Done;
-    {
-        ProgressReporter progress(env.err, env.errIsTerminal, request.quiet);
-        progress.start("reading settings", static_cast<long>(kParamCount), "settings");
-        outcome = session->readSettings(settings, [&](long rows) { progress.update(rows); });
-    }
+    const Outcome outcome = ReadAllSettings(request, env, *session, settings);
     // A record with refused rows would pass for a complete one later: nothing is written then.
     if (outcome != Outcome::Done) return ReportOutcome(env, *session, outcome);
 

@@ -131,6 +131,43 @@ TEST(BatchCommandTest, WritesAreRecordedAndAnUnusableDatabaseTouchesNoButton) {
     EXPECT_EQ(rig.buttons().button(0).linesReceived().size(), asked);
 }
 
+// ostrel history: the records newest first, chosen by subscriber number, location, failure; as a
+// table, JSON or CSV; and the images by content.
+TEST(BatchCommandTest, HistoryShowsTheRecordsAndTheImages) {
+    if (!RecordsAvailable()) GTEST_SKIP() << "built without the records databases";
+    ManyButtonsRig rig(2);
+    const std::string db = "sqlite:" + rig.file("records.sqlite");
+    ASSERT_EQ(WriteSettingsFile(rig.file("config.tkconf"), Configuration()), "");
+    ASSERT_EQ(rig.run({"write", "--all", rig.file("config.tkconf"), "--db", db}), kExitDone) << rig.err();
+    sim::writeImages(rig.file("images"), sim::ImageSet{});
+    ASSERT_EQ(rig.run({"update", "--port", rig.buttons().portName(1), "--yes", "--images", rig.file("images"), "--db", db}),
+              kExitDone)
+        << rig.err();
+
+    ASSERT_EQ(rig.run({"history", "--db", db}), kExitDone) << rig.err();
+    std::istringstream table(rig.out());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(table, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << rig.out();
+    EXPECT_EQ(lines[0].rfind("STARTED", 0), 0u) << lines[0];
+    EXPECT_TRUE(Has(lines[1], "update") && Has(lines[1], "1-1.2")) << lines[1];  // newest first
+
+    ASSERT_EQ(rig.run({"history", "--db", db, "--location", "1-1.1", "--json"}), kExitDone) << rig.err();
+    EXPECT_TRUE(JsonCheck::IsDocument(rig.out())) << rig.out();
+    EXPECT_TRUE(Has(rig.out(), "\"job\":\"batch\"") && Has(rig.out(), "\"acctn\":\"0042\"")) << rig.out();
+    EXPECT_FALSE(Has(rig.out(), "\"job\":\"update\"")) << rig.out();
+
+    ASSERT_EQ(rig.run({"history", "--db", db, "--csv", "--acctn", "0042"}), kExitDone) << rig.err();
+    EXPECT_EQ(rig.out().rfind("started,job,port,location,acctn,", 0), 0u) << rig.out();
+    ASSERT_EQ(rig.run({"history", "--db", db, "--failed"}), kExitDone) << rig.err();
+    EXPECT_EQ(rig.out(), "");
+    EXPECT_TRUE(Has(rig.err(), "no records match")) << rig.err();
+
+    ASSERT_EQ(rig.run({"history", "--db", db, "--images"}), kExitDone) << rig.err();
+    EXPECT_TRUE(Has(rig.out(), "1 button(s)  1 job(s)  Base.bin")) << rig.out();
+    EXPECT_EQ(rig.run({"history", "--db", db, "--since", "yesterday-ish"}), kExitBadInput);
+}
+
 TEST(BatchCommandTest, WriteNamesTheButtonThatRefusedAndEndsWithTheWorstCode) {
     ManyButtonsRig rig(2);
     sim::SimOptions refusing;

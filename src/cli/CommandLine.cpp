@@ -23,7 +23,7 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"list", {{"--json"}, 0, 0}},
         {"info", {{"--port", "--all", "--json"}, 0, 0}},
         {"read", {{"--port", "--all", "--output", "--json"}, 0, 0}},
-        {"write", {{"--port", "--all", "--verify", "--json", "--db", "--no-record"}, 1, 1}},
+        {"write", {{"--port", "--all", "--verify", "--json", "--db", "--no-record", "--strict"}, 1, 1}},
         {"get", {{"--port", "--json"}, 1, -1}},
         {"diff", {{"--port", "--json"}, 1, 1}},
         {"set", {{"--port", "--all", "--no-save", "--json", "--db", "--no-record"}, 1, -1}},
@@ -72,6 +72,7 @@ const std::map<std::string, OptionSpec>& CommandOptions() {
         {"--location", {"--location", "L", &R::location}},
         {"--failed", {"--failed", "", nullptr, &R::failed}},
         {"--csv", {"--csv", "", nullptr, &R::csv}},
+        {"--strict", {"--strict", "", nullptr, &R::strict}},
         // history's --images is a flag: which images went into how many buttons.
         {"--images (history)", {"--images", "", nullptr, &R::imageUsage}},
     };

@@ -41,6 +41,7 @@ struct CliRequest {
     std::string location;          // --location (history)
     bool failed = false;           // --failed (history)
     bool csv = false;              // --csv (history)
+    bool strict = false;           // --strict (write: a subscriber number another button has is refused)
     bool imageUsage = false;       // --images (history: the images by content, not the jobs)
     std::vector<std::string> operands;
 };

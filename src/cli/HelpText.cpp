@@ -75,7 +75,8 @@ const std::map<std::string, std::string>& Helps() {
          "for the chosen channels); every problem is named and nothing is written when one\n"
          "fails (exit code 2). The settings rules apply on the way (hot profile: GPRS as\n"
          "main channel; auto-test periods in the profile's frame), each change said in a\n"
-         "note. --verify reads everything back and compares.\n"
+         "note. --verify reads everything back and compares. A subscriber number (ACCTN) the\n"
+         "records give another button is named; --strict then writes nothing (exit code 2).\n"
          "With several buttons all are written at once, and a table ends the run.\n"},
         {"diff",
          "Usage: ostrel diff [--port P] FILE\n"

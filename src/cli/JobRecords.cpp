@@ -52,6 +52,17 @@ void JobRecords::setImagesFolder(const std::string& folder) {
     }
 }
 
+std::string JobRecords::otherOwnerOf(const std::string& acctn, const PresentDevice& button) const {
+    if (!store_ || acctn.empty()) return {};
+    const auto owner = store_->acctnOwner(acctn);
+    if (!owner.ok() || !owner.value) return {};
+    const records::AcctnOwner& o = *owner.value;
+    // Without a location this button cannot be told from the owner: no alarm that may be false.
+    if (button.location.empty() || o.location == button.location) return {};
+    return "the button at " + (o.location.empty() ? std::string("an unknown location") : o.location) +
+           (o.jobId > 0 ? " (job " + std::to_string(o.jobId) + ")" : " (reserved)");
+}
+
 std::string JobRecords::store(const production::JobResult& result, records::JobKind kind, int exitCode) {
     if (!store_) return {};
     records::JobRecord record;

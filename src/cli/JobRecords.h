@@ -27,6 +27,11 @@ public:
     void setSettingsFile(const std::string& path);
     void setImagesFolder(const std::string& folder);
 
+    // Whom the records give the subscriber number when it is not this button: "the button at
+    // LOCATION (job N)". Empty when the number is free, is this button's, this button's location
+    // is not known, or nothing is recorded.
+    std::string otherOwnerOf(const std::string& acctn, const PresentDevice& button) const;
+
     // Stores the record of a finished job. Returns why it could not be stored; empty when it was,
     // or when this run records nothing.
     std::string store(const production::JobResult& result, records::JobKind kind, int exitCode);

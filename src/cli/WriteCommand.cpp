@@ -109,6 +109,12 @@ int RunWriteCommand(const CliRequest& request, CliEnvironment& env) {
     SingleJobRecord job(records, env, records::JobKind::Write);
     job.result().button = session->button();
     job.result().subscriber = Cp1251ToUtf8(SubscriberOf(settings));
+    if (const std::string owner = records.otherOwnerOf(job.result().subscriber, session->button()); !owner.empty()) {
+        // Two buttons with one subscriber number would be taken for one by the monitoring centre.
+        PrintError(env, "ACCTN " + job.result().subscriber + " already belongs to " + owner +
+                            (request.strict ? "; nothing was written (--strict)" : ""));
+        if (request.strict) return kExitBadInput;
+    }
     exitCode = WriteToTheButton(request, env, *session, *checked, job);
     job.storeEnd(exitCode);
     return exitCode;

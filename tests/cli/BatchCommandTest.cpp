@@ -168,6 +168,26 @@ TEST(BatchCommandTest, HistoryShowsTheRecordsAndTheImages) {
     EXPECT_EQ(rig.run({"history", "--db", db, "--since", "yesterday-ish"}), kExitBadInput);
 }
 
+// A subscriber number the records give another button: write warns, --strict writes nothing.
+TEST(BatchCommandTest, ASubscriberNumberOfAnotherButtonIsNamed) {
+    if (!RecordsAvailable()) GTEST_SKIP() << "built without the records databases";
+    ManyButtonsRig rig(2);
+    const std::string db = "sqlite:" + rig.file("records.sqlite");
+    ASSERT_EQ(WriteSettingsFile(rig.file("config.tkconf"), Configuration()), "");  // ACCTN 0042
+    ASSERT_EQ(rig.run({"write", "--port", rig.buttons().portName(0), rig.file("config.tkconf"), "--db", db}), kExitDone)
+        << rig.err();
+    ASSERT_EQ(rig.run({"write", "--port", rig.buttons().portName(0), rig.file("config.tkconf"), "--db", db}), kExitDone);
+    EXPECT_FALSE(Has(rig.err(), "already belongs")) << rig.err();  // its own number again
+    const std::size_t asked = rig.buttons().button(1).linesReceived().size();
+    EXPECT_EQ(rig.run({"write", "--port", rig.buttons().portName(1), rig.file("config.tkconf"), "--db", db, "--strict"}),
+              kExitBadInput);
+    EXPECT_TRUE(Has(rig.err(), "ACCTN 0042 already belongs to the button at 1-1.1 (job ")) << rig.err();
+    EXPECT_NE(rig.buttons().button(1).settings().stored(), Configuration());
+    ASSERT_EQ(rig.run({"write", "--port", rig.buttons().portName(1), rig.file("config.tkconf"), "--db", db}), kExitDone);
+    EXPECT_TRUE(Has(rig.err(), "ACCTN 0042 already belongs to the button at 1-1.1")) << rig.err();
+    EXPECT_GT(rig.buttons().button(1).linesReceived().size(), asked);
+}
+
 TEST(BatchCommandTest, WriteNamesTheButtonThatRefusedAndEndsWithTheWorstCode) {
     ManyButtonsRig rig(2);
     sim::SimOptions refusing;

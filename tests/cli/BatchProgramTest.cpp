@@ -183,6 +183,18 @@ TEST_F(ManyButtons, StationServesEachButtonOnceAndEndsOnCtrlC) {
         EXPECT_TRUE(Has(row, ",OST-1,2.1" + versions + config + ",") && Has(row, ",ok,")) << row;
         ExpectSameSettings(sim::loadState(states[i]).settings, Configuration());
     }
+
+    // Every button served has its record in the default database (SQLite in the state folder),
+    // the two updated ones with the images they got.
+    const ProgramRun history = ostrel({"history", "--json"});
+    ASSERT_EQ(history.exitCode, kExitDone) << history.err;
+    EXPECT_TRUE(JsonCheck::IsDocument(history.out)) << history.out;
+    for (std::size_t i = 0; i < sims.size(); ++i)
+        EXPECT_TRUE(Has(history.out, "\"job\":\"station\",") && Has(history.out, "\"port\":\"" + sims[i]->port() + "\""))
+            << history.out;
+    std::size_t withImages = 0;
+    for (std::size_t at = 0; (at = history.out.find("\"name\":\"Base.bin\"", at)) != std::string::npos; ++at) ++withImages;
+    EXPECT_EQ(withImages, 2u) << history.out;
 }
 
 // The new software resets the settings: the backup taken before keeps them, --restore writes them

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"

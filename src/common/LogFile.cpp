@@ -26,7 +26,11 @@ bool AppendWhole(const std::string& path, std::string_view headerWhenEmpty, std:
     const std::uintmax_t before = std::filesystem::exists(FilePath(path), ec) ? std::filesystem::file_size(FilePath(path), ec) : 0;
     {
         std::ofstream out(FilePath(path), std::ios::out | std::ios::app | std::ios::binary);
-        if (out && before == 0)
+        if (!out) {
+            error = "cannot open " + path;
+            return false;
+        }
+        if (before == 0)
             out.write(headerWhenEmpty.data(), static_cast<std::streamsize>(headerWhenEmpty.size()));
         if (out)
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -82,6 +82,7 @@ TEST_F(StateFileTest, SavingIntoAMissingFolderSaysSo) {
     EXPECT_NE(saveState(path("no/such/folder/x.txt"), defaultSettings()), "");
 }
 
+#ifndef _WIN32  // permission bits and links are the POSIX side's
 // The state holds the GPRS password: the file is the owner's alone, also when it was readable by
 // others before, and a file left under the old fixed temporary name is neither used nor touched.
 TEST_F(StateFileTest, TheStateIsTheOwnersAloneAndTakesNoFixedTemporaryName) {
@@ -95,6 +96,7 @@ TEST_F(StateFileTest, TheStateIsTheOwnersAloneAndTakesNoFixedTemporaryName) {
     EXPECT_FALSE(std::filesystem::exists(path("elsewhere")));
     EXPECT_EQ(loadState(file).settings, defaultSettings());
 }
+#endif
 
 }  // namespace
 }  // namespace ostrel::sim

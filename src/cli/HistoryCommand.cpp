@@ -1,8 +1,6 @@
 // ostrel history: the records of the jobs, newest first, as a table, JSON or CSV; filtered by
 // subscriber number, location, day and failure.
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 
 #include "cli/CommandSupport.h"
@@ -11,14 +9,14 @@
 #include "cli/JsonText.h"
 #include "common/QuotedExcerpt.h"
 #include "common/SafeText.h"
+#include "production/ResultTable.h"
 #include "production/StationReport.h"
 
 namespace ostrel::cli {
 
 namespace {
 
-constexpr std::size_t kColumns = 10;
-using Row = std::array<std::string, kColumns>;
+using Row = std::vector<std::string>;
 
 Row RowOf(const records::JobRecord& r) {
     char seconds[32];
@@ -37,18 +35,7 @@ std::string Table(const std::vector<records::JobRecord>& found) {
         for (std::string& cell : row) cell = SafeText(cell.empty() ? "-" : cell);
         rows.push_back(std::move(row));
     }
-    std::array<std::size_t, kColumns> widths{};
-    for (const Row& row : rows)
-        for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], row[c].size());
-    std::string text;
-    for (const Row& row : rows) {
-        std::string line;
-        for (std::size_t c = 0; c < kColumns; ++c)
-            line += row[c] + (c + 1 < kColumns ? std::string(widths[c] - row[c].size() + 2, ' ') : "");
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        text += line + "\n";
-    }
-    return text;
+    return production::AlignedColumns(rows);
 }
 
 // The CSV a spreadsheet opens: every field as text (a leading ' where it would be a formula).

@@ -39,12 +39,14 @@ bool JobRecords::open(const CliRequest& request, CliEnvironment& env) {
 }
 
 void JobRecords::setSettingsFile(const std::string& path) {
+    if (!store_) return;  // nothing recorded: no file to hash
     settingsFile_ = path;
     const auto sha = records::Sha256OfFile(path);
     settingsSha256_ = sha.ok() ? sha.value : std::string();
 }
 
 void JobRecords::setImagesFolder(const std::string& folder) {
+    if (!store_) return;  // nothing recorded: no image to hash
     images_.clear();
     for (const char* name : {kUBootBinName, kBootBinName, kProgBinName}) {
         const auto sha = records::Sha256OfFile(WithTrailingSeparator(folder) + name);

@@ -1,7 +1,6 @@
 #include "production/ResultTable.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 #include "common/SafeText.h"
@@ -9,8 +8,7 @@
 namespace ostrel::production {
 
 namespace {
-constexpr std::size_t kColumns = 9;
-using Row = std::array<std::string, kColumns>;
+using Row = std::vector<std::string>;
 
 std::string OrDash(const std::string& text) { return text.empty() ? "-" : text; }
 }  // namespace
@@ -44,16 +42,22 @@ std::string FormatResultTable(const std::vector<JobResult>& results) {
         for (std::string& cell : row) cell = SafeText(cell);  // the button's words among them
         rows.push_back(std::move(row));
     }
-    std::array<std::size_t, kColumns> widths{};
-    for (const Row& row : rows)
-        for (std::size_t column = 0; column < kColumns; ++column)
+    return AlignedColumns(rows);
+}
+
+std::string AlignedColumns(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (std::size_t column = 0; column < row.size(); ++column)
             widths[column] = std::max(widths[column], row[column].size());
+    }
     std::string text;
-    for (const Row& row : rows) {
+    for (const auto& row : rows) {
         std::string line;
-        for (std::size_t column = 0; column < kColumns; ++column) {
+        for (std::size_t column = 0; column < row.size(); ++column) {
             line += row[column];
-            if (column + 1 < kColumns) line += std::string(widths[column] - row[column].size() + 2, ' ');
+            if (column + 1 < row.size()) line += std::string(widths[column] - row[column].size() + 2, ' ');
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line + "\n";

@@ -19,5 +19,7 @@ std::string SecondsText(Millis ms);
 
 // Columns padded to their widest cell, a header first; unknown values are "-".
 std::string FormatResultTable(const std::vector<JobResult>& results);
+// Rows as columns as wide as their widest cell, two spaces apart, no trailing blanks.
+std::string AlignedColumns(const std::vector<std::vector<std::string>>& rows);
 
 }  // namespace ostrel::production

@@ -48,7 +48,7 @@ _ostrel() {
         read) COMPREPLY=($(compgen -W "--port --all --output --json $common" -- "$cur")) ;;
         write)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--port --all --verify --json --db --no-record $common" -- "$cur"))
+                COMPREPLY=($(compgen -W "--port --all --verify --strict --json --db --no-record $common" -- "$cur"))
             else
                 compopt -o filenames 2>/dev/null
                 COMPREPLY=($(compgen -f -- "$cur"))
@@ -67,7 +67,7 @@ _ostrel() {
             compopt -o nospace 2>/dev/null
             local names="" name
             for name in $_ostrel_settings; do names+="$name= "; done
-            COMPREPLY=($(compgen -W "--port --all --no-save --json $common $names" -- "$cur")) ;;
+            COMPREPLY=($(compgen -W "--port --all --no-save --json --db --no-record $common $names" -- "$cur")) ;;
         conf)
             if [ "$prev" = conf ]; then
                 COMPREPLY=($(compgen -W "show convert" -- "$cur"))
@@ -75,8 +75,8 @@ _ostrel() {
                 compopt -o filenames 2>/dev/null
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi ;;
-        update) COMPREPLY=($(compgen -W "--port --all --images --ignore-hw-version --yes --if-newer --restore --no-backup --json $common" -- "$cur")) ;;
-        station) COMPREPLY=($(compgen -W "--write --verify --update --report --json --db --no-record $common" -- "$cur")) ;;
+        update) COMPREPLY=($(compgen -W "--port --all --images --ignore-hw-version --yes --if-newer --restore --no-backup --json --db --no-record $common" -- "$cur")) ;;
+        station) COMPREPLY=($(compgen -W "--write --verify --update --report --json --db --no-record --acctn-range $common" -- "$cur")) ;;
         log) COMPREPLY=($(compgen -W "--since --follow $common" -- "$cur")) ;;
         help) COMPREPLY=($(compgen -W "list info read write diff get set conf update station log history" -- "$cur")) ;;
     esac

@@ -29,7 +29,7 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"set", {{"--port", "--all", "--no-save", "--json", "--db", "--no-record"}, 1, -1}},
         {"conf", {{}, 2, 3}},
         {"update", {{"--port", "--all", "--images", "--ignore-hw-version", "--yes", "--if-newer", "--restore", "--no-backup", "--json", "--db", "--no-record"}, 0, 0}},
-        {"station", {{"--write", "--verify", "--update", "--report", "--json", "--db", "--no-record"}, 0, 0}},
+        {"station", {{"--write", "--verify", "--update", "--report", "--json", "--db", "--no-record", "--acctn-range"}, 0, 0}},
         {"log", {{"--follow", "--since"}, 0, 0}},
         {"history", {{"--db", "--acctn", "--location", "--since", "--failed", "--images (history)", "--json", "--csv"}, 0, 0}},
     };
@@ -73,6 +73,7 @@ const std::map<std::string, OptionSpec>& CommandOptions() {
         {"--failed", {"--failed", "", nullptr, &R::failed}},
         {"--csv", {"--csv", "", nullptr, &R::csv}},
         {"--strict", {"--strict", "", nullptr, &R::strict}},
+        {"--acctn-range", {"--acctn-range", "FIRST-LAST", &R::acctnRange}},
         // history's --images is a flag: which images went into how many buttons.
         {"--images (history)", {"--images", "", nullptr, &R::imageUsage}},
     };
@@ -176,6 +177,12 @@ std::string CheckRequest(const CliRequest& r, const CommandShape& shape) {
     // With several buttons -o names the folder of their files, and the JSON document goes to standard output.
     if (r.json && !r.output.empty() && !r.all && r.ports.size() <= 1) return "--json prints to standard output; it does not go with -o";
     if (r.command == "station" && r.writeFile.empty()) return "station needs --write FILE";
+    if (!r.acctnRange.empty()) {
+        if (!SubscriberRangeOf(r.acctnRange))
+            return "--acctn-range takes two subscriber numbers, the first not above the last, within 0001-9999 "
+                   "(as 1000-1999), not \"" + r.acctnRange + "\"";
+        if (r.noRecord) return "--acctn-range hands the numbers out through the records: it does not go with --no-record";
+    }
     const int count = static_cast<int>(r.operands.size());
     if (count < shape.minOperands) return r.command + ": too few arguments";
     if (shape.maxOperands >= 0 && count > shape.maxOperands)
@@ -185,8 +192,16 @@ std::string CheckRequest(const CliRequest& r, const CommandShape& shape) {
 
 }  // namespace
 
+std::optional<records::AcctnRange> SubscriberRangeOf(const std::string& text) {
+    const std::optional<records::AcctnRange> range = records::ParseAcctnRange(text);
+    // A subscriber number is four digits, and 0000 is none.
+    if (!range || range->first < 1 || range->last > 9999) return std::nullopt;
+    return range;
+}
+
 const std::vector<std::string>& CommandNames() {
-    static const std::vector<std::string> names = {"list", "info", "read", "write", "diff", "get", "set", "conf", "update", "station"};
+    static const std::vector<std::string> names = {"list", "info",   "read",    "write", "diff", "get",
+                                                   "set",  "conf",   "update",  "station", "log", "history"};
     return names;
 }
 

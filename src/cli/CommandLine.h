@@ -3,8 +3,11 @@
 // the shape (known command, options that belong to it, the number of operands); the commands
 // check the operands' content.
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "records/RecordStore.h"
 
 namespace ostrel::cli {
 
@@ -41,6 +44,7 @@ struct CliRequest {
     std::string location;          // --location (history)
     bool failed = false;           // --failed (history)
     bool csv = false;              // --csv (history)
+    std::string acctnRange;        // --acctn-range (station: each button the next free subscriber number)
     bool strict = false;           // --strict (write: a subscriber number another button has is refused)
     bool imageUsage = false;       // --images (history: the images by content, not the jobs)
     std::vector<std::string> operands;
@@ -54,7 +58,10 @@ struct ParsedCommandLine {
 // args without the program name.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// The commands in the order the help lists them.
+// Every command ostrel knows.
 const std::vector<std::string>& CommandNames();
+
+// --acctn-range's value: an inclusive range of subscriber numbers within 0001-9999.
+std::optional<records::AcctnRange> SubscriberRangeOf(const std::string& text);
 
 }  // namespace ostrel::cli

@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "  update [--port P] [--images DIR] [--ignore-hw-version] [--yes]\n"
     "         [--if-newer] [--restore | --no-backup]\n"
     "                                    update the button's firmware (settings backed up first)\n"
-    "  station --write FILE [--verify] [--update DIR] [--report CSV]\n"
+    "  station --write FILE [--verify] [--update DIR] [--report CSV] [--acctn-range A-B]\n"
     "                                    serve every button plugged in: update, write, report\n"
     "  log    [--since DAY] [--follow]    the traffic with the buttons, today's or since DAY\n"
     "  history [--acctn N] [--location L] [--since DAY] [--failed] [--images] [--json|--csv]\n"
@@ -135,6 +135,7 @@ const std::map<std::string, std::string>& Helps() {
          "--images lists every image sent, by its SHA-256: how many buttons, how many jobs.\n"},
         {"station",
          "Usage: ostrel station --write FILE [--verify] [--update DIR] [--report CSV]\n"
+         "                      [--acctn-range FIRST-LAST]\n"
          "Waits for buttons and serves each one plugged in, several at once, each once while\n"
          "it stays plugged in: updates it from the images in DIR when its software is older,\n"
          "writes the settings FILE (--verify: reads them back and compares), prints one line\n"
@@ -142,7 +143,10 @@ const std::map<std::string, std::string>& Helps() {
          "and after, settings file and its CRC-32, result, seconds, reason). Ctrl-C takes no\n"
          "new buttons, lets those in progress finish (an update is cancelled safely) and\n"
          "prints a summary; the exit code is the worst button's. With --json each line and\n"
-         "the summary are JSON documents, one a line.\n"},
+         "the summary are JSON documents, one a line. --acctn-range 1000-1999 gives each\n"
+         "button the lowest subscriber number of the range that the records hold free, in\n"
+         "place of the file's (shown in its line); a number goes back only when nothing was\n"
+         "written to its button, and a range used up takes no more buttons.\n"},
     };
     return helps;
 }

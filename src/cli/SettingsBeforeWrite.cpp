@@ -53,7 +53,8 @@ RuledSettings ApplyRulesNoted(const CliRequest& request, CliEnvironment& env, co
     return ruled;
 }
 
-std::optional<RuledSettings> SettingsToWrite(const CliRequest& request, CliEnvironment& env, const std::string& path) {
+std::optional<RuledSettings> SettingsToWrite(const CliRequest& request, CliEnvironment& env, const std::string& path,
+                                             const std::string& subscriberInstead) {
     SettingsFileResult file = ReadSettingsInput(path, env.in);
     for (const std::string& error : file.errors) PrintError(env, error);
     if (!file.settings) {
@@ -65,6 +66,7 @@ std::optional<RuledSettings> SettingsToWrite(const CliRequest& request, CliEnvir
     for (const std::string& note : file.notes) PrintNote(request, env, note);
 
     TDeviceSettings settings = *file.settings;
+    if (!subscriberInstead.empty()) settings.setText(*FindParam(kSubscriberRow), subscriberInstead);
     FillSubscriberNumberNoted(request, env, settings);
     RuledSettings ruled = ApplyRulesNoted(request, env, settings);
     if (const auto failures = CheckRecordBeforeWrite(ruled.settings); !failures.empty()) {

@@ -47,7 +47,9 @@ RuledSettings ApplyRulesNoted(const CliRequest& request, CliEnvironment& env, co
 
 // The settings file as it goes to a button: read, completed (subscriber number), the rules
 // applied with a note for each change, and checked; every problem of the file is printed in one
-// pass, and nullopt returned when it cannot be written.
-std::optional<RuledSettings> SettingsToWrite(const CliRequest& request, CliEnvironment& env, const std::string& path);
+// pass, and nullopt returned when it cannot be written. A subscriber number given replaces the
+// file's before the checks (the station hands out its own numbers).
+std::optional<RuledSettings> SettingsToWrite(const CliRequest& request, CliEnvironment& env, const std::string& path,
+                                             const std::string& subscriberInstead = {});
 
 }  // namespace ostrel::cli

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "cli/BatchCommand.h"
@@ -45,14 +46,21 @@ std::string FileBytes(const std::string& path) {
     return bytes.str();
 }
 
-// One line per button served: time, port, model, versions, result, seconds, why.
-std::string ServedLine(const std::string& time, const production::JobResult& r) {
+// One line per button served: time, port, model, versions, the subscriber number the station gave
+// it (to be written on its label), result, seconds, why.
+std::string ServedLine(const std::string& time, const production::JobResult& r, bool showSubscriber) {
     std::string line = time + "  " + r.button.portName + "  " + (r.model.empty() ? "-" : r.model) + "  " +
                        (r.softwareBefore.empty() ? "-" : r.softwareBefore);
     if (r.softwareAfter != r.softwareBefore) line += " -> " + r.softwareAfter;
+    if (showSubscriber && !r.subscriber.empty()) line += "  ACCTN " + r.subscriber;
     line += "  " + production::ResultWord(r) + "  " + production::SecondsText(r.elapsedMs);
     if (!r.reason.empty()) line += "  " + r.reason;
     return SafeText(line);
+}
+
+// A button as the station first saw it: its location, else its port.
+std::string ButtonKey(const PresentDevice& button) {
+    return button.location.empty() ? "port " + button.portName : button.location;
 }
 
 }  // namespace
@@ -63,7 +71,11 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
         PrintError(env, "station --write needs a settings file, not standard input");
         return kExitBadInput;
     }
-    const std::optional<RuledSettings> settings = SettingsToWrite(request, env, request.writeFile);
+    // With --acctn-range every button gets a number of its own: the file is checked with the first.
+    const std::optional<records::AcctnRange> acctnRange =
+        request.acctnRange.empty() ? std::nullopt : SubscriberRangeOf(request.acctnRange);
+    const std::optional<RuledSettings> settings = SettingsToWrite(
+        request, env, request.writeFile, acctnRange ? FilledSubscriberNumber(std::to_string(acctnRange->first)) : std::string());
     if (!settings) return kExitBadInput;
     const production::SettingsFileMark mark{request.writeFile, production::Crc32Text(FileBytes(request.writeFile))};
     // What every button would need is checked once, before the first is served.
@@ -81,6 +93,10 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
     }
     JobRecords records;
     if (!records.open(request, env)) return kExitBadInput;
+    if (acctnRange && !records.enabled()) {
+        PrintError(env, "--acctn-range hands the numbers out through the records database, which this ostrel cannot open");
+        return kExitBadInput;
+    }
     records.setSettingsFile(request.writeFile);
     if (!request.images.empty()) records.setImagesFolder(request.images);
 
@@ -107,11 +123,41 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
         status.redraw();
     };
     std::size_t unrecordedDone = 0;  // served well, but their record was lost: not counted ok
-    bool recordsFailed = false;
+    std::string stopsTaking;         // why the station takes no more buttons (the records failed)
+    // The subscriber number each button in progress was given, by the button as the station
+    // first saw it.
+    std::map<std::string, std::int64_t> handedOut;
+    station.prepareJob = [&](const PresentDevice& button, production::JobPlan& job) -> std::string {
+        if (!acctnRange) return {};
+        const std::string key = ButtonKey(button);
+        const records::StoreAnswer<std::int64_t> number = records.store()->reserveAcctn(*acctnRange, key);
+        if (!number.ok()) {
+            stopsTaking = number.error;
+            return number.error;
+        }
+        job.settings.setText(*FindParam(kSubscriberRow), FilledSubscriberNumber(std::to_string(number.value)));
+        handedOut[key] = number.value;
+        return {};
+    };
+    // A number goes back only when nothing was written to its button; otherwise the button may
+    // hold it, and its line and record name it.
+    const auto settleNumber = [&](production::JobResult& result) {
+        const auto given = handedOut.find(ButtonKey(result.button));
+        if (given == handedOut.end()) return;
+        const std::string number = FilledSubscriberNumber(std::to_string(given->second));
+        if (result.outcome != production::Outcome::Done && !result.settingsSent) {
+            if (const auto released = records.store()->releaseAcctn(given->second); !released.ok())
+                PrintError(env, "subscriber number " + number + " stays reserved: " + released.error);
+        } else {
+            result.subscriber = number;
+        }
+        handedOut.erase(given);
+    };
     station.onServed = [&](const production::JobResult& served) {
         status.clear();
         const std::string time = ReportTime();
         production::JobResult result = served;
+        settleNumber(result);
         int exitCode = ExitCodeOf(result.outcome);
         // The record is stored before the button is told done; one that is lost makes it failed,
         // and the station takes no more buttons.
@@ -120,7 +166,7 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
             result.outcome = production::Outcome::Refused;
             result.reason += (result.reason.empty() ? "" : "; ") + problem;
             exitCode = std::max(exitCode, static_cast<int>(kExitRefused));
-            recordsFailed = true;
+            stopsTaking = "the records database failed: " + problem;
         }
         worst = std::max(worst, exitCode);
         // A report that cannot be written is said at once; the buttons are served all the same.
@@ -129,7 +175,7 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
                 ? std::string()
                 : production::AppendReportRow(request.report, production::ReportRow(time, result, mark));
         if (!request.json) {
-            env.out << ServedLine(time, result) << "\n" << std::flush;
+            env.out << ServedLine(time, result, acctnRange.has_value()) << "\n" << std::flush;
             if (!reportError.empty()) PrintError(env, reportError);
         } else {
             // A station runs until Ctrl-C, so each button is a document of its own, one a line; the
@@ -148,9 +194,9 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
                   (plan.update ? ", images " + (request.images) : std::string()) + "; Ctrl-C ends");
     station.start();
     env.waiter.waitUntil([&] {
-        if (recordsFailed && !station.stopping()) {
+        if (!stopsTaking.empty() && !station.stopping()) {
             status.clear();
-            PrintError(env, "the records database failed: no more buttons are taken; " +
+            PrintError(env, stopsTaking + "; no more buttons are taken, " +
                                 std::to_string(station.inProgress()) + " in progress are brought to a safe stop");
             station.cancel();
         }

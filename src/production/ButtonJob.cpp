@@ -203,6 +203,7 @@ void ButtonJob::afterUpdate(Step next) {
                     return finish(Outcome::Refused);
                 }
                 enter("restoring the backup");
+                result_.settingsSent = true;
                 restoreRows(0, [this, next] {
                     enter("verifying the restored settings");
                     conversation_->readSettings(readBack_, rowProgress(), then([this, next] {
@@ -266,6 +267,7 @@ void ButtonJob::runTask() {
                                                then([this] { finish(Outcome::Done); }));
         case JobTask::Write:
             enter("writing settings");
+            result_.settingsSent = true;
             return conversation_->writeSettings(plan_.settings, rowProgress(), then([this] {
                 result_.subscriber = Cp1251ToUtf8(SubscriberOf(plan_.settings));  // the number it holds now
                 if (!plan_.verify) return finish(Outcome::Done);
@@ -278,6 +280,7 @@ void ButtonJob::runTask() {
         case JobTask::Set:
             if (!plan_.prepareSet) {
                 enter("writing settings");
+                result_.settingsSent = true;
                 result_.settings = plan_.settings;
                 return setRows(0);
             }
@@ -294,6 +297,7 @@ void ButtonJob::runTask() {
                 }
                 result_.settings = plan_.settings;
                 enter("writing settings");
+                result_.settingsSent = true;
                 setRows(0);
             });
     }

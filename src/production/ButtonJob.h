@@ -69,6 +69,7 @@ struct JobResult {
     std::string reason;                     // what went wrong; empty when Done
     std::vector<std::string> refusedRows;   // rows the button refused
     bool checksFailed = false;              // Set: the settings would fail the checks; nothing written
+    bool settingsSent = false;              // Write, Set: rows of the settings went to the button
     std::vector<std::string> differences;   // Write with verify: "NAME" of each row that reads otherwise
     TDeviceSettings settings;               // Read: the settings read; Set: the record the rows went out from
     // Set: the settings before (rows the button would not tell are in unreadRows) and the rows it

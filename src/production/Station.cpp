@@ -58,9 +58,20 @@ void Station::scan() {
 }
 
 void Station::serve(const PresentDevice& button) {
-    auto job = std::make_unique<ButtonJob>(setup_.loop, LinksFor(setup_, button), plan_);
-    ButtonJob& started = *job;
     const std::string key = KeyOf(button);
+    JobPlan plan = plan_;
+    if (prepareJob) {
+        if (std::string refused = prepareJob(button, plan); !refused.empty()) {
+            JobResult result;
+            result.button = button;
+            result.finished = true;
+            result.outcome = Outcome::Refused;
+            result.reason = std::move(refused);
+            return served(key, result);
+        }
+    }
+    auto job = std::make_unique<ButtonJob>(setup_.loop, LinksFor(setup_, button), std::move(plan));
+    ButtonJob& started = *job;
     jobs_[key] = std::move(job);
     started.onChange = [this, key](const ButtonJob& changed) {
         if (onChange) onChange(changed);
@@ -79,6 +90,10 @@ void Station::finished(const std::string& key) {
     if (found == jobs_.end()) return;
     const JobResult result = found->second->result();
     jobs_.erase(found);  // closes the port
+    served(key, result);
+}
+
+void Station::served(const std::string& key, const JobResult& result) {
     // Served once while it stays plugged in; a button pulled meanwhile is new when it comes back.
     // When the listing fails it is taken as still there: a later listing without it frees it.
     const auto present = setup_.devices.enumerate(kOstrelInstancePath);

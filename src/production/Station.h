@@ -23,6 +23,11 @@ public:
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
 
+    // Called for each button before its job starts, with a copy of the plan the job will follow:
+    // it may make the plan this button's own (a subscriber number of its own). What it returns
+    // stops the button's job before it touches the button: the button is served as refused with
+    // that reason.
+    std::function<std::string(const PresentDevice&, JobPlan&)> prepareJob;
     std::function<void(const PresentDevice&)> onStarted;
     std::function<void(const ButtonJob&)> onChange;
     // A button has been served (its port is closed by the time this runs).
@@ -43,6 +48,8 @@ private:
     void scanLater(Millis delayMs);
     void serve(const PresentDevice& button);
     void finished(const std::string& key);
+    // Ends a button's serving with the result it got (whether it is still plugged in is asked).
+    void served(const std::string& key, const JobResult& result);
     // What tells the buttons apart here: the location, else the port.
     static std::string KeyOf(const PresentDevice& button);
 

@@ -177,8 +177,11 @@ StoreAnswer<std::int64_t> SqlRecordStore::reserveAcctn(const AcctnRange& range, 
         const std::string number = found.rows.front().front();
         // A number a button got outside the station (a plain write) is taken too: it is noted as
         // that button's and the search goes on.
+        // The button keeps the number as four digits ("0042"), the reservations as a number.
+        const std::string asKept = std::string(number.size() < 4 ? 4 - number.size() : 0, '0') + number;
         const SqlResult holder = session_->run(
-            "SELECT location FROM jobs WHERE acctn = $1 AND exit_code = 0 ORDER BY id DESC LIMIT 1", {number});
+            "SELECT location FROM jobs WHERE acctn IN ($1, $2) AND exit_code = 0 ORDER BY id DESC LIMIT 1",
+            {number, asKept});
         if (!holder.ok()) return fail(holder.error);
         const bool taken = !holder.rows.empty();
         const SqlResult reserved = session_->run(

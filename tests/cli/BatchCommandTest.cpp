@@ -11,6 +11,7 @@
 #include "cli/CliTestFolder.h"
 #include "cli/ExitCodes.h"
 #include "cli/JsonCheck.h"
+#include "cli/JobRecords.h"
 #include "cli/JsonText.h"
 #include "records/RecordStore.h"
 #include "cli/SettingsFile.h"
@@ -19,6 +20,9 @@
 #include "simulator/ButtonSettings.h"
 #include "simulator/ImageMaker.h"
 #include "simulator/testing/InProcessButtons.h"
+#ifndef _WIN32
+#include "common/FileSizeLimit.h"
+#endif
 
 namespace ostrel::cli::testing {
 namespace {
@@ -363,6 +367,99 @@ TEST(BatchCommandTest, StationServesArrivalsAndSummarisesOnCtrlC) {
     }
     EXPECT_EQ(documents[2], "{\"summary\":{\"served\":2,\"ok\":2,\"failed\":0,\"exitCode\":0},\"corrections\":[]}");
 }
+
+// --acctn-range: each button the lowest free number of the range, written, shown and recorded. A
+// button that failed before anything was written gives its number back; one that failed while
+// being written keeps it. A range used up stops the station before it touches another button.
+TEST(BatchCommandTest, StationHandsOutEachSubscriberNumberOnce) {
+    if (!RecordsAvailable()) GTEST_SKIP() << "built without the records databases";
+    ManyButtonsRig rig(2);
+    sim::SimOptions silent, refusing;
+    silent.silent = {"verhw"};    // never reached: fails before a setting is written
+    refusing.refuse = {"APNN1"};  // fails while its settings are written
+    rig.buttons().add(silent);
+    rig.buttons().add(refusing);
+    ASSERT_EQ(WriteSettingsFile(rig.file("config.tkconf"), Configuration()), "");
+    auto& loop = rig.buttons().loop();
+    loop.startTimer(120000, [&] { rig.buttons().add({}, true, true); });  // gets the number given back
+    loop.startTimer(240000, [&] { rig.buttons().add({}, true, true); });  // finds the range used up
+    const std::string db = "sqlite:" + rig.file("records.sqlite");
+    EXPECT_EQ(rig.run({"station", "--write", rig.file("config.tkconf"), "--db", db, "--acctn-range", "7-10"}),
+              kExitNoAnswer)
+        << rig.out() << rig.err();
+
+    const auto subscriberOf = [&](std::size_t i) { return SubscriberOf(rig.buttons().button(i).settings().stored()); };
+    EXPECT_EQ(subscriberOf(0), "0007");
+    EXPECT_EQ(subscriberOf(1), "0008");
+    EXPECT_EQ(subscriberOf(4), "0009");
+    EXPECT_TRUE(Has(rig.out(), rig.buttons().portName(0) + "  OST-1  2.1.5.7  ACCTN 0007  ok")) << rig.out();
+    EXPECT_TRUE(Has(rig.out(), rig.buttons().portName(3) + "  OST-1  2.1.5.7  ACCTN 0010  refused")) << rig.out();
+    EXPECT_TRUE(Has(rig.out(), "cannot reserve a subscriber number") && Has(rig.out(), "every number of 7-10 is taken"))
+        << rig.out();
+    EXPECT_TRUE(Has(rig.err(), "no more buttons are taken")) << rig.err();
+    EXPECT_TRUE(rig.buttons().button(5).linesReceived().empty());
+    EXPECT_TRUE(Has(rig.out(), "served 6 button(s): 3 ok, 3 failed")) << rig.out();
+
+    auto store = records::OpenRecordStore(db);
+    ASSERT_TRUE(store.ok()) << store.error;
+    for (const auto& [acctn, index] : std::vector<std::pair<std::string, std::size_t>>{{"0007", 0}, {"0008", 1}, {"0009", 4}}) {
+        const auto owner = store.value->acctnOwner(acctn);
+        ASSERT_TRUE(owner.ok() && owner.value) << acctn << " " << owner.error;
+        EXPECT_EQ(owner.value->location, "1-1." + std::to_string(index + 1)) << acctn;
+    }
+    // The number of the button that failed while being written stays its own.
+    const auto kept = store.value->acctnOwner("0010");
+    ASSERT_TRUE(kept.ok() && kept.value) << kept.error;
+    EXPECT_EQ(kept.value->jobId, 0);
+
+    // A range that is no range of subscriber numbers, or no records to hand them out through.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--acctn-range", "0-99"},
+                                                  {"--acctn-range", "10000-10001"},
+                                                  {"--acctn-range", "20-10"},
+                                                  {"--acctn-range", "7-10", "--no-record"}}) {
+        std::vector<std::string> command{"station", "--write", rig.file("config.tkconf")};
+        command.insert(command.end(), args.begin(), args.end());
+        EXPECT_EQ(rig.run(command), kExitBadInput) << args[1];
+        EXPECT_TRUE(Has(rig.err(), "--acctn-range")) << rig.err();
+    }
+}
+
+#ifndef _WIN32
+// The records fail while the station runs: the button whose record was lost is not told done,
+// the station takes no more buttons and ends with an error.
+TEST(BatchCommandTest, StationStopsWhenItsRecordsFail) {
+    if (!RecordsAvailable()) GTEST_SKIP() << "built without the records databases";
+    ManyButtonsRig rig(1);
+    ASSERT_EQ(WriteSettingsFile(rig.file("config.tkconf"), Configuration()), "");
+    const std::string db = rig.file("records.sqlite");
+    auto& loop = rig.buttons().loop();
+    std::unique_ptr<ostrel::testing::FileSizeLimit> full;
+    loop.startTimer(60000, [&] {
+        // The disk is full: no file grows any more, the database's journal neither.
+        const auto sizeOf = [](const std::string& path) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(path, error);
+            return error ? 0 : size;
+        };
+        full = std::make_unique<ostrel::testing::FileSizeLimit>(std::max(sizeOf(db), sizeOf(db + "-wal")));
+        rig.buttons().add({}, true, true);
+    });
+    loop.startTimer(600000, [&] { rig.interrupt().requested = true; });
+    const int exitCode = rig.run({"station", "--write", rig.file("config.tkconf"), "--db", "sqlite:" + db});
+    full.reset();
+    EXPECT_EQ(exitCode, kExitRefused) << rig.out() << rig.err();
+    EXPECT_TRUE(Has(rig.out(), rig.buttons().portName(0) + "  OST-1  2.1.5.7  ok")) << rig.out();
+    EXPECT_FALSE(Has(rig.out(), rig.buttons().portName(1) + "  OST-1  2.1.5.7  ok")) << rig.out();
+    EXPECT_TRUE(Has(rig.out(), kNotRecorded)) << rig.out();
+    EXPECT_TRUE(Has(rig.out(), "served 2 button(s): 1 ok, 1 failed")) << rig.out();
+    EXPECT_TRUE(Has(rig.err(), "the records database failed: ") && Has(rig.err(), "no more buttons are taken")) << rig.err();
+    // What was stored before stays whole.
+    auto store = records::OpenRecordStore("sqlite:" + db);
+    ASSERT_TRUE(store.ok()) << store.error;
+    EXPECT_TRUE(store.value->checkIntegrity().ok());
+    EXPECT_EQ(store.value->history({}).value.size(), 1u);
+}
+#endif
 
 }  // namespace
 }  // namespace ostrel::cli::testing

@@ -12,30 +12,11 @@
 #include <filesystem>
 #include <string>
 
+#include "FileSizeLimit.h"
 #include "TempFolder.h"
 
 namespace ostrel::testing {
 namespace {
-
-// The process may write files only up to a size while it lives (a full disk, as a write meets it).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    sighandler_t oldHandler_ = nullptr;
-};
 
 TEST(AppendWhole, TheHeaderOnceThenEachLineWholeOrNothing) {
     TempFolder folder;

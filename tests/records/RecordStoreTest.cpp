@@ -161,6 +161,10 @@ TEST_P(RecordStoreTest, SubscriberNumbersAreHandedOutOnceAndReleased) {
     ASSERT_TRUE(store->releaseAcctn(1002).ok());
     EXPECT_EQ(store->reserveAcctn(range, "1-1.5").value, 1002);
 
+    // A button keeps a low number as four digits: the write that gave "0007" took 7.
+    store->add(Job("1-9.7", "0007", 0, 0));
+    EXPECT_EQ(store->reserveAcctn(*ParseAcctnRange("7-8"), "1-1.6").value, 8);
+
     struct Owner {
         const char* acctn;
         std::optional<std::string> location;

@@ -239,7 +239,21 @@ void TAlarmButtonController::OnDeviceArrivalTimer(const OneShot* Sender) {
         // loses its answer and neither ends nor times out. A port still open and awaiting an
         // answer has a button on it; one that went away was closed by the removal.
         if (ComPort && ComPort->isOpen() && ChannelState.has(csWaiting)) return;
+        // While it keeps to its button (an update) and talks to it on an open port, another
+        // button's arrival tells it nothing, and a pass would reopen the port and probe between
+        // two steps: the step that was due would never go out. Buttons on one hub restart and
+        // come back together, so this is common on a line.
+        if (KeepToButton && ComPort && ComPort->isOpen() && StillListedWhereItTalks()) return;
         CheckDevice();
+    });
+}
+
+bool TAlarmButtonController::StillListedWhereItTalks() const {
+    const auto devices = Source.enumerate(InstancePath);
+    if (!devices) return false;
+    return std::any_of(devices->begin(), devices->end(), [this](const PresentDevice& device) {
+        const bool same = Location.empty() || device.location.empty() || device.location == Location;
+        return same && PortNameOf(device.portName, GetDeviceName(device)) == PortName;
     });
 }
 

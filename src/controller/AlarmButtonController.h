@@ -219,6 +219,8 @@ private:
     // Step 4 of discovery: (re)open the port named PortName. False when it cannot be opened.
     bool OpenDevicePort();
     void OnDeviceArrivalTimer(const OneShot* Sender);
+    // Whether the button it talks to is listed on the port it has open.
+    bool StillListedWhereItTalks() const;
 
     // Starts the transfer after the receiver's "C" (in InBootLoaderAnswer).
     void StartTransfer();

@@ -193,6 +193,38 @@ TEST_F(DiscoveryTest, ASearchKeepsToTheButtonItTalksTo) {
     EXPECT_EQ(rig.c().PortName, "/dev/ttyACM7");
 }
 
+// During an update the controller keeps to its button: another button plugged in (or back from
+// its own restart) while the port is open between two commands neither reopens the port nor
+// probes it, or the step that was due would never go out. Its own button listed elsewhere still
+// gets the pass.
+TEST_F(DiscoveryTest, AnotherButtonArrivingDuringAnUpdateLeavesTheConversationAlone) {
+    PresentDevice ours = ScriptedDeviceSource::deviceOn(kButtonPort);
+    ours.location = "1-1.2";
+    rig.source.setDevices({ours});
+    rig.c().SetActive(true);
+    rig.settle();
+    ASSERT_EQ(rig.c().DeviceState, kReadyInProgram);
+    rig.c().KeepToButton = true;
+    const int probes = peer.count("loader");
+
+    PresentDevice other = ScriptedDeviceSource::deviceOn("/dev/ttyACM7");
+    other.location = "1-1.3";
+    rig.source.add(other);
+    rig.loop.advance(kArrivalDelayMs + 100);
+    rig.settle();
+    EXPECT_EQ(peer.count("loader"), probes);
+    EXPECT_EQ(rig.c().PortName, kButtonPort);
+    EXPECT_EQ(rig.c().DeviceState, kReadyInProgram);
+
+    // Its own button now listed on another port (its removal not seen): the pass follows it.
+    PresentDevice moved = ours;
+    moved.portName = "/dev/ttyACM9";
+    rig.source.setDevices({other, moved});
+    rig.source.raise({DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE, ScriptedDeviceSource::interfaceNameFor("/dev/ttyACM9")});
+    rig.loop.advance(kArrivalDelayMs + 100);
+    EXPECT_EQ(rig.c().PortName, "/dev/ttyACM9");
+}
+
 TEST_F(DiscoveryTest, TwoArrivalsGiveTwoPassesEachAfterItsOwnDelay) {
     rig.source.setDevices({});
     rig.c().SetActive(true);

@@ -239,11 +239,12 @@ void TAlarmButtonController::OnDeviceArrivalTimer(const OneShot* Sender) {
         // loses its answer and neither ends nor times out. A port still open and awaiting an
         // answer has a button on it; one that went away was closed by the removal.
         if (ComPort && ComPort->isOpen() && ChannelState.has(csWaiting)) return;
-        // While it keeps to its button (an update) and talks to it on an open port, another
-        // button's arrival tells it nothing, and a pass would reopen the port and probe between
-        // two steps: the step that was due would never go out. Buttons on one hub restart and
-        // come back together, so this is common on a line.
-        if (KeepToButton && ComPort && ComPort->isOpen() && StillListedWhereItTalks()) return;
+        // A pass prefers the button it talks to: while that one answers on the open port and is
+        // still listed there, a pass would only reopen the port and probe it between two
+        // commands, and the command that was due would never go out. Buttons on one hub restart
+        // and come back together (every arrival starts a pass in every controller), so on a line
+        // this is common.
+        if (ComPort && ComPort->isOpen() && DeviceState.has(dsConnected) && StillListedWhereItTalks()) return;
         CheckDevice();
     });
 }

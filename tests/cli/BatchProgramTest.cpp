@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -195,6 +196,55 @@ TEST_F(ManyButtons, StationServesEachButtonOnceAndEndsOnCtrlC) {
     std::size_t withImages = 0;
     for (std::size_t at = 0; (at = history.out.find("\"name\":\"Base.bin\"", at)) != std::string::npos; ++at) ++withImages;
     EXPECT_EQ(withImages, 2u) << history.out;
+}
+
+// A full hub tower: thirty-two buttons written and verified in one run, each row its own button's.
+TEST_F(ManyButtons, ThirtyTwoButtonsAreWrittenAndVerifiedInOneRun) {
+    constexpr int kTower = 32;
+    for (int i = 0; i < kTower; ++i) startSim();
+    const ProgramRun write = ostrel({"write", "--all", config, "--verify"});
+    ASSERT_EQ(write.exitCode, kExitDone) << write.out << write.err;
+    std::size_t okRows = 0;
+    for (const std::string& line : Lines(write.out)) okRows += Has(line, " ok ");
+    EXPECT_EQ(okRows, static_cast<std::size_t>(kTower)) << write.out;
+    for (int i = 0; i < kTower; ++i) {
+        EXPECT_TRUE(Has(RowOf(write.out, sims[i]->port()), " ok ")) << sims[i]->port() << "\n" << write.out;
+        ExpectSameSettings(sim::loadState(states[i]).settings, Configuration());
+    }
+}
+
+// Thirty-two buttons plugged in one after another as fast as they start: the station serves each
+// one once, and none twice while they stay plugged in.
+TEST_F(ManyButtons, StationServesThirtyTwoArrivalsEachOnce) {
+    constexpr int kTower = 32;
+    QProcess station;
+    station.setProcessEnvironment(registry.environment());
+    station.start(OSTREL_CLI_PATH, ToArgs({"station", "--write", config, "--json"}));
+    ASSERT_TRUE(station.waitForStarted(kProgramStartLimitMs));
+    for (int i = 0; i < kTower; ++i) startSim();
+    std::string out;
+    const auto readUntil = [&](std::size_t lines, int limitMs) {
+        QDeadlineTimer deadline(limitMs);
+        while (Lines(out).size() < lines && !deadline.hasExpired() && station.state() == QProcess::Running) {
+            station.waitForReadyRead(100);
+            out += station.readAllStandardOutput().toStdString();
+        }
+    };
+    readUntil(kTower, kServeLimitMs * 2);
+    readUntil(kTower + 1, 3000);  // a button served twice would show up by now
+    ::kill(static_cast<pid_t>(station.processId()), SIGINT);
+    ASSERT_TRUE(station.waitForFinished(kProgramRunLimitMs));
+    out += station.readAllStandardOutput().toStdString();
+    EXPECT_EQ(station.exitCode(), kExitDone) << out << station.readAllStandardError().toStdString();
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kTower + 1)) << out;  // a line per button, the summary
+    for (int i = 0; i < kTower; ++i) {
+        const std::string port = "\"port\":\"" + sims[i]->port() + "\"";
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return Has(line, port); }), 1)
+            << sims[i]->port() << "\n" << out;
+        ExpectSameSettings(sim::loadState(states[i]).settings, Configuration());
+    }
+    EXPECT_EQ(lines.back(), "{\"summary\":{\"served\":32,\"ok\":32,\"failed\":0,\"exitCode\":0},\"corrections\":[]}");
 }
 
 // The new software resets the settings: the backup taken before keeps them, --restore writes them

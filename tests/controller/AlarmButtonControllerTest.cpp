@@ -193,18 +193,17 @@ TEST_F(DiscoveryTest, ASearchKeepsToTheButtonItTalksTo) {
     EXPECT_EQ(rig.c().PortName, "/dev/ttyACM7");
 }
 
-// During an update the controller keeps to its button: another button plugged in (or back from
-// its own restart) while the port is open between two commands neither reopens the port nor
-// probes it, or the step that was due would never go out. Its own button listed elsewhere still
-// gets the pass.
-TEST_F(DiscoveryTest, AnotherButtonArrivingDuringAnUpdateLeavesTheConversationAlone) {
+// Another button plugged in (or back from its own restart) while the controller talks to its
+// button on an open port, between two commands, neither reopens the port nor probes it, or the
+// command that was due would never go out; with or without keeping to its button. Its own button
+// listed elsewhere still gets the pass.
+TEST_F(DiscoveryTest, AnotherButtonArrivingLeavesTheConversationAlone) {
     PresentDevice ours = ScriptedDeviceSource::deviceOn(kButtonPort);
     ours.location = "1-1.2";
     rig.source.setDevices({ours});
     rig.c().SetActive(true);
     rig.settle();
     ASSERT_EQ(rig.c().DeviceState, kReadyInProgram);
-    rig.c().KeepToButton = true;
     const int probes = peer.count("loader");
 
     PresentDevice other = ScriptedDeviceSource::deviceOn("/dev/ttyACM7");
@@ -237,7 +236,8 @@ TEST_F(DiscoveryTest, TwoArrivalsGiveTwoPassesEachAfterItsOwnDelay) {
     EXPECT_EQ(rig.source.enumerateCalls(), 3u);
     rig.settle();
     EXPECT_EQ(rig.c().DeviceState, kReadyInProgram);
-    EXPECT_EQ(peer.count("loader"), 2);
+    // The second pass finds the button answering on the port it has open: no second probe.
+    EXPECT_EQ(peer.count("loader"), 1);
 }
 
 TEST_F(DiscoveryTest, BroadcastsThatDoNotNameTheButtonAreIgnored) {

@@ -49,7 +49,7 @@ stage_join() {
   echo "----- $name (output) -----"
   cat "${beside_log[$name]}"
   echo "----- end of the $name -----"
-  stage_names+=("$name (beside, from its start)")
+  stage_names+=("$name (beside the tests)")
   stage_seconds+=($((SECONDS - beside_started[$name])))
   if [ "$rc" -eq 0 ]; then stage_results+=("overlapped"); else stage_results+=("FAILED (exit $rc)"); fi
   return "$rc"
@@ -73,13 +73,13 @@ stage_times_report() {
   echo
   echo "Stage times (wall clock):"
   for i in "${!stage_names[@]}"; do
-    printf '  %-44s %5d s  %2d:%02d  %s\n' "${stage_names[$i]}" "${stage_seconds[$i]}" \
+    printf '  %-50s %5d s  %2d:%02d  %s\n' "${stage_names[$i]}" "${stage_seconds[$i]}" \
       $((stage_seconds[i] / 60)) $((stage_seconds[i] % 60)) "${stage_results[$i]}"
   done
   if [ -n "$stage_running" ]; then
     local cut=$((SECONDS - stage_started))
-    printf '  %-44s %5d s  %2d:%02d  %s\n' "$stage_running" "$cut" $((cut / 60)) $((cut % 60)) "cut short"
+    printf '  %-50s %5d s  %2d:%02d  %s\n' "$stage_running" "$cut" $((cut / 60)) $((cut % 60)) "cut short"
   fi
-  printf '  %-44s %5d s  %2d:%02d\n' "whole run" "$SECONDS" $((SECONDS / 60)) $((SECONDS % 60))
+  printf '  %-50s %5d s  %2d:%02d\n' "whole run" "$SECONDS" $((SECONDS / 60)) $((SECONDS % 60))
 }
 trap 'stage_stop_beside; stage_times_report' EXIT

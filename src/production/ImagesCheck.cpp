@@ -15,9 +15,11 @@ std::string ImagesFolderProblem(const std::string& imagesDir) {
     if (!std::filesystem::is_directory(folder, error)) return "the images folder does not exist; images folder: " + imagesDir;
     for (const char* name : {kProgBinName, kUBootBinName, kBootBinName}) {
         const std::string image = WithTrailingSeparator(imagesDir) + name;
-        if (!std::filesystem::is_regular_file(FilePath(image), error) || GetSoftFileVersion(image).empty())
-            return std::string("no usable image (") + name + "): missing, or it holds no version; images folder: " +
-                   imagesDir;
+        if (!std::filesystem::is_regular_file(FilePath(image), error))
+            return std::string("no image (") + name + ") in the images folder; images folder: " + imagesDir;
+        // A file without the marker is no firmware image, whatever its name says.
+        if (GetSoftFileVersion(image).empty())
+            return std::string(name) + " is not a valid image (no version marker); images folder: " + imagesDir;
     }
     return {};
 }

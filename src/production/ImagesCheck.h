@@ -7,8 +7,8 @@
 
 namespace ostrel::production {
 
-// Why the folder cannot serve an update: it is missing, or one of Base.bin, UBoot.bin and Boot.bin
-// is missing or holds no version. Empty when all three are there with their versions.
+// Why the folder cannot serve an update: it is missing, one of Base.bin, UBoot.bin and Boot.bin is
+// missing, or one holds no version marker. Empty when all three are there with their versions.
 std::string ImagesFolderProblem(const std::string& imagesDir);
 
 // The version the folder's main program (Base.bin) carries; empty when it has none.

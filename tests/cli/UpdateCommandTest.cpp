@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "cli/CliRig.h"
 #include "cli/ExitCodes.h"
 #include "cli/JsonCheck.h"
@@ -120,6 +123,14 @@ TEST_F(UpdateCommand, MissingImagesAreNamed) {
     EXPECT_FALSE(std::filesystem::exists(cli.env().backupDir));
     WriteImages(cli);
     EXPECT_EQ(cli.run({"update", "--images", (cli.dir() / "elsewhere").string()}), kExitBadInput);
+    // A file that holds no version marker is no image, whatever its name.
+    const std::filesystem::path base = cli.dir() / "Base.bin";
+    const std::string kept = ReadFile(base.string());
+    std::ofstream(base, std::ios::binary | std::ios::trunc) << std::string(4096, '\x5a');
+    EXPECT_EQ(cli.run({"update", "--yes"}), kExitBadInput);
+    EXPECT_TRUE(Has(cli.err(), "Base.bin is not a valid image (no version marker)")) << cli.err();
+    EXPECT_TRUE(cli.button().linesReceived().empty());
+    std::ofstream(base, std::ios::binary | std::ios::trunc) << kept;
     EXPECT_EQ(cli.run({"update"}), kExitDone) << cli.err();
 }
 

@@ -75,7 +75,7 @@ _ostrel() {
                 compopt -o filenames 2>/dev/null
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi ;;
-        update) COMPREPLY=($(compgen -W "--port --all --images --ignore-hw-version --yes --if-newer --restore --no-backup --json --db --no-record $common" -- "$cur")) ;;
+        update) COMPREPLY=($(compgen -W "--port --all --images --ignore-hw-version --yes --if-newer --allow-downgrade --restore --no-backup --json --db --no-record $common" -- "$cur")) ;;
         station) COMPREPLY=($(compgen -W "--write --verify --update --report --json --db --no-record --acctn-range $common" -- "$cur")) ;;
         log) COMPREPLY=($(compgen -W "--since --follow $common" -- "$cur")) ;;
         help) COMPREPLY=($(compgen -W "list info read write diff get set conf update station log history" -- "$cur")) ;;

@@ -22,6 +22,7 @@ production::BatchSetup BatchSetupFor(const CliRequest& request, CliEnvironment& 
     update.logDir = env.logDir;
     update.ignoreHwVersion = request.ignoreHwVersion;
     update.ifNewer = request.ifNewer;
+    update.allowDowngrade = request.allowDowngrade;
     update.translate = env.translateUpdaterText;
     return production::BatchSetup{env.loop, env.portFactory, hub, TrafficLogPath(env), update, env.logPasswords};
 }

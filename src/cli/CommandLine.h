@@ -25,6 +25,7 @@ struct CliRequest {
     std::string writeFile;           // --write (station)
     std::string report;              // --report (station)
     bool ifNewer = false;            // --if-newer (update)
+    bool allowDowngrade = false;     // --allow-downgrade (update: --yes may install older software)
     bool restore = false;            // --restore (update)
     bool noBackup = false;           // --no-backup (update)
     std::string output;   // -o / --output (read)

@@ -24,7 +24,7 @@ constexpr const char* kUsage =
     "                                    change settings and store them\n"
     "  conf   show FILE | convert IN OUT print a settings file as text; convert .tkconf <-> text\n"
     "  update [--port P] [--images DIR] [--ignore-hw-version] [--yes]\n"
-    "         [--if-newer] [--restore | --no-backup]\n"
+    "         [--if-newer] [--allow-downgrade] [--restore | --no-backup]\n"
     "                                    update the button's firmware (settings backed up first)\n"
     "  station --write FILE [--verify] [--update DIR] [--report CSV] [--acctn-range A-B]\n"
     "                                    serve every button plugged in: update, write, report\n"
@@ -102,7 +102,7 @@ const std::map<std::string, std::string>& Helps() {
          "refuses a value its setting cannot hold (exit code 2).\n"},
         {"update",
          "Usage: ostrel update [--port P]... [--all] [--images DIR] [--ignore-hw-version] [--yes]\n"
-         "                     [--if-newer] [--restore | --no-backup]\n"
+         "                     [--if-newer] [--allow-downgrade] [--restore | --no-backup]\n"
          "Checks the images Base.bin, UBoot.bin and Boot.bin (in DIR; default: beside the\n"
          "program when they are there, else the current folder), reads the button's versions\n"
          "and prints the verdict. With --yes, or when\n"
@@ -115,6 +115,9 @@ const std::map<std::string, std::string>& Helps() {
          "they are read again, and when the new software changed them --restore writes the\n"
          "backup back and verifies it. --no-backup skips this. --if-newer updates only a\n"
          "button whose software is older than the images' (else \"already up to date\", 0).\n"
+         "Images older than the button's software are not installed with --yes alone (exit\n"
+         "code 2, nothing changed): --allow-downgrade installs them; asked on a terminal, the\n"
+         "answer to the verdict's warning is the consent.\n"
          "With several buttons all are updated at once (--yes, or one question on a terminal).\n"
          "--json asks nothing: without --yes it gives the verdict only (\"not-updated\").\n"},
         {"log",

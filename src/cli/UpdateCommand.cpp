@@ -20,6 +20,7 @@
 #include "common/LogFile.h"
 #include "common/SafeText.h"
 #include "platform/DeviceRegistry.h"
+#include "production/ButtonUpdate.h"
 #include "production/ImagesCheck.h"
 #include "production/PortChoice.h"
 #include "updater/DrosvelMainForm.h"
@@ -199,6 +200,14 @@ int RunUpdateSteps(const CliRequest& request, CliEnvironment& env,
         report.verdict = kVerdictCannotUpdate;
         GiveBackMainProgram(env, form);
         return kExitRefused;
+    }
+    // Asked on a terminal, the answer to the verdict's warning is the consent; --yes alone is not.
+    if (request.yes && !request.allowDowngrade && !form.RunsUpdaterImage &&
+        production::IsDowngrade(form.SoftVersionText, form.NewSoftVersionText)) {
+        report.verdict = kVerdictCannotUpdate;
+        GiveBackMainProgram(env, form);
+        PrintError(env, production::DowngradeRefusal(form.SoftVersionText, form.NewSoftVersionText));
+        return kExitBadInput;
     }
     if (!request.yes) {
         bool confirmed = false;

@@ -74,6 +74,15 @@ private:
     std::string progress_;
 };
 
+bool IsDowngrade(const std::string& buttonVersion, const std::string& imagesVersion) {
+    return CheckSoftVersion(buttonVersion, imagesVersion) == kReferenceIsOlder;
+}
+
+std::string DowngradeRefusal(const std::string& buttonVersion, const std::string& imagesVersion) {
+    return "the images (" + imagesVersion + ") are older than the button's software (" + buttonVersion +
+           "): nothing was changed; --allow-downgrade installs them";
+}
+
 ButtonUpdate::ButtonUpdate(EventLoop& loop, SerialPortFactory portFactory, std::unique_ptr<DeviceSource> source,
                            PresentDevice button, UpdatePlan plan)
     : loop_(loop),
@@ -182,6 +191,8 @@ void ButtonUpdate::lookAtHandshake() {
                                            : "already up to date (runs a newer version than the images')");
     }
     if (!f.UpdateButtonEnabled) return giveBack(Outcome::Refused, infoLine());
+    if (!plan_.allowDowngrade && !f.RunsUpdaterImage && IsDowngrade(f.SoftVersionText, f.NewSoftVersionText))
+        return giveBack(Outcome::Refused, DowngradeRefusal(f.SoftVersionText, f.NewSoftVersionText));
     phase_ = Phase::Updating;
     stage_ = "updating";
     if (onChange) onChange();

@@ -20,9 +20,16 @@ struct UpdatePlan {
     std::string trafficLog;    // the traffic log to use; empty: the updater's own
     bool ignoreHwVersion = false;
     bool ifNewer = false;      // a button that runs the images' version (or a newer one) is left alone
+    bool allowDowngrade = false;  // without it a button that runs newer software than the images is left alone
     // The updater's texts in the user's language (the reasons quote them); empty: as they are.
     std::function<std::string(const char* textId)> translate;
 };
+
+// Whether the images would install older software than the button's main program runs (by the
+// verdict's own comparison). A button in its boot loader or updater runs no version to compare.
+bool IsDowngrade(const std::string& buttonVersion, const std::string& imagesVersion);
+// Why an update that would install older software than the button runs was not started.
+std::string DowngradeRefusal(const std::string& buttonVersion, const std::string& imagesVersion);
 
 class ButtonUpdate {
 public:

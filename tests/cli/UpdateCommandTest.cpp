@@ -110,6 +110,28 @@ TEST_F(UpdateCommand, WithoutYesOnlyTheVerdictUnlessConfirmedOnATerminal) {
     EXPECT_EQ(cli.button().programVersion(), sim::kDefaultImageVersion);
 }
 
+// Images older than the button's software: --yes alone installs nothing (one button or many),
+// --allow-downgrade installs them.
+TEST_F(UpdateCommand, OlderImagesNeedTheirOwnConsent) {
+    sim::SimOptions newer;
+    newer.programVersion = "2.1.9.0";
+    CliRig cli(newer);
+    WriteImages(cli);
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"update", "--yes", "--no-record"}, {"update", "--all", "--yes", "--no-record"}}) {
+        EXPECT_NE(cli.run(args), kExitDone) << args[1];
+        EXPECT_TRUE(Has(cli.err() + cli.out(), "the images (2.1.6.0) are older than the button's software (2.1.9.0)"))
+            << cli.err() << cli.out();
+        EXPECT_EQ(Count(cli.button().linesReceived(), "wr_prog"), 0);
+        cli.rig().loop().advance(1000);
+        EXPECT_EQ(cli.button().programVersion(), "2.1.9.0");
+        EXPECT_EQ(cli.button().running(), sim::RunningImage::MainProgram) << args[1];
+    }
+    EXPECT_EQ(cli.run({"update", "--yes", "--no-record"}), kExitBadInput);
+    ASSERT_EQ(cli.run({"update", "--yes", "--allow-downgrade", "--no-record"}), kExitDone) << cli.err();
+    EXPECT_EQ(cli.button().programVersion(), sim::kDefaultImageVersion);
+}
+
 // Missing images are found before the button is touched: no backup, no restart, one button or many.
 TEST_F(UpdateCommand, MissingImagesAreNamed) {
     CliRig cli;

@@ -63,6 +63,9 @@ std::string ButtonKey(const PresentDevice& button) {
     return button.location.empty() ? "port " + button.portName : button.location;
 }
 
+// A subscriber number as the button keeps it: four digits.
+std::string SubscriberNumberText(std::int64_t number) { return FilledSubscriberNumber(std::to_string(number)); }
+
 }  // namespace
 
 int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
@@ -75,7 +78,7 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
     const std::optional<records::AcctnRange> acctnRange =
         request.acctnRange.empty() ? std::nullopt : SubscriberRangeOf(request.acctnRange);
     const std::optional<RuledSettings> settings = SettingsToWrite(
-        request, env, request.writeFile, acctnRange ? FilledSubscriberNumber(std::to_string(acctnRange->first)) : std::string());
+        request, env, request.writeFile, acctnRange ? SubscriberNumberText(acctnRange->first) : std::string());
     if (!settings) return kExitBadInput;
     const production::SettingsFileMark mark{request.writeFile, production::Crc32Text(FileBytes(request.writeFile))};
     // What every button would need is checked once, before the first is served.
@@ -123,7 +126,7 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
         status.redraw();
     };
     std::size_t unrecordedDone = 0;  // served well, but their record was lost: not counted ok
-    std::string stopsTaking;         // why the station takes no more buttons (the records failed)
+    std::string stopsTaking;  // why the station takes no more buttons (the records failed, the range is used up)
     // The subscriber number each button in progress was given, by the button as the station
     // first saw it.
     std::map<std::string, std::int64_t> handedOut;
@@ -135,7 +138,7 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
             stopsTaking = number.error;
             return number.error;
         }
-        job.settings.setText(*FindParam(kSubscriberRow), FilledSubscriberNumber(std::to_string(number.value)));
+        job.settings.setText(*FindParam(kSubscriberRow), SubscriberNumberText(number.value));
         handedOut[key] = number.value;
         return {};
     };
@@ -144,7 +147,7 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
     const auto settleNumber = [&](production::JobResult& result) {
         const auto given = handedOut.find(ButtonKey(result.button));
         if (given == handedOut.end()) return;
-        const std::string number = FilledSubscriberNumber(std::to_string(given->second));
+        const std::string number = SubscriberNumberText(given->second);
         if (result.outcome != production::Outcome::Done && !result.settingsSent) {
             if (const auto released = records.store()->releaseAcctn(given->second); !released.ok())
                 PrintError(env, "subscriber number " + number + " stays reserved: " + released.error);

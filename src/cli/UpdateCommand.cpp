@@ -202,11 +202,10 @@ int RunUpdateSteps(const CliRequest& request, CliEnvironment& env,
         return kExitRefused;
     }
     // Asked on a terminal, the answer to the verdict's warning is the consent; --yes alone is not.
-    if (request.yes && !request.allowDowngrade && !form.RunsUpdaterImage &&
-        production::IsDowngrade(form.SoftVersionText, form.NewSoftVersionText)) {
+    if (request.yes && !request.allowDowngrade && production::InstallsOlderSoftware(form)) {
         report.verdict = kVerdictCannotUpdate;
         GiveBackMainProgram(env, form);
-        PrintError(env, production::DowngradeRefusal(form.SoftVersionText, form.NewSoftVersionText));
+        PrintError(env, production::DowngradeRefusal(form));
         return kExitBadInput;
     }
     if (!request.yes) {

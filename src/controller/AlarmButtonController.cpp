@@ -152,10 +152,7 @@ void TAlarmButtonController::CheckDevice() {
         const PresentDevice* chosen = nullptr;
         const PresentDevice* known = nullptr;
         for (const PresentDevice& device : *devices) {
-            const bool same = !Location.empty() && !device.location.empty()
-                                  ? device.location == Location
-                                  : !PortName.empty() && device.portName == PortName;
-            if (same && !known) known = &device;
+            if (IsItsButton(device) && !known) known = &device;
             if (!KeepToButton) chosen = &device;
         }
         if (known) chosen = known;
@@ -249,12 +246,16 @@ void TAlarmButtonController::OnDeviceArrivalTimer(const OneShot* Sender) {
     });
 }
 
+bool TAlarmButtonController::IsItsButton(const PresentDevice& device) const {
+    return !Location.empty() && !device.location.empty() ? device.location == Location
+                                                         : !PortName.empty() && device.portName == PortName;
+}
+
 bool TAlarmButtonController::StillListedWhereItTalks() const {
     const auto devices = Source.enumerate(InstancePath);
     if (!devices) return false;
     return std::any_of(devices->begin(), devices->end(), [this](const PresentDevice& device) {
-        const bool same = Location.empty() || device.location.empty() || device.location == Location;
-        return same && PortNameOf(device.portName, GetDeviceName(device)) == PortName;
+        return IsItsButton(device) && PortNameOf(device.portName, GetDeviceName(device)) == PortName;
     });
 }
 

@@ -219,6 +219,9 @@ private:
     // Step 4 of discovery: (re)open the port named PortName. False when it cannot be opened.
     bool OpenDevicePort();
     void OnDeviceArrivalTimer(const OneShot* Sender);
+    // Whether a listed device is the button it talks to: the same location where both have one,
+    // else the same port.
+    bool IsItsButton(const PresentDevice& device) const;
     // Whether the button it talks to is listed on the port it has open.
     bool StillListedWhereItTalks() const;
 

@@ -74,13 +74,13 @@ private:
     std::string progress_;
 };
 
-bool IsDowngrade(const std::string& buttonVersion, const std::string& imagesVersion) {
-    return CheckSoftVersion(buttonVersion, imagesVersion) == kReferenceIsOlder;
+bool InstallsOlderSoftware(const TDrosvelMainForm& form) {
+    return !form.RunsUpdaterImage && CheckSoftVersion(form.SoftVersionText, form.NewSoftVersionText) == kReferenceIsOlder;
 }
 
-std::string DowngradeRefusal(const std::string& buttonVersion, const std::string& imagesVersion) {
-    return "the images (" + imagesVersion + ") are older than the button's software (" + buttonVersion +
-           "): nothing was changed; --allow-downgrade installs them";
+std::string DowngradeRefusal(const TDrosvelMainForm& form) {
+    return "the images (" + form.NewSoftVersionText + ") are older than the button's software (" +
+           form.SoftVersionText + "): nothing was changed; --allow-downgrade installs them";
 }
 
 ButtonUpdate::ButtonUpdate(EventLoop& loop, SerialPortFactory portFactory, std::unique_ptr<DeviceSource> source,
@@ -191,8 +191,7 @@ void ButtonUpdate::lookAtHandshake() {
                                            : "already up to date (runs a newer version than the images')");
     }
     if (!f.UpdateButtonEnabled) return giveBack(Outcome::Refused, infoLine());
-    if (!plan_.allowDowngrade && !f.RunsUpdaterImage && IsDowngrade(f.SoftVersionText, f.NewSoftVersionText))
-        return giveBack(Outcome::Refused, DowngradeRefusal(f.SoftVersionText, f.NewSoftVersionText));
+    if (!plan_.allowDowngrade && InstallsOlderSoftware(f)) return giveBack(Outcome::Refused, DowngradeRefusal(f));
     phase_ = Phase::Updating;
     stage_ = "updating";
     if (onChange) onChange();

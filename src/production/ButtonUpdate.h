@@ -25,11 +25,11 @@ struct UpdatePlan {
     std::function<std::string(const char* textId)> translate;
 };
 
-// Whether the images would install older software than the button's main program runs (by the
-// verdict's own comparison). A button in its boot loader or updater runs no version to compare.
-bool IsDowngrade(const std::string& buttonVersion, const std::string& imagesVersion);
+// Whether the update would install older software than the button's main program runs (by the
+// verdict's own comparison). A button in its boot-loader updater runs no version to compare.
+bool InstallsOlderSoftware(const TDrosvelMainForm& form);
 // Why an update that would install older software than the button runs was not started.
-std::string DowngradeRefusal(const std::string& buttonVersion, const std::string& imagesVersion);
+std::string DowngradeRefusal(const TDrosvelMainForm& form);
 
 class ButtonUpdate {
 public:

@@ -217,31 +217,19 @@ TEST_F(ManyButtons, ThirtyTwoButtonsAreWrittenAndVerifiedInOneRun) {
 // one once, and none twice while they stay plugged in.
 TEST_F(ManyButtons, StationServesThirtyTwoArrivalsEachOnce) {
     constexpr int kTower = 32;
-    QProcess station;
-    station.setProcessEnvironment(registry.environment());
-    station.start(OSTREL_CLI_PATH, ToArgs({"station", "--write", config, "--json"}));
-    ASSERT_TRUE(station.waitForStarted(kProgramStartLimitMs));
+    StationProcess station(registry, {"station", "--write", config, "--json"});
+    ASSERT_TRUE(station.started());
     for (int i = 0; i < kTower; ++i) startSim();
-    std::string out;
-    const auto readUntil = [&](std::size_t lines, int limitMs) {
-        QDeadlineTimer deadline(limitMs);
-        while (Lines(out).size() < lines && !deadline.hasExpired() && station.state() == QProcess::Running) {
-            station.waitForReadyRead(100);
-            out += station.readAllStandardOutput().toStdString();
-        }
-    };
-    readUntil(kTower, kServeLimitMs * 2);
-    readUntil(kTower + 1, 3000);  // a button served twice would show up by now
-    ::kill(static_cast<pid_t>(station.processId()), SIGINT);
-    ASSERT_TRUE(station.waitForFinished(kProgramRunLimitMs));
-    out += station.readAllStandardOutput().toStdString();
-    EXPECT_EQ(station.exitCode(), kExitDone) << out << station.readAllStandardError().toStdString();
-    const std::vector<std::string> lines = Lines(out);
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kTower + 1)) << out;  // a line per button, the summary
+    station.waitForServed(kTower, kServeLimitMs * 2);
+    station.waitForServed(kTower + 1, 3000);  // a button served twice would show up by now
+    station.signal(SIGINT);
+    EXPECT_EQ(station.finish(), kExitDone) << station.out() << station.err();
+    const std::vector<std::string> lines = Lines(station.out());
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kTower + 1)) << station.out();  // a line per button, the summary
     for (int i = 0; i < kTower; ++i) {
         const std::string port = "\"port\":\"" + sims[i]->port() + "\"";
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return Has(line, port); }), 1)
-            << sims[i]->port() << "\n" << out;
+            << sims[i]->port() << "\n" << station.out();
         ExpectSameSettings(sim::loadState(states[i]).settings, Configuration());
     }
     EXPECT_EQ(lines.back(), "{\"summary\":{\"served\":32,\"ok\":32,\"failed\":0,\"exitCode\":0},\"corrections\":[]}");

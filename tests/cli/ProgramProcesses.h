@@ -6,12 +6,15 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "cli/ResultTableLines.h"
 
 namespace ostrel::cli::testing {
 
@@ -124,5 +127,56 @@ inline ProgramRun RunProgram(const char* program, const OwnRegistryDir& registry
 inline ProgramRun RunOstrel(const OwnRegistryDir& registry, const std::vector<std::string>& args) {
     return RunProgram(OSTREL_CLI_PATH, registry, args);
 }
+
+// ostrel station --json as a process of its own, its standard output collected as it comes.
+class StationProcess {
+public:
+    StationProcess(const OwnRegistryDir& registry, const std::vector<std::string>& args) {
+        process_.setProcessEnvironment(registry.environment());
+        process_.start(OSTREL_CLI_PATH, ToArgs(args));
+        started_ = process_.waitForStarted(kProgramStartLimitMs);
+    }
+    ~StationProcess() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.kill();
+        process_.waitForFinished();
+    }
+    bool started() const { return started_; }
+    // Reads what the station printed, waiting up to waitMs for more.
+    const std::string& out(int waitMs = 0) {
+        if (waitMs > 0 && process_.state() == QProcess::Running) process_.waitForReadyRead(waitMs);
+        out_ += process_.readAllStandardOutput().toStdString();
+        return out_;
+    }
+    // Its served buttons' lines (every line but the summary).
+    std::vector<std::string> servedLines() {
+        std::vector<std::string> lines;
+        for (const std::string& line : Lines(out()))
+            if (line.rfind("{\"time\":", 0) == 0) lines.push_back(line);
+        return lines;
+    }
+    // Waits up to limitMs until it has printed count served lines; whether it has.
+    bool waitForServed(std::size_t count, int limitMs) {
+        QDeadlineTimer deadline(limitMs);
+        while (servedLines().size() < count && !deadline.hasExpired() && running()) out(100);
+        return servedLines().size() >= count;
+    }
+    bool running() const { return process_.state() == QProcess::Running; }
+    void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
+    // Waits for its end; its exit code, -1 when it did not end by itself.
+    int finish() {
+        if (!process_.waitForFinished(kProgramRunLimitMs)) return -1;
+        out();
+        err_ = process_.readAllStandardError().toStdString();
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+    const std::string& err() const { return err_; }
+
+private:
+    QProcess process_;
+    std::string out_;
+    std::string err_;
+    bool started_ = false;
+};
 
 }  // namespace ostrel::cli::testing

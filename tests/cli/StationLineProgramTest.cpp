@@ -17,7 +17,6 @@
 #include "cli/CliTestFolder.h"
 #include "cli/ExitCodes.h"
 #include "cli/ProgramProcesses.h"
-#include "cli/ResultTableLines.h"
 #include "cli/SettingsFile.h"
 #include "records/PrivatePostgres.h"
 #include "records/RecordStore.h"
@@ -34,8 +33,6 @@ namespace {
 // machine.
 constexpr int kServeLimitMs = 90000;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // The value of "key":"..." in a JSON line, empty when it has none.
 std::string TextField(const std::string& line, const std::string& key) {
     const std::string opening = "\"" + key + "\":\"";
@@ -44,51 +41,6 @@ std::string TextField(const std::string& line, const std::string& key) {
     const std::size_t begin = at + opening.size();
     return line.substr(begin, line.find('"', begin) - begin);
 }
-
-// A station as a process of its own, its standard output collected as it comes.
-class StationProcess {
-public:
-    StationProcess(const OwnRegistryDir& registry, const std::vector<std::string>& args) {
-        process_.setProcessEnvironment(registry.environment());
-        process_.start(OSTREL_CLI_PATH, ToArgs(args));
-        started_ = process_.waitForStarted(kProgramStartLimitMs);
-    }
-    ~StationProcess() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.kill();
-        process_.waitForFinished();
-    }
-    bool started() const { return started_; }
-    // Reads what the station printed, waiting up to waitMs for more.
-    const std::string& out(int waitMs = 0) {
-        if (waitMs > 0 && process_.state() == QProcess::Running) process_.waitForReadyRead(waitMs);
-        out_ += process_.readAllStandardOutput().toStdString();
-        return out_;
-    }
-    // Its served buttons' lines (every line but the summary).
-    std::vector<std::string> servedLines() {
-        std::vector<std::string> lines;
-        for (const std::string& line : Lines(out()))
-            if (line.rfind("{\"time\":", 0) == 0) lines.push_back(line);
-        return lines;
-    }
-    bool running() const { return process_.state() == QProcess::Running; }
-    void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
-    // Waits for its end; its exit code, -1 when it did not end by itself.
-    int finish() {
-        if (!process_.waitForFinished(kProgramRunLimitMs)) return -1;
-        out();
-        err_ = process_.readAllStandardError().toStdString();
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-    const std::string& err() const { return err_; }
-
-private:
-    QProcess process_;
-    std::string out_;
-    std::string err_;
-    bool started_ = false;
-};
 
 // One bench of the line: its own registry folder (the buttons only it sees), its simulators.
 struct Bench {

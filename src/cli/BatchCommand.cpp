@@ -23,6 +23,7 @@ production::BatchSetup BatchSetupFor(const CliRequest& request, CliEnvironment& 
     update.ignoreHwVersion = request.ignoreHwVersion;
     update.ifNewer = request.ifNewer;
     update.allowDowngrade = request.allowDowngrade;
+    update.trust = env.releaseTrust;
     update.translate = env.translateUpdaterText;
     return production::BatchSetup{env.loop, env.portFactory, hub, TrafficLogPath(env), update, env.logPasswords};
 }

@@ -24,7 +24,7 @@ const std::map<std::string, CommandRunner>& Runners() {
     static const std::map<std::string, CommandRunner> runners = {
         {"list", RunListCommand}, {"info", RunInfoCommand}, {"read", RunReadCommand},
         {"write", RunWriteCommand}, {"diff", RunDiffCommand}, {"history", RunHistoryCommand}, {"get", RunGetCommand}, {"set", RunSetCommand},
-        {"conf", RunConfCommand}, {"update", RunUpdateCommand},
+        {"conf", RunConfCommand}, {"update", RunUpdateCommand}, {"images", RunImagesCommand},
         {"station", RunStationCommand}, {"log", RunLogCommand},
     };
     return runners;
@@ -53,6 +53,8 @@ int RunAsJson(CommandRunner run, const CliRequest& request, CliEnvironment& env)
                             env.interrupt, env.translateUpdaterText};
     captured.logPasswords = env.logPasswords;
     captured.recordsUrl = env.recordsUrl;
+    captured.trustedKeysDir = env.trustedKeysDir;
+    captured.releaseTrust = env.releaseTrust;
     const int exitCode = RunGuardedCommand(run, quiet, captured);
     if (exitCode != kExitDone) env.err << JsonError(errors.str(), exitCode) << std::flush;
     return exitCode;

@@ -9,6 +9,7 @@
 
 #include "cli/Interrupt.h"
 #include "cli/Waiter.h"
+#include "firmware/BundleCheck.h"
 #include "platform/DeviceSource.h"
 #include "platform/EventLoop.h"
 #include "platform/SerialPort.h"
@@ -38,6 +39,11 @@ struct CliEnvironment {
     // The records database used without --db or $OSTREL_DB; empty: none (a build without the
     // databases, the in-process tests).
     std::string recordsUrl = {};
+    // The folder of the public keys releases may be signed with (*.pub); empty: none.
+    std::string trustedKeysDir = {};
+    // The keys of that folder and --trust, loaded by update and station when they check their
+    // images (CheckImagesAsRelease); every updater they run checks the images again with them.
+    firmware::BundleTrust releaseTrust = {};
 };
 
 }  // namespace ostrel::cli

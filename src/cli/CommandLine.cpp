@@ -28,8 +28,10 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"diff", {{"--port", "--json"}, 1, 1}},
         {"set", {{"--port", "--all", "--no-save", "--json", "--db", "--no-record"}, 1, -1}},
         {"conf", {{}, 2, 3}},
-        {"update", {{"--port", "--all", "--images", "--ignore-hw-version", "--yes", "--if-newer", "--allow-downgrade", "--restore", "--no-backup", "--json", "--db", "--no-record"}, 0, 0}},
-        {"station", {{"--write", "--verify", "--update", "--report", "--json", "--db", "--no-record", "--acctn-range"}, 0, 0}},
+        {"update", {{"--port", "--all", "--images", "--ignore-hw-version", "--yes", "--if-newer", "--allow-downgrade", "--restore", "--no-backup", "--json", "--db", "--no-record", "--trust", "--require-signed"}, 0, 0}},
+        {"station", {{"--write", "--verify", "--update", "--report", "--json", "--db", "--no-record", "--acctn-range", "--trust", "--require-signed"}, 0, 0}},
+        // images ACTION DIR-OR-NAME: make, check, sign, keygen.
+        {"images", {{"--hardware", "--release", "--key", "--trust", "--require-signed", "--json"}, 2, 2}},
         {"log", {{"--follow", "--since"}, 0, 0}},
         {"history", {{"--db", "--acctn", "--location", "--since", "--failed", "--images (history)", "--json", "--csv"}, 0, 0}},
     };
@@ -75,6 +77,11 @@ const std::map<std::string, OptionSpec>& CommandOptions() {
         {"--csv", {"--csv", "", nullptr, &R::csv}},
         {"--strict", {"--strict", "", nullptr, &R::strict}},
         {"--acctn-range", {"--acctn-range", "FIRST-LAST", &R::acctnRange}},
+        {"--trust", {"--trust", "KEYFILE", &R::trust}},
+        {"--require-signed", {"--require-signed", "", nullptr, &R::requireSigned}},
+        {"--hardware", {"--hardware", "LIST", &R::hardware}},
+        {"--release", {"--release", "NAME", &R::release}},
+        {"--key", {"--key", "FILE", &R::key}},
         // history's --images is a flag: which images went into how many buttons.
         {"--images (history)", {"--images", "", nullptr, &R::imageUsage}},
     };
@@ -202,7 +209,7 @@ std::optional<records::AcctnRange> SubscriberRangeOf(const std::string& text) {
 
 const std::vector<std::string>& CommandNames() {
     static const std::vector<std::string> names = {"list", "info",   "read",    "write", "diff", "get",
-                                                   "set",  "conf",   "update",  "station", "log", "history"};
+                                                   "set",  "conf",   "update",  "station", "log", "history", "images"};
     return names;
 }
 

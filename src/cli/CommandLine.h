@@ -48,6 +48,11 @@ struct CliRequest {
     std::string acctnRange;        // --acctn-range (station: each button the next free subscriber number)
     bool strict = false;           // --strict (write: a subscriber number another button has is refused)
     bool imageUsage = false;       // --images (history: the images by content, not the jobs)
+    std::string trust;             // --trust (update, station, images check: the key a release must be signed with)
+    bool requireSigned = false;    // --require-signed (the same: refuse a release no trusted key signed)
+    std::string hardware;          // --hardware (images make: "2.1" or "2.1,2.2")
+    std::string release;           // --release (images make: the release's name)
+    std::string key;               // --key (images sign: the secret key file)
     std::vector<std::string> operands;
 };
 

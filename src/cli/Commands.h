@@ -18,5 +18,6 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env);
 int RunLogCommand(const CliRequest& request, CliEnvironment& env);
 int RunDiffCommand(const CliRequest& request, CliEnvironment& env);
 int RunHistoryCommand(const CliRequest& request, CliEnvironment& env);
+int RunImagesCommand(const CliRequest& request, CliEnvironment& env);
 
 }  // namespace ostrel::cli

@@ -75,6 +75,7 @@ std::string Json(const std::vector<records::JobRecord>& found) {
                               .text("settingsFile", r.settingsFile)
                               .text("settingsSha256", r.settingsSha256)
                               .raw("images", JsonArray(images))
+                              .text("release", r.release)
                               .text("backupFile", r.backupFile)
                               .text("result", r.result)
                               .number("exitCode", static_cast<std::uint64_t>(r.exitCode))

@@ -8,9 +8,10 @@
 #include "cli/ExitCodes.h"
 #include "common/CommonUtils.h"
 #include "common/FilePath.h"
+#include "firmware/BundleCheck.h"
 #include "production/ResultTable.h"
 #include "records/RunningAccount.h"
-#include "records/Sha256.h"
+#include "common/Sha256.h"
 #include "updater/DrosvelMainForm.h"
 
 namespace ostrel::cli {
@@ -41,7 +42,7 @@ bool JobRecords::open(const CliRequest& request, CliEnvironment& env) {
 void JobRecords::setSettingsFile(const std::string& path) {
     if (!store_) return;  // nothing recorded: no file to hash
     settingsFile_ = path;
-    const auto sha = records::Sha256OfFile(path);
+    const auto sha = Sha256OfFile(path);
     settingsSha256_ = sha.ok() ? sha.value : std::string();
 }
 
@@ -49,9 +50,14 @@ void JobRecords::setImagesFolder(const std::string& folder) {
     if (!store_) return;  // nothing recorded: no image to hash
     images_.clear();
     for (const char* name : {kUBootBinName, kBootBinName, kProgBinName}) {
-        const auto sha = records::Sha256OfFile(WithTrailingSeparator(folder) + name);
+        const auto sha = Sha256OfFile(WithTrailingSeparator(folder) + name);
         images_.push_back({name, sha.ok() ? sha.value : std::string()});
     }
+    // The release's name as its manifest gives it (the images were checked against it before).
+    const firmware::SmallFile manifest =
+        firmware::ReadSmallFile(WithTrailingSeparator(folder) + firmware::kManifestFileName, firmware::kMaxManifestBytes);
+    const firmware::ManifestReading reading = firmware::ReadReleaseManifest(manifest.text);
+    release_ = reading.ok() ? reading.manifest.release : std::string();
 }
 
 std::string JobRecords::otherOwnerOf(const std::string& acctn, const PresentDevice& button) const {
@@ -83,7 +89,10 @@ std::string JobRecords::store(const production::JobResult& result, records::JobK
     record.settingsFile = settingsFile_;
     record.settingsSha256 = settingsSha256_;
     // The images count for a job that went into an update, not for one found up to date.
-    if (!result.upToDate) record.images = images_;
+    if (!result.upToDate) {
+        record.images = images_;
+        record.release = release_;
+    }
     record.backupFile = result.backupFile;
     record.result = production::ResultWord(result);
     record.exitCode = exitCode;

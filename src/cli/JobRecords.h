@@ -41,6 +41,7 @@ private:
     std::string settingsFile_;
     std::string settingsSha256_;
     std::vector<records::ImageMark> images_;
+    std::string release_;  // the release the images belong to, by their manifest
 };
 
 // The word a button's job gets when its record could not be stored: it is never told done.

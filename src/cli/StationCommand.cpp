@@ -13,6 +13,7 @@
 #include "cli/JobRecords.h"
 #include "cli/JobResultJson.h"
 #include "cli/JsonText.h"
+#include "cli/ReleaseTrust.h"
 #include "cli/SettingChange.h"
 #include "cli/SettingsBeforeWrite.h"
 #include "cli/SettingsFile.h"
@@ -83,10 +84,10 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
     const production::SettingsFileMark mark{request.writeFile, production::Crc32Text(FileBytes(request.writeFile))};
     // What every button would need is checked once, before the first is served.
     if (!request.images.empty()) {
-        if (const std::string problem = production::ImagesFolderProblem(request.images); !problem.empty()) {
-            PrintError(env, problem);
-            return kExitBadInput;
-        }
+        if (!CheckImagesAsRelease(request, env, request.images)) return kExitBadInput;
+    } else if (request.requireSigned || !request.trust.empty()) {
+        PrintError(env, std::string(request.requireSigned ? "--require-signed" : "--trust") + " is about the images of --update DIR, which is not given");
+        return kExitBadInput;
     }
     if (!request.report.empty()) {
         if (const std::string problem = production::StartReport(request.report); !problem.empty()) {

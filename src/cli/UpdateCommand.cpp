@@ -14,6 +14,7 @@
 #include "cli/Commands.h"
 #include "cli/JobRecords.h"
 #include "cli/ProgressReporter.h"
+#include "cli/ReleaseTrust.h"
 #include "cli/TerminalUpdaterView.h"
 #include "cli/UpdateBackup.h"
 #include "common/CommonUtils.h"
@@ -98,10 +99,7 @@ bool Confirmed(CliEnvironment& env, const char* question = "Update the button no
 // The images are checked before any button is touched (no backup, no restart into the boot loader
 // for an update that cannot happen).
 bool ImagesUsable(const CliRequest& request, CliEnvironment& env) {
-    const std::string imagesDir = request.images.empty() ? env.imagesDir : request.images;
-    const std::string problem = production::ImagesFolderProblem(imagesDir);
-    if (!problem.empty()) PrintError(env, problem);
-    return problem.empty();
+    return CheckImagesAsRelease(request, env, request.images.empty() ? env.imagesDir : request.images).has_value();
 }
 
 int UpdateMany(const CliRequest& request, CliEnvironment& env) {
@@ -154,6 +152,7 @@ int RunUpdateSteps(const CliRequest& request, CliEnvironment& env,
     environment.ImagesDir = request.images.empty() ? env.imagesDir : request.images;
     environment.LogDir = env.logDir;
     if (request.ignoreHwVersion) environment.Arguments.push_back(kIgnoreHWVersionSwitch);
+    environment.Trust = env.releaseTrust;
     const std::string updaterLog = env.logDir + kTrafficLogPrefix + GetDateStamp() + kTrafficLogSuffix;
     std::error_code ec;
     const bool updaterLogExisted = std::filesystem::exists(updaterLog, ec);

@@ -198,6 +198,14 @@
         <translation>The Button refused the command &quot;%s&quot;. The update has stopped.<byte value="xd"/>Disconnect the Button from the computer, connect it again and repeat the update.</translation>
     </message>
     <message>
+        <source>Файлы обновления не соответствуют описанию выпуска (manifest.json): %s.</source>
+        <translation>The update files do not match their release description (manifest.json): %s.</translation>
+    </message>
+    <message>
+        <source>Файл есть, но это не файл программного обеспечения: в нём нет отметки версии.</source>
+        <translation>The file is there, but it is no software file: it carries no version marker.</translation>
+    </message>
+    <message>
         <source>Файл %s отсутствует, пуст или не читается.</source>
         <translation>The file %s is missing, empty or unreadable.</translation>
     </message>

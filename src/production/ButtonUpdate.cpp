@@ -100,6 +100,7 @@ ButtonUpdate::ButtonUpdate(EventLoop& loop, SerialPortFactory portFactory, std::
     environment.ImagesDir = plan_.imagesDir;
     environment.LogDir = plan_.logDir;
     if (plan_.ignoreHwVersion) environment.Arguments.push_back(kIgnoreHWVersionSwitch);
+    environment.Trust = plan_.trust;
     form_ = std::make_unique<TDrosvelMainForm>(environment, *view_);
     lookTimer_.OnTimer = [this] { look(); };
 }

@@ -21,6 +21,7 @@ struct UpdatePlan {
     bool ignoreHwVersion = false;
     bool ifNewer = false;      // a button that runs the images' version (or a newer one) is left alone
     bool allowDowngrade = false;  // without it a button that runs newer software than the images is left alone
+    firmware::BundleTrust trust = {};  // the keys the images' release must be signed with
     // The updater's texts in the user's language (the reasons quote them); empty: as they are.
     std::function<std::string(const char* textId)> translate;
 };

@@ -43,6 +43,7 @@ struct JobRecord {
     std::string settingsFile;  // the settings file written, empty when none
     std::string settingsSha256;
     std::vector<ImageMark> images;  // the firmware images sent, in order
+    std::string release;            // the release they belong to, by its manifest; empty without one
     std::string backupFile;
     std::string result;  // the result word as the command prints it
     int exitCode = 0;    // 0 for a job that succeeded

@@ -60,6 +60,10 @@ const std::vector<std::vector<std::string_view>> kSteps = {
             host TEXT NOT NULL DEFAULT '',
             reserved_at TEXT NOT NULL))",
     },
+    // 3: the firmware release the images of an update belong to, by its manifest.
+    {
+        "ALTER TABLE jobs ADD COLUMN firmware_release TEXT NOT NULL DEFAULT ''",
+    },
 };
 
 std::string ForDialect(std::string_view step, SqlDialect dialect) {

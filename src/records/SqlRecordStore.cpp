@@ -15,7 +15,8 @@ constexpr std::int64_t kAddLockKey = 0;  // adding takes no lock besides the tra
 
 constexpr const char* kJobColumns =
     "id, kind, started_at, ended_at, host, os_user, location, port, model, hardware, acctn, version_before, "
-    "version_after, boot_version, settings_file, settings_sha256, backup_file, result, exit_code, reason, seconds";
+    "version_after, boot_version, settings_file, settings_sha256, backup_file, result, exit_code, reason, seconds, "
+    "firmware_release";
 
 std::int64_t ToInt(const std::string& text) {
     std::int64_t value = 0;
@@ -45,6 +46,7 @@ JobRecord RecordFromRow(const SqlRow& row) {
     r.exitCode = static_cast<int>(ToInt(row[i++]));
     r.reason = row[i++];
     r.seconds = ToDouble(row[i++]);
+    r.release = row[i++];
     return r;
 }
 
@@ -129,11 +131,12 @@ std::string SqlRecordStore::insertRecord(const JobRecord& r, std::int64_t& id) {
     const SqlResult inserted = session_->run(
         "INSERT INTO jobs (kind, started_at, ended_at, host, os_user, location, port, model, hardware, acctn, "
         "version_before, version_after, boot_version, settings_file, settings_sha256, backup_file, result, "
-        "exit_code, reason, seconds) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, "
-        "$16, $17, CAST($18 AS INTEGER), $19, CAST($20 AS DOUBLE PRECISION)) RETURNING id",
+        "exit_code, reason, seconds, firmware_release) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
+        "$13, $14, $15, $16, $17, CAST($18 AS INTEGER), $19, CAST($20 AS DOUBLE PRECISION), $21) RETURNING id",
         {std::string(JobKindWord(r.kind)), RecordTimeText(r.startedAt), RecordTimeText(r.endedAt), r.host, r.user,
          r.location, r.port, r.model, r.hardware, r.acctn, r.versionBefore, r.versionAfter, r.bootVersion,
-         r.settingsFile, r.settingsSha256, r.backupFile, r.result, std::to_string(r.exitCode), r.reason, seconds});
+         r.settingsFile, r.settingsSha256, r.backupFile, r.result, std::to_string(r.exitCode), r.reason, seconds,
+         r.release});
     if (!inserted.ok()) return inserted.error;
     if (inserted.rows.empty()) return "the new record got no id";
     const std::string idText = inserted.rows.front().front();

@@ -98,6 +98,7 @@ CLI::App* addMakeImages(CLI::App& app, SimCommandLine& cl) {
     make->add_option("--boot-version", cl.images.bootVersion,
                      std::string("the version of UBoot.bin and Boot.bin (default ") + kDefaultBootImageVersion + ")")
         ->type_name("V")->check(Version());
+    make->add_flag("--no-manifest{false}", cl.withManifest, "the images alone, without manifest.json (an unverified set)");
     make->add_option("--seed", cl.images.seed, "the same seed gives the same images (default: new ones every time)")
         ->type_name("N")->check(Within(std::uint32_t{1}, kMaxSeed));
     return make;

@@ -21,6 +21,7 @@ struct SimCommandLine {
     std::string keepImagesDir;   // --keep-images DIR: every received image is written there
     std::string imagesDir;       // make-images DIR
     ImageSet images;
+    bool withManifest = true;    // make-images writes manifest.json too (--no-manifest: the images alone)
 };
 
 SimCommandLine parseSimCommandLine(const std::vector<std::string>& args);  // args without the program name

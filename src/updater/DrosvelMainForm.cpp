@@ -16,6 +16,7 @@
 namespace ostrel {
 
 namespace texts = updater_texts;
+using updater_texts::Formatted;
 
 namespace {
 constexpr const char* kLabelOnStartProgramTimer = "TDrosvelMainForm.OnStartProgramTimer";
@@ -58,10 +59,10 @@ void TDrosvelMainForm::OnFormCreate() {
     ControllerLogFileName = logDir + kTrafficLogPrefix + GetDateStamp() + kTrafficLogSuffix;
     RemoveOldDailyLogs(logDir, kTrafficLogPrefix, LogKeepDays(), GetDateStamp());
 
-    const std::string imagesDir = Env.ImagesDir.empty() ? FolderOf(Env.ProgramPath) : WithTrailingSeparator(Env.ImagesDir);
-    ProgBinFileName = imagesDir + kProgBinName;
-    UBootBinFileName = imagesDir + kUBootBinName;
-    BootBinFileName = imagesDir + kBootBinName;
+    ImagesDir = Env.ImagesDir.empty() ? FolderOf(Env.ProgramPath) : WithTrailingSeparator(Env.ImagesDir);
+    ProgBinFileName = ImagesDir + kProgBinName;
+    UBootBinFileName = ImagesDir + kUBootBinName;
+    BootBinFileName = ImagesDir + kBootBinName;
 
     UpdateFinished = false;
     UpdateInProgress = false;
@@ -119,16 +120,28 @@ void TDrosvelMainForm::OnStartProgramTimer() {
         struct Check {
             bool (TDrosvelMainForm::*check)();
             const char* message;
+            const std::string& fileName;
         };
-        const Check checks[] = {{&TDrosvelMainForm::CheckProgBinFile, Tr(texts::kMissingBaseBin)},
-                                {&TDrosvelMainForm::CheckUBootBinFile, Tr(texts::kMissingUBootBin)},
-                                {&TDrosvelMainForm::CheckBootBinFile, Tr(texts::kMissingBootBin)}};
+        const Check checks[] = {{&TDrosvelMainForm::CheckProgBinFile, Tr(texts::kMissingBaseBin), ProgBinFileName},
+                                {&TDrosvelMainForm::CheckUBootBinFile, Tr(texts::kMissingUBootBin), UBootBinFileName},
+                                {&TDrosvelMainForm::CheckBootBinFile, Tr(texts::kMissingBootBin), BootBinFileName}};
         for (const Check& c : checks) {
             if (!(this->*c.check)()) {
-                ShowMessageBox(c.message, kMessageBoxIconError);
+                std::error_code error;
+                // A file that is there is not "not found": the reason goes with the message.
+                const bool present = std::filesystem::exists(c.fileName, error);
+                ShowMessageBox(present ? std::string(c.message) + "\r" + Tr(texts::kNoVersionMarkerReason) : c.message,
+                               kMessageBoxIconError);
                 CloseWindow();
                 return;
             }
+        }
+        // Images that are not what their release's manifest says are never offered.
+        Bundle = firmware::CheckFirmwareBundle(ImagesDir, Env.Trust);
+        if (!Bundle.ok()) {
+            ShowMessageBox(Formatted(Tr(texts::kBundleRefusedFormat), Bundle.problem), kMessageBoxIconError);
+            CloseWindow();
+            return;
         }
         WindowShown = true;
         View.ShowWindow();

@@ -33,6 +33,8 @@
 
 #include "common/DailyLogs.h"
 #include "controller/AlarmButtonController.h"
+#include "firmware/BundleCheck.h"
+#include "firmware/ImageRole.h"
 #include "platform/DeviceSource.h"
 #include "platform/EventLoop.h"
 #include "platform/SerialPort.h"
@@ -53,12 +55,14 @@ struct TDrosvelEnvironment {
     std::string LogDir;
     // The command-line arguments after the program name.
     std::vector<std::string> Arguments;
+    // The keys a release must be signed with; none: a manifest's hashes are checked, no signature.
+    firmware::BundleTrust Trust = {};
 };
 
 inline constexpr const char* kDrosvelIdentityText = "Ostrel";
-inline constexpr const char* kProgBinName = "Base.bin";
-inline constexpr const char* kUBootBinName = "UBoot.bin";
-inline constexpr const char* kBootBinName = "Boot.bin";
+inline constexpr const char* kProgBinName = firmware::kMainProgramFile;
+inline constexpr const char* kUBootBinName = firmware::kBootLoaderUpdaterFile;
+inline constexpr const char* kBootBinName = firmware::kBootLoaderFile;
 inline constexpr const char* kTrafficLogPrefix = kUpdaterLogStem;
 inline constexpr const char* kTrafficLogSuffix = ".log";
 inline constexpr const char* kIgnoreHWVersionSwitch = "-IgnoreHWVersion";
@@ -128,6 +132,10 @@ public:
     std::string ProgBinFileName;
     std::string UBootBinFileName;
     std::string BootBinFileName;
+    std::string ImagesDir;
+    // The images as a release, as last checked (at start-up and before each update): unverified
+    // without a manifest.json beside them.
+    firmware::BundleVerdict Bundle;
     bool DeviceReady = false;
     bool UpdateInProgress = false;
     bool UpdateFinished = false;

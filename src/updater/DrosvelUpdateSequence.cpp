@@ -27,6 +27,7 @@
 namespace ostrel {
 
 namespace texts = updater_texts;
+using updater_texts::Formatted;
 
 namespace {
 constexpr const char* kLabelCheckNeedProgBootLoader = "TDrosvelMainForm.CheckNeedProgBootLoader";
@@ -55,12 +56,6 @@ constexpr Millis kMillisPerSecond = 1000;
 constexpr char kVersionFieldSeparator = '.';
 
 int WholeSeconds(Millis ms) { return static_cast<int>((ms + kMillisPerSecond - 1) / kMillisPerSecond); }
-
-std::string Formatted(const char* format, const std::string& text) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format, text.c_str());
-    return buffer;
-}
 
 std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -136,6 +131,12 @@ bool TDrosvelMainForm::CheckImagesBeforeUpdate() {
             images.push_back({UBootBinFileName, &TDrosvelMainForm::CheckUBootBinFile, UBootVersionText});
             images.push_back({BootBinFileName, &TDrosvelMainForm::CheckBootBinFile, BootBinVersionText});
         }
+        // The release is checked again: the files may have changed since the start.
+        Bundle = firmware::CheckFirmwareBundle(ImagesDir, Env.Trust);
+        if (!Bundle.ok()) {
+            problem = Formatted(Tr(texts::kBundleRefusedFormat), Bundle.problem);
+            return;
+        }
         for (const Image& image : images) {
             // Read again: the files may have changed since the start.
             const std::string name = FileNameOf(image.fileName);
@@ -158,6 +159,10 @@ bool TDrosvelMainForm::CheckImagesBeforeUpdate() {
                 std::snprintf(text, sizeof text, Tr(texts::kImageOtherHardwareFormat), name.c_str(),
                               imageHardware.c_str(), HardVersionText.c_str());
                 problem = text;
+            } else if (!IgnoreHWVersion && !HardVersionText.empty() && Bundle.state != firmware::BundleState::Unverified) {
+                // The release names the hardware each image is for.
+                if (const std::string wrong = firmware::HardwareProblem(Bundle.manifest, name, HardVersionText); !wrong.empty())
+                    problem = Formatted(Tr(texts::kBundleRefusedFormat), wrong);
             }
             if (!problem.empty()) return;
         }

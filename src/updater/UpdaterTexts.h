@@ -2,9 +2,22 @@
 // The updater's user texts (UTF-8, Russian). "\r" breaks the line in the info text; the view shows
 // it as a line break. Each is its own id for the translation (DrosvelView::Translate).
 
+#include <cstdio>
+#include <string>
+
 #include "common/TextId.h"
 
 namespace ostrel::updater_texts {
+
+// A text with one %s filled in, however long the filling.
+inline std::string Formatted(const char* format, const std::string& text) {
+    const int size = std::snprintf(nullptr, 0, format, text.c_str());
+    if (size <= 0) return format;
+    std::string result(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(result.data(), result.size(), format, text.c_str());
+    result.pop_back();
+    return result;
+}
 
 inline constexpr const char* kCaption = OSTREL_TEXT("UpdaterTexts", "Обновление Тревожной кнопки");
 inline constexpr const char* kCaptionVersionPrefix = " v";
@@ -113,6 +126,12 @@ inline constexpr const char* kImageNoVersionFormat = OSTREL_TEXT("UpdaterTexts",
 inline constexpr const char* kImageOtherHardwareFormat = OSTREL_TEXT(
     "UpdaterTexts",
     "Файл %s предназначен для Кнопки с аппаратной версией %s, а у подключенной Кнопки версия %s.");
+// The images against their release's manifest.json (and its signature). %s: what is wrong.
+inline constexpr const char* kBundleRefusedFormat = OSTREL_TEXT(
+    "UpdaterTexts", "Файлы обновления не соответствуют описанию выпуска (manifest.json): %s.");
+// Added to the message of a missing image when the file is there but carries no version.
+inline constexpr const char* kNoVersionMarkerReason = OSTREL_TEXT(
+    "UpdaterTexts", "Файл есть, но это не файл программного обеспечения: в нём нет отметки версии.");
 inline constexpr const char* kUpdateNotStarted = OSTREL_TEXT("UpdaterTexts", "\rОбновление не начато, Кнопка не изменена.");
 inline constexpr const char* kAskUnknownHardware = OSTREL_TEXT(
     "UpdaterTexts",

@@ -47,6 +47,8 @@ struct OwnRegistryDir {
         env.insert("OSTREL_DEVICE_DIR", QString::fromStdString(dir));
         env.insert("XDG_STATE_HOME", QString::fromStdString(state));
         env.insert("OSTREL_LOG_DIR", QString::fromStdString(logs));
+        // No key of the user running the tests is trusted by them: a test that wants one names it.
+        env.insert("OSTREL_TRUSTED_KEYS", QString::fromStdString(state + "/trusted-keys"));
         env.insert("LANGUAGE", "ru");
         return env;
     }

@@ -1,14 +1,12 @@
 // The texts around the records: database URLs (and their masked passwords), times, subscriber
-// number ranges, and SHA-256 of bytes and files.
+// number ranges.
 
 #include <gtest/gtest.h>
 
-#include "common/TempFolder.h"
+#include "records/RecordStore.h"
 #include "records/RecordsUrl.h"
-#include "records/Sha256.h"
 
 using namespace ostrel::records;
-using namespace ostrel::testing;
 
 namespace {
 
@@ -73,23 +71,6 @@ TEST(AcctnRangeText, IsTwoNumbersInOrder) {
     EXPECT_TRUE(ParseAcctnRange("7-7"));
     for (const char* bad : {"", "1000", "1999-1000", "-5-10", "10-", "a-b", "10-20x", "10 - 20"})
         EXPECT_FALSE(ParseAcctnRange(bad)) << bad;
-}
-
-TEST(Sha256, OfBytesAndOfFiles) {
-    EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-
-    TempFolder folder;
-    std::string big(200'000, '\0');  // more than one read
-    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
-    WriteFile(folder.file("image.bin"), big);
-    const auto ofFile = Sha256OfFile(folder.file("image.bin"));
-    ASSERT_TRUE(ofFile.ok()) << ofFile.error;
-    EXPECT_EQ(ofFile.value, Sha256Hex(big));
-
-    const auto missing = Sha256OfFile(folder.file("missing.bin"));
-    EXPECT_FALSE(missing.ok());
-    EXPECT_NE(missing.error.find("missing.bin"), std::string::npos) << missing.error;
 }
 
 }  // namespace

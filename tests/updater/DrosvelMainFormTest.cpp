@@ -35,7 +35,9 @@ TEST_P(MissingImageTest, FirstUnusableImageIsNamedAndTheWindowNeverShows) {
     rig.loop().advance(100);
 
     ASSERT_EQ(rig.view.messageBoxes.size(), 1u);
-    EXPECT_EQ(rig.view.messageBoxes[0].text, c.message);
+    // A file that is there but no image is named as such after the message.
+    const std::string expected = c.removedImage ? std::string(c.message) : std::string(c.message) + "\r" + texts::kNoVersionMarkerReason;
+    EXPECT_EQ(rig.view.messageBoxes[0].text, expected);
     EXPECT_EQ(rig.view.messageBoxes[0].caption, texts::kMessageBoxCaption);
     EXPECT_EQ(rig.view.messageBoxes[0].flags, kMessageBoxIconError);
     EXPECT_TRUE(rig.view.closed);

@@ -23,6 +23,7 @@
 #include "common/CommonUtils.h"
 #include "common/FilePath.h"
 #include "common/win32/WideText.h"
+#include "firmware/TrustedKeys.h"
 #include "platform/CombinedDeviceSource.h"
 #include "platform/win32/SetupApiDeviceSource.h"
 #include "platform/win32/Win32EventLoop.h"
@@ -131,6 +132,7 @@ int main() {
         .backupDir = ostrel::production::BackupFolder(ostrel::UserStateDir()),
         .errColumns = ErrorConsoleColumns(),
     };
+    env.trustedKeysDir = ostrel::firmware::TrustedKeysFolder();
     std::vector<std::string> args = Arguments();
     if (!TakeLanguageOption(args)) return ostrel::cli::kExitBadInput;
     return ostrel::cli::RunCli(args, env);

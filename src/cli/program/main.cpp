@@ -23,6 +23,7 @@
 #include "platform/qt/QtSerialPort.h"
 #include "platform/qt/SignalPipe.h"
 #include "platform/qt/SystemDeviceSource.h"
+#include "firmware/TrustedKeys.h"
 #include "production/BackupNaming.h"
 #include "records/RecordStore.h"
 #include "updater/DrosvelMainForm.h"
@@ -109,6 +110,7 @@ int main(int argc, char* argv[]) {
         .errColumns = ErrorTerminalColumns(),
     };
     env.recordsUrl = ostrel::records::DefaultRecordsUrl();
+    env.trustedKeysDir = ostrel::firmware::TrustedKeysFolder();
     if (translated) {
         env.translateUpdaterText = [](const char* textId) {
             return QCoreApplication::translate("UpdaterTexts", textId).toStdString();

@@ -1,7 +1,6 @@
 // A build without the database libraries (the Windows build): the records refuse with one message.
 
 #include "records/RecordStore.h"
-#include "records/Sha256.h"
 
 namespace ostrel::records {
 
@@ -10,8 +9,6 @@ constexpr const char* kUnavailable =
     "this ostrel was built without the records databases (SQLite, PostgreSQL): nothing is recorded";
 }
 
-std::string Sha256Hex(std::string_view) { return {}; }
-StoreAnswer<std::string> Sha256OfFile(const std::string&) { return {{}, kUnavailable}; }
 StoreAnswer<std::unique_ptr<RecordStore>> OpenRecordStore(const std::string&) { return {nullptr, kUnavailable}; }
 int CurrentSchemaVersion() { return 0; }
 

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "common/CommandLineConventions.h"
+#include "common/CommonUtils.h"
 #include "common/ReplaceFile.h"
-#include "platform/qt/SignalPipe.h"
+#include "firmware/ReleaseMaking.h"
 #include "platform/DeviceRegistry.h"
+#include "platform/qt/SignalPipe.h"
 #include "platform/qt/PseudoTerminalPort.h"
 #include "platform/qt/QtEventLoop.h"
 #include "simulator/ImageMaker.h"
@@ -31,6 +33,14 @@ constexpr int kExitFailure = 1;
 int makeImages(const SimCommandLine& cl) {
     try {
         for (const std::string& path : writeImages(cl.imagesDir, cl.images)) std::printf("%s\n", path.c_str());
+        if (!cl.withManifest) return 0;
+        // The images as a release for the hardware their versions name, as the firmware team makes one.
+        const firmware::DescribedRelease release = firmware::DescribeRelease(
+            cl.imagesDir, {firmware::HardwareOf(cl.images.programVersion)}, {}, firmware::ReleaseDateToday());
+        std::string problem = release.error;
+        if (problem.empty()) problem = firmware::WriteReleaseManifest(cl.imagesDir, release.manifest);
+        if (!problem.empty()) throw std::runtime_error(problem);
+        std::printf("%s\n", (WithTrailingSeparator(cl.imagesDir) + firmware::kManifestFileName).c_str());
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ostrel-sim: %s\n", e.what());

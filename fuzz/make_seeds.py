@@ -143,3 +143,26 @@ write("json_string_fuzzer", "not_utf8", b"\xcf\xee\xf0\xf2 \xc0\xaf \xed\xa0\x80
 write("safe_text_fuzzer", "escape_sequences", b"MODEL=\x1b[2J\x1b]52;c;aGVsbG8=\x07\rOK\x9b31m")
 write("safe_text_fuzzer", "utf8_and_bidi", "Кнопка \u202eтекст\u2066 \u0085 ok".encode() + b"\xc2\x9f\x7f")
 write("safe_text_fuzzer", "invalid_utf8", b"\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\xe2\x82 \xff\xfe tail\xd0")
+
+# ---- release_manifest_fuzzer: the bytes as a manifest.json (and as a key or signature file).
+MANIFEST = b'''{
+  "format": "ostrel-firmware-release",
+  "format_version": 1,
+  "release": "2.1.6.0",
+  "date": "2026-12-13",
+  "images": [
+    {"file": "Base.bin", "role": "main-program", "version": "2.1.6.0", "hardware": ["2.1", "2.2"],
+     "size": 98645, "sha256": "2110e03f02566cea6a987788e3101f4752919333d9639c097a90ac954bc5b8a2"},
+    {"file": "UBoot.bin", "role": "boot-loader-updater", "version": "2.1.2.0", "hardware": ["2.1"],
+     "size": 41052, "sha256": "2c04fd078d27bf9a28c648cf8add069dd801b353775220e914fd52f4cb869129"},
+    {"file": "Boot.bin", "role": "boot-loader", "version": "2.1.2.0", "hardware": ["2.1"],
+     "size": 49305, "sha256": "bfc162c1122830d272671920b9a8cdf506b480e41a4132fbf663b7f8e1f39ca7"}
+  ]
+}
+'''
+write("release_manifest_fuzzer", "release", MANIFEST)
+write("release_manifest_fuzzer", "later_format", MANIFEST.replace(b'"format_version": 1', b'"format_version": 7'))
+write("release_manifest_fuzzer", "escapes_and_not_utf8", MANIFEST.replace(b'"2.1.6.0",\n  "date"', b'"\\u001b[2J\xff",\n  "date"'))
+write("release_manifest_fuzzer", "deep", b"[" * 5000)
+write("release_manifest_fuzzer", "public_key", b"ostrel-release-public-key " + b"ab" * 32 + b"\r\n")
+write("release_manifest_fuzzer", "signature", b"ostrel-release-signature " + b"0f" * 64 + b"\n")

@@ -60,6 +60,7 @@ public:
     sim::InProcessButton button;
     RecordingView view;
     std::unique_ptr<TDrosvelMainForm> form;
+    firmware::BundleTrust trust;  // the keys the images' release must be signed with
 
     explicit UpdaterRig(sim::SimOptions options = {}, bool plugged = true)
         : button(std::move(options), plugged) {}
@@ -77,6 +78,7 @@ public:
         env.ImagesDir = folder.path().string();
         env.LogDir = folder.path().string();
         env.Arguments = std::move(arguments);
+        env.Trust = trust;
         form = std::make_unique<TDrosvelMainForm>(std::move(env), view);
         form->OnFormCreate();
     }

@@ -13,6 +13,7 @@
 
 #include "common/CommandLineConventions.h"
 #include "common/CommonUtils.h"
+#include "firmware/TrustedKeys.h"
 #include "platform/CombinedDeviceSource.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtSerialPort.h"
@@ -22,6 +23,7 @@
 #include "i18n/UiLanguage.h"
 #include "updater/DrosvelArguments.h"
 #include "updater/DrosvelMainForm.h"
+#include "updater/UpdaterTexts.h"
 #include "updater/qt/DrosvelWindow.h"
 
 int main(int argc, char* argv[]) {
@@ -66,6 +68,14 @@ int main(int argc, char* argv[]) {
     if (!parsed.LogDir.empty())
         environment.LogDir = ostrel::NamedLogDir(parsed.LogDir);
     environment.Arguments = std::move(parsed.FormArguments);
+    // Keys in the user's trusted-keys folder make the window take signed releases only.
+    const ostrel::firmware::TrustedKeys trusted = ostrel::firmware::LoadTrustedKeys({}, ostrel::firmware::TrustedKeysFolder());
+    if (!trusted.ok()) {
+        window.ShowMessageBox(trusted.error, window.Translate(ostrel::updater_texts::kMessageBoxCaption),
+                              ostrel::kMessageBoxIconError);
+        return 2;
+    }
+    environment.Trust.keys = trusted.keys;
 
     ostrel::TDrosvelMainForm form(std::move(environment), window);
     window.onUpdateClicked = [&form] { form.OnUpdateButtonClick(); };

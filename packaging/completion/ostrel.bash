@@ -18,7 +18,7 @@ _ostrel() {
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --port|-p|--output|-o|--images|--lang|--update|--write|--report|--log-dir|--since|--db|--acctn|--location) ((i++)) ;;
+            --port|-p|--output|-o|--images|--lang|--update|--write|--report|--log-dir|--since|--db|--acctn|--location|--trust|--key|--hardware|--release) ((i++)) ;;
             -*) ;;
             *) command=${COMP_WORDS[i]}; break ;;
         esac
@@ -27,7 +27,7 @@ _ostrel() {
     case $prev in
         --port|-p)
             COMPREPLY=($(compgen -W "$(_ostrel_ports)" -- "$cur")); return ;;
-        --output|-o|--write|--report)
+        --output|-o|--write|--report|--trust|--key)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur")); return ;;
         --images|--update|--log-dir)
@@ -42,7 +42,7 @@ _ostrel() {
     local common="--help --quiet --lang --log-dir --log-passwords"
     case $command in
         "")
-            COMPREPLY=($(compgen -W "list info read write diff get set conf update station log history help --help --version" -- "$cur")) ;;
+            COMPREPLY=($(compgen -W "list info read write diff get set conf update station log history images help --help --version" -- "$cur")) ;;
         list) COMPREPLY=($(compgen -W "--json $common" -- "$cur")) ;;
         info) COMPREPLY=($(compgen -W "--port --all --json $common" -- "$cur")) ;;
         read) COMPREPLY=($(compgen -W "--port --all --output --json $common" -- "$cur")) ;;
@@ -75,10 +75,19 @@ _ostrel() {
                 compopt -o filenames 2>/dev/null
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi ;;
-        update) COMPREPLY=($(compgen -W "--port --all --images --ignore-hw-version --yes --if-newer --allow-downgrade --restore --no-backup --json --db --no-record $common" -- "$cur")) ;;
-        station) COMPREPLY=($(compgen -W "--write --verify --update --report --json --db --no-record --acctn-range $common" -- "$cur")) ;;
+        update) COMPREPLY=($(compgen -W "--port --all --images --ignore-hw-version --yes --if-newer --allow-downgrade --restore --no-backup --json --db --no-record --trust --require-signed $common" -- "$cur")) ;;
+        station) COMPREPLY=($(compgen -W "--write --verify --update --report --json --db --no-record --acctn-range --trust --require-signed $common" -- "$cur")) ;;
         log) COMPREPLY=($(compgen -W "--since --follow $common" -- "$cur")) ;;
-        help) COMPREPLY=($(compgen -W "list info read write diff get set conf update station log history" -- "$cur")) ;;
+        images)
+            if [ "$prev" = images ]; then
+                COMPREPLY=($(compgen -W "make check sign keygen" -- "$cur"))
+            elif [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--hardware --release --key --trust --require-signed --json $common" -- "$cur"))
+            else
+                compopt -o filenames 2>/dev/null
+                COMPREPLY=($(compgen -f -- "$cur"))
+            fi ;;
+        help) COMPREPLY=($(compgen -W "list info read write diff get set conf update station log history images" -- "$cur")) ;;
     esac
 }
 

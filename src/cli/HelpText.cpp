@@ -25,9 +25,13 @@ constexpr const char* kUsage =
     "  conf   show FILE | convert IN OUT print a settings file as text; convert .tkconf <-> text\n"
     "  update [--port P] [--images DIR] [--ignore-hw-version] [--yes]\n"
     "         [--if-newer] [--allow-downgrade] [--restore | --no-backup]\n"
+    "         [--trust KEYFILE] [--require-signed]\n"
     "                                    update the button's firmware (settings backed up first)\n"
     "  station --write FILE [--verify] [--update DIR] [--report CSV] [--acctn-range A-B]\n"
+    "         [--trust KEYFILE] [--require-signed]\n"
     "                                    serve every button plugged in: update, write, report\n"
+    "  images make DIR --hardware 2.1[,2.2] | check DIR | sign DIR --key FILE | keygen NAME\n"
+    "                                    firmware release bundles: manifest, signature, keys\n"
     "  log    [--since DAY] [--follow]    the traffic with the buttons, today's or since DAY\n"
     "  history [--acctn N] [--location L] [--since DAY] [--failed] [--images] [--json|--csv]\n"
     "                                    the records of the jobs, newest first\n"
@@ -103,6 +107,7 @@ const std::map<std::string, std::string>& Helps() {
         {"update",
          "Usage: ostrel update [--port P]... [--all] [--images DIR] [--ignore-hw-version] [--yes]\n"
          "                     [--if-newer] [--allow-downgrade] [--restore | --no-backup]\n"
+         "                     [--trust KEYFILE] [--require-signed]\n"
          "Checks the images Base.bin, UBoot.bin and Boot.bin (in DIR; default: beside the\n"
          "program when they are there, else the current folder), reads the button's versions\n"
          "and prints the verdict. With --yes, or when\n"
@@ -118,6 +123,12 @@ const std::map<std::string, std::string>& Helps() {
          "Images older than the button's software are not installed with --yes alone (exit\n"
          "code 2, nothing changed): --allow-downgrade installs them; asked on a terminal, the\n"
          "answer to the verdict's warning is the consent.\n"
+         "With a manifest.json beside the images (ostrel images), every image must be the one\n"
+         "it describes, in the slot of its role, for the button's hardware, or nothing is sent\n"
+         "(exit code 2); without one the images are sent unverified, as a note says.\n"
+         "--trust KEYFILE, and every *.pub in ~/.config/ostrel/trusted-keys/\n"
+         "($OSTREL_TRUSTED_KEYS), make a signature by one of those keys a condition;\n"
+         "--require-signed refuses every release no trusted key signed.\n"
          "With several buttons all are updated at once (--yes, or one question on a terminal).\n"
          "--json asks nothing: without --yes it gives the verdict only (\"not-updated\").\n"},
         {"log",
@@ -138,7 +149,7 @@ const std::map<std::string, std::string>& Helps() {
          "--images lists every image sent, by its SHA-256: how many buttons, how many jobs.\n"},
         {"station",
          "Usage: ostrel station --write FILE [--verify] [--update DIR] [--report CSV]\n"
-         "                      [--acctn-range FIRST-LAST]\n"
+         "                      [--acctn-range FIRST-LAST] [--trust KEYFILE] [--require-signed]\n"
          "Waits for buttons and serves each one plugged in, several at once, each once while\n"
          "it stays plugged in: updates it from the images in DIR when its software is older,\n"
          "writes the settings FILE (--verify: reads them back and compares), prints one line\n"
@@ -149,7 +160,24 @@ const std::map<std::string, std::string>& Helps() {
          "the summary are JSON documents, one a line. --acctn-range 1000-1999 gives each\n"
          "button the lowest subscriber number of the range that the records hold free, in\n"
          "place of the file's (shown in its line); a number goes back only when nothing was\n"
-         "written to its button, and a range used up takes no more buttons.\n"},
+         "written to its button, and a range used up takes no more buttons.\n"
+         "The images of DIR are checked as update checks them (--trust, --require-signed);\n"
+         "a station whose images are refused does not start (exit code 2).\n"},
+        {"images",
+         "Usage: ostrel images make DIR --hardware LIST [--release NAME]\n"
+         "       ostrel images check DIR [--trust KEYFILE] [--require-signed] [--json]\n"
+         "       ostrel images sign DIR --key FILE\n"
+         "       ostrel images keygen NAME\n"
+         "Firmware release bundles. make writes DIR/manifest.json for the images in DIR: for\n"
+         "each its role (from its file name), version (from the image), the hardware versions\n"
+         "of LIST (as 2.1 or 2.1,2.2), size and SHA-256; the release's name (default: the\n"
+         "version of Base.bin) and today's date. A signature of an earlier manifest is removed.\n"
+         "check checks DIR against its manifest (and its signature, with trusted keys) and\n"
+         "lists the images; exit code 2 names what does not match. sign signs the manifest of\n"
+         "a folder that checks out with an Ed25519 secret key into DIR/manifest.json.sig.\n"
+         "keygen writes a key pair: NAME.key (secret, readable by you only; keep it with the\n"
+         "firmware team) and NAME.pub (for the lines: --trust, or their trusted-keys folder);\n"
+         "it never replaces a key. docs/firmware.md describes the format.\n"},
     };
     return helps;
 }

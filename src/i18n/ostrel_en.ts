@@ -202,6 +202,10 @@
         <translation>The update files do not match their release description (manifest.json): %s.</translation>
     </message>
     <message>
+        <source> — файлы обновления не проверены (нет manifest.json)</source>
+        <translation> — update files unverified (no manifest.json)</translation>
+    </message>
+    <message>
         <source>Файл есть, но это не файл программного обеспечения: в нём нет отметки версии.</source>
         <translation>The file is there, but it is no software file: it carries no version marker.</translation>
     </message>

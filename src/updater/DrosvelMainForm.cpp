@@ -143,6 +143,11 @@ void TDrosvelMainForm::OnStartProgramTimer() {
             CloseWindow();
             return;
         }
+        // Images without a manifest are sent as they are; the caption says that nothing vouches for them.
+        if (Bundle.state == firmware::BundleState::Unverified) {
+            Caption += Tr(texts::kUnverifiedImagesCaption);
+            View.SetCaption(Caption);
+        }
         WindowShown = true;
         View.ShowWindow();
         // A button found before the window shows keeps what is said of it (versions being read, a

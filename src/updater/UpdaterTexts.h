@@ -129,6 +129,9 @@ inline constexpr const char* kImageOtherHardwareFormat = OSTREL_TEXT(
 // The images against their release's manifest.json (and its signature). %s: what is wrong.
 inline constexpr const char* kBundleRefusedFormat = OSTREL_TEXT(
     "UpdaterTexts", "Файлы обновления не соответствуют описанию выпуска (manifest.json): %s.");
+// Added to the caption when no manifest.json says what the images are.
+inline constexpr const char* kUnverifiedImagesCaption = OSTREL_TEXT(
+    "UpdaterTexts", " — файлы обновления не проверены (нет manifest.json)");
 // Added to the message of a missing image when the file is there but carries no version.
 inline constexpr const char* kNoVersionMarkerReason = OSTREL_TEXT(
     "UpdaterTexts", "Файл есть, но это не файл программного обеспечения: в нём нет отметки версии.");

@@ -91,12 +91,22 @@ TEST(DrosvelReleaseTest, WhatTheReleaseDoesNotAllowStopsTheUpdateBeforeTheButton
     }
 }
 
+TEST(DrosvelReleaseTest, ImagesWithoutAManifestAreSaidToBeUnverified) {
+    UpdaterRig rig;
+    rig.Start();
+    ASSERT_TRUE(rig.RunUntilVerdict());
+    EXPECT_EQ(rig.f().Bundle.state, firmware::BundleState::Unverified);
+    EXPECT_TRUE(rig.view.caption.ends_with(texts::kUnverifiedImagesCaption)) << rig.view.caption;
+    EXPECT_TRUE(rig.view.updateEnabled);
+}
+
 TEST(DrosvelReleaseTest, AVerifiedReleaseUpdatesAsBefore) {
     UpdaterRig rig;
     WriteRelease(rig);
     rig.Start({}, false);
     ASSERT_TRUE(rig.RunUntilVerdict());
     EXPECT_EQ(rig.f().Bundle.state, firmware::BundleState::Verified);
+    EXPECT_FALSE(rig.view.caption.ends_with(texts::kUnverifiedImagesCaption)) << rig.view.caption;
     ASSERT_TRUE(rig.UpdateToTheEnd());
     EXPECT_EQ(rig.button.button().programVersion(), kBaseVersion);
 }

@@ -12,7 +12,7 @@
 
 #include "FuzzScratchFile.h"
 #include "common/CommonUtils.h"
-#include "configurator/KelmetMainForm.h"
+#include "configurator/qt/KelmetMainForm.h"
 
 using namespace ostrel;
 

@@ -1,0 +1,214 @@
+#include "configurator/qt/KelmetMainForm.h"
+
+#include <algorithm>
+
+#include "common/CommonUtils.h"
+#include "configurator/qt/KelmetImageList.h"
+#include "configurator/qt/KelmetMessageBox.h"
+#include "configurator/qt/widgets/NavBarGroup.h"
+#include "configurator/qt/widgets/NavBarItem.h"
+#include "configurator/qt/widgets/NavigationBar.h"
+#include "configurator/qt/widgets/PanelStatusBar.h"
+#include "configurator/qt/widgets/StatusPanel.h"
+#include "controller/AlarmButtonController.h"
+
+#include <QFont>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+namespace {
+// The window's client area; the width is fixed, the height may grow a little.
+constexpr int kClientWidth = 555;
+constexpr int kClientMinHeight = 340;
+constexpr int kClientMaxHeight = 347;
+constexpr int kFontPointSize = 8;
+const char* const kPageImageProperty = "PageImageIndex";
+const char* const kKelmetIconPath = ":/icons/kelmet.svg";
+constexpr int kImageSize = 32;
+}  // namespace
+
+TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("KelmetMainForm"));
+    setWindowTitle(tr(kKelmetCaption));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("Tahoma"), kFontPointSize));
+    setFixedWidth(kClientWidth);
+    setMinimumHeight(kClientMinHeight);
+    setMaximumHeight(kClientMaxHeight);
+    resize(kClientWidth, kClientMinHeight);
+
+    MessageBoxHandler = [this](const QString& caption, const QString& text, int flags) {
+        ShowModalMessageBox(this, caption, text, flags);
+    };
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    column->addLayout(row, 1);
+
+    CreateNavigation();
+    // The desktop entry's icon; the settings picture where the icon cannot be drawn.
+    const QIcon icon(QString::fromLatin1(kKelmetIconPath));
+    setWindowIcon(icon.pixmap(kImageSize).isNull() ? NavBar->image(kImageSettingsGroup) : icon);
+    row->addWidget(NavBar);
+    CreatePages();
+    row->addWidget(PageContol, 1);
+    CreateStatusBar();
+    column->addWidget(StatusBar);
+
+    FillFixedLists();
+    ConnectInputRules();
+    ConnectUnreadMarks();
+    ConnectToolItems();
+    CreateFileDialogs();
+
+    connect(OptionGroup, &NavBarGroup::clicked, this, &TKelmetMainForm::OnOptionGroupClick);
+    connect(OptionGroup, &NavBarGroup::selectedLinkChanged, this,
+            &TKelmetMainForm::OnOptionGroupSelectedLinkChanged);
+    connect(ToolGroup, &NavBarGroup::clicked, this, &TKelmetMainForm::OnToolsGroupClick);
+    connect(StatusBar->Panels(1), &StatusPanel::clicked, this, &TKelmetMainForm::OnStatusBarPanels1Click);
+    connect(StatusBar->Panels(2), &StatusPanel::clicked, this, &TKelmetMainForm::OnStatusBarPanels2Click);
+
+    PageContol->setCurrentWidget(InfoTabSheet);
+    OnOptionGroupClick();  // the Info item shows as the current page's
+    CreateAccelerators();
+}
+
+void TKelmetMainForm::CreateAccelerators()
+{
+    const auto accelerator = [this](NavBarItem* item, const QKeySequence& keys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, item, [item] {
+            if (!item->isHidden())  // a hidden item (Cancel while idle) is not there to pick
+                item->click();      // does nothing while the item is disabled
+        });
+        item->setToolTip(item->caption() + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText)
+                         + QLatin1Char(')'));
+    };
+    accelerator(ReadButtonToolItem, QKeySequence(Qt::CTRL | Qt::Key_R));
+    accelerator(WriteButtonToolItem, QKeySequence(Qt::CTRL | Qt::Key_W));
+    accelerator(OpenFileToolItem, QKeySequence(Qt::CTRL | Qt::Key_O));
+    accelerator(SaveFileToolItem, QKeySequence(Qt::CTRL | Qt::Key_S));
+    accelerator(CancelToolItem, QKeySequence(Qt::Key_Escape));
+}
+
+TKelmetMainForm::~TKelmetMainForm() { OnFormClose(); }
+
+int TKelmetMainForm::PageImageIndex(const QWidget* page)
+{
+    return page ? page->property(kPageImageProperty).toInt() : -1;
+}
+
+QWidget* TKelmetMainForm::ActivePage() const { return PageContol->currentWidget(); }
+
+void TKelmetMainForm::SetOperationRunning(bool Running)
+{
+    // The focused item may be disabled or hidden here: the focus moves to the item that stays
+    // usable (Cancel while the operation runs, Read or Write after it) before it goes.
+    if (Running) {
+        CancelToolItem->setVisible(true);
+        KeepFocusInNavBar({ReadButtonToolItem, WriteButtonToolItem, OpenFileToolItem, SaveFileToolItem},
+                          CancelToolItem);
+    }
+    ReadButtonToolItem->setEnabled(!Running);
+    WriteButtonToolItem->setEnabled(!Running);
+    OpenFileToolItem->setEnabled(!Running);
+    SaveFileToolItem->setEnabled(!Running);
+    if (!Running) {
+        KeepFocusInNavBar({CancelToolItem}, OperationItem ? OperationItem : ReadButtonToolItem);
+        CancelToolItem->setVisible(false);
+    }
+}
+
+void TKelmetMainForm::KeepFocusInNavBar(std::initializer_list<QWidget*> going, QWidget* next)
+{
+    // An item of the bar that is disabled or hidden while it has the focus hands the focus on to the
+    // next control of the window: the page's first setting, where the next arrow key would change
+    // it. Moved first to an item that stays usable, the focus stays in the bar.
+    QWidget* focused = focusWidget();
+    if (!focused || std::find(going.begin(), going.end(), focused) == going.end())
+        return;
+    const bool usable = next && next->isEnabled() && next->isVisibleTo(this);
+    (usable ? next : NavBar->groupHeader(ToolGroup))->setFocus(Qt::OtherFocusReason);
+}
+
+void TKelmetMainForm::ErrorMessage(const QString& Text)
+{
+    RunGuarded("TKelmetMainForm.ErrorMessage", [&] {
+        StatusBar->Panels(2)->setColor(QColor(kErrorPanelColor));
+        StatusBar->Panels(2)->setText(Text);
+        StatusDetail.clear();
+    });
+}
+
+void TKelmetMainForm::ShowStatus(const QString& Text)
+{
+    StatusBar->Panels(2)->setColor(QColor());
+    StatusBar->Panels(2)->setText(Text);
+    StatusDetail.clear();
+}
+
+void TKelmetMainForm::OnStatusBarPanels2Click()
+{
+    RunGuarded("TKelmetMainForm.OnStatusBarPanels2Click", [&] {
+        const StatusPanel* status = StatusBar->Panels(2);
+        if (!StatusDetail.isEmpty())
+            ShowMessageBox(StatusDetail, kMessageBoxIconWarning);
+        else if (status->textCut())
+            ShowMessageBox(status->text(), status->color().isValid() ? kMessageBoxIconError
+                                                                      : kMessageBoxIconInformation);
+    });
+}
+
+void TKelmetMainForm::ShowMessageBox(const QString& Text, int Flags)
+{
+    if (MessageBoxHandler)
+        MessageBoxHandler(tr(kKelmetCaption), Text, Flags);
+}
+
+void TKelmetMainForm::OnOptionGroupClick()
+{
+    RunGuarded("TKelmetMainForm.OnOptionGroupClick", [&] {
+        NavBar->setAllowSelectLinks(true);
+        const QWidget* page = ActivePage();
+        if (!page)
+            return;
+        const auto& links = OptionGroup->links();
+        for (int i = 0; i < links.size(); ++i)
+            if (links[i]->smallImageIndex() == PageImageIndex(page))
+                OptionGroup->setSelectedLinkIndex(i);
+    });
+}
+
+void TKelmetMainForm::OnOptionGroupSelectedLinkChanged()
+{
+    RunGuarded("TKelmetMainForm.OnOptionGroupSelectedLinkChanged", [&] {
+        const NavBarItem* item = OptionGroup->selectedLink();
+        if (!item)
+            return;
+        for (int i = 0; i < PageContol->count(); ++i) {
+            if (PageImageIndex(PageContol->widget(i)) == item->smallImageIndex()) {
+                PageContol->setCurrentIndex(i);
+                return;
+            }
+        }
+    });
+}
+
+void TKelmetMainForm::OnToolsGroupClick()
+{
+    // The tool items act as buttons: none of them stays selected.
+    RunGuarded("TKelmetMainForm.OnToolsGroupClick", [&] { NavBar->setAllowSelectLinks(false); });
+}
+
+}  // namespace ostrel

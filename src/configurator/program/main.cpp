@@ -2,7 +2,7 @@
 // (the registry folder).
 
 #include "common/CommonUtils.h"
-#include "configurator/qt/KelmetMainForm.h"
+#include "configurator/qt/KelmetWindow.h"
 #include "configurator/qt/KelmetScreenshots.h"
 #include "i18n/UiLanguage.h"
 #include "platform/CombinedDeviceSource.h"
@@ -98,14 +98,14 @@ int main(int argc, char* argv[])
     KelmetOptions options;
     options.Process(arguments);
 
-    ostrel::TKelmetMainForm form;
-    CentreOnScreen(form);
+    ostrel::TKelmetWindow window;
+    CentreOnScreen(window);
 
     if (options.parser.isSet(options.screenshots)) {
         // The pages as they look after start, without looking for a button.
-        form.show();
+        window.show();
         QString error;
-        const QStringList written = ostrel::WritePageScreenshots(form, options.parser.value(options.screenshots), error);
+        const QStringList written = ostrel::WritePageScreenshots(window, options.parser.value(options.screenshots), error);
         QTextStream out(error.isEmpty() ? stdout : stderr);
         for (const QString& path : written)
             out << path << '\n';
@@ -120,6 +120,7 @@ int main(int argc, char* argv[])
     ostrel::CombinedDeviceSource source;
     source.add(std::make_unique<ostrel::UdevDeviceSource>());
     source.add(std::make_unique<ostrel::RegistryDeviceSource>());
+    ostrel::TKelmetMainForm& form = window.Form();
     form.Env.Loop = &loop;
     form.Env.PortFactory = ostrel::QtSerialPort::factory();
     form.Env.Source = &source;
@@ -128,9 +129,9 @@ int main(int argc, char* argv[])
         form.Env.LogDir = ostrel::NamedLogDir(options.parser.value(options.logDir).toStdString());
     form.OnFormCreate();  // the window shows itself once the loop runs
     if (!form.Controller)
-        form.show();  // start-up failed (see the error log): the window still works with files
+        window.show();  // start-up failed (see the error log): the window still works with files
     if (const QStringList files = options.parser.positionalArguments(); !files.isEmpty())
-        QTimer::singleShot(0, &form, [&form, file = files.constFirst()] { form.OpenSettingsFile(file); });
+        QTimer::singleShot(0, &window, [&form, file = files.constFirst()] { form.OpenSettingsFile(file.toStdString()); });
     const int code = QApplication::exec();
     form.OnFormClose();
     return code;

@@ -1,6 +1,6 @@
 #include "configurator/qt/KelmetScreenshots.h"
 
-#include "configurator/qt/KelmetMainForm.h"
+#include "configurator/qt/KelmetWindow.h"
 #include "configurator/qt/widgets/NavBarGroup.h"
 #include "configurator/qt/widgets/NavBarItem.h"
 #include "configurator/qt/widgets/NavigationBar.h"
@@ -15,7 +15,7 @@
 
 namespace ostrel {
 
-QStringList WritePageScreenshots(TKelmetMainForm& form, const QString& dir, QString& error, const QString& suffix)
+QStringList WritePageScreenshots(TKelmetWindow& form, const QString& dir, QString& error, const QString& suffix)
 {
     QStringList written;
     if (!QDir().mkpath(dir)) {
@@ -29,7 +29,7 @@ QStringList WritePageScreenshots(TKelmetMainForm& form, const QString& dir, QStr
     QApplication::processEvents();  // start-up work queued by the window runs first
     // The pictures show the window as it is after start, with a work profile and its frame.
     if (form.MainChannelComboBox->count() == 0)
-        form.FillMainChannelList();
+        form.Form().FillMainChannelList();
     if (form.WorkProfileComboBox->currentIndex() < 0)
         form.WorkProfileComboBox->setCurrentIndex(0);
     form.NavBar->groupHeader(form.OptionGroup)->click();

@@ -7,12 +7,12 @@
 
 namespace ostrel {
 
-class TKelmetMainForm;
+class TKelmetWindow;
 
 // Shows each of the five pages in turn and saves the window as DIR/kelmet-<page><suffix>.png (the
 // suffix tells the languages apart). Returns the files written; on failure stops and puts the
 // reason into error.
-QStringList WritePageScreenshots(TKelmetMainForm& form, const QString& dir, QString& error,
+QStringList WritePageScreenshots(TKelmetWindow& form, const QString& dir, QString& error,
                                  const QString& suffix = {});
 
 }  // namespace ostrel

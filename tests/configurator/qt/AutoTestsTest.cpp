@@ -1,7 +1,12 @@
-#include "configurator/qt/AutoTests.h"
-#include "configurator/qt/ColdAutoTestProfile.h"
-#include "configurator/qt/HotAutoTestProfile.h"
-#include "configurator/qt/WarmAutoTestProfile.h"
+// The auto-test frame on widgets: it shows the logic's frame as it is, and the user's clicks and
+// typing reach the frame's rules through it. The frames' rules without a widget are proved in
+// tests/configurator/AutoTestsTest.cpp; here each goes through the widget's boxes and edits.
+
+#include "configurator/AutoTests.h"
+#include "configurator/ColdAutoTestProfile.h"
+#include "configurator/HotAutoTestProfile.h"
+#include "configurator/WarmAutoTestProfile.h"
+#include "configurator/qt/AutoTestFrameWidget.h"
 #include "configurator/qt/widgets/SpinEdit.h"
 #include "settings/AutoTestPeriods.h"
 
@@ -23,14 +28,39 @@ constexpr std::uint32_t kDay = 24 * kHour;
 
 enum class Profile { Cold, Warm, Hot };
 
-std::unique_ptr<TAutoTestsFrame> MakeFrame(Profile profile)
+TWorkProfile WorkProfileOf(Profile profile)
 {
     switch (profile) {
-    case Profile::Cold: return std::make_unique<TColdAutoTestProfileFrame>();
-    case Profile::Warm: return std::make_unique<TWarmAutoTestProfileFrame>();
-    case Profile::Hot: return std::make_unique<THotAutoTestProfileFrame>();
+    case Profile::Cold: return wpCold;
+    case Profile::Warm: return wpWarm;
+    case Profile::Hot: return wpHot;
     }
-    return nullptr;
+    return wpHot;
+}
+
+// The logic's frame and the widget that shows it; the frame's operations are shown at once, as
+// the logic shows them after each.
+struct ShownFrame {
+    explicit ShownFrame(std::unique_ptr<TAutoTestsFrame> made)
+        : frame(std::move(made)), widget(*frame)
+    {
+    }
+    std::unique_ptr<TAutoTestsFrame> frame;
+    AutoTestFrameWidget widget;
+
+    void SetMainAutoTestTime(std::uint32_t seconds) { frame->SetMainAutoTestTime(seconds); widget.ShowFrame(); }
+    void SetReserveAutoTestTime(std::uint32_t seconds) { frame->SetReserveAutoTestTime(seconds); widget.ShowFrame(); }
+    void SetReserveAutoTestEnabled(bool enabled) { frame->SetReserveAutoTestEnabled(enabled); widget.ShowFrame(); }
+    std::uint32_t GetMainAutoTestTime() { return frame->GetMainAutoTestTime(); }
+    std::uint32_t GetReserveAutoTestTime() { return frame->GetReserveAutoTestTime(); }
+    QCheckBox* MainAutoTestCB() const { return widget.MainAutoTestCB; }
+    QCheckBox* ReserveAutoTestCB() const { return widget.ReserveAutoTestCB; }
+    SpinEdit* Edit(const char* name) const { return widget.PeriodEdit(name); }
+};
+
+std::unique_ptr<ShownFrame> MakeFrame(Profile profile)
+{
+    return std::make_unique<ShownFrame>(MakeAutoTestFrame(WorkProfileOf(profile)));
 }
 
 QString Box(const QCheckBox* box)
@@ -39,17 +69,17 @@ QString Box(const QCheckBox* box)
 }
 QString Edit(const SpinEdit* edit) { return QString::number(edit->value()) + (edit->isEnabled() ? "" : "x"); }
 
-// What the frame shows, compactly: boxes as +/-, edits as their values (x: disabled).
-QString Shown(TAutoTestsFrame& frame)
+// What the widget shows, compactly: boxes as +/-, edits as their values (x: disabled).
+QString Shown(const ShownFrame& shown)
 {
-    const QString boxes = "M" + Box(frame.MainAutoTestCB) + " R" + Box(frame.ReserveAutoTestCB);
-    if (auto* cold = dynamic_cast<TColdAutoTestProfileFrame*>(&frame))
-        return boxes + " " + Edit(cold->TimeDaysSEdit) + "d";
-    if (auto* warm = dynamic_cast<TWarmAutoTestProfileFrame*>(&frame))
-        return boxes + " " + Edit(warm->TimeDaysSEdit) + "d " + Edit(warm->TimeHoursSEdit) + "h";
-    auto& hot = dynamic_cast<THotAutoTestProfileFrame&>(frame);
-    return boxes + " " + Edit(hot.MainMinutesSEdit) + ":" + Edit(hot.MainSecondsSEdit) + " "
-           + Edit(hot.ReserveHoursSEdit) + "h " + Edit(hot.ReserveMinutesSEdit) + "m";
+    const QString boxes = "M" + Box(shown.MainAutoTestCB()) + " R" + Box(shown.ReserveAutoTestCB());
+    switch (shown.frame->Profile) {
+    case wpCold: return boxes + " " + Edit(shown.Edit("TimeDaysSEdit")) + "d";
+    case wpWarm: return boxes + " " + Edit(shown.Edit("TimeDaysSEdit")) + "d " + Edit(shown.Edit("TimeHoursSEdit")) + "h";
+    case wpHot: break;
+    }
+    return boxes + " " + Edit(shown.Edit("MainMinutesSEdit")) + ":" + Edit(shown.Edit("MainSecondsSEdit")) + " "
+           + Edit(shown.Edit("ReserveHoursSEdit")) + "h " + Edit(shown.Edit("ReserveMinutesSEdit")) + "m";
 }
 
 TEST(AutoTestFrames, NewFramesShowTheirInitialValues)
@@ -72,16 +102,6 @@ struct PeriodCase {
 void PrintTo(const PeriodCase& c, std::ostream* out) { *out << c.name; }
 
 class AutoTestPeriods : public ::testing::TestWithParam<PeriodCase> {};
-
-TWorkProfile WorkProfileOf(Profile profile)
-{
-    switch (profile) {
-    case Profile::Cold: return wpCold;
-    case Profile::Warm: return wpWarm;
-    case Profile::Hot: return wpHot;
-    }
-    return wpHot;
-}
 
 // The periods as the settings binding moves them: main first, then reserve, then read back. The
 // settings model (which the command line asks) stores the same periods as the frames.
@@ -135,10 +155,10 @@ TEST(AutoTestFrames, UncheckingMainSwitchesReserveOffAndCheckingAgainGivesTheSho
         auto frame = MakeFrame(c.profile);
         frame->SetMainAutoTestTime(3 * kDay);
         frame->SetReserveAutoTestTime(3 * kDay);
-        frame->MainAutoTestCB->click();
+        frame->MainAutoTestCB()->click();
         EXPECT_EQ(Shown(*frame), c.off);
         EXPECT_EQ(frame->GetReserveAutoTestTime(), 0u);
-        frame->MainAutoTestCB->click();
+        frame->MainAutoTestCB()->click();
         EXPECT_EQ(Shown(*frame), c.onAgain);
         EXPECT_EQ(frame->GetMainAutoTestTime(), c.shortest);
     }
@@ -153,72 +173,72 @@ TEST(AutoTestFrames, DisabledReserveBoxKeepsItsCheckAndItsPeriod)
         const std::uint32_t reserve = frame->GetReserveAutoTestTime();
         ASSERT_GT(reserve, 0u);
         frame->SetReserveAutoTestEnabled(false);
-        EXPECT_FALSE(frame->ReserveAutoTestCB->isEnabled());
-        EXPECT_TRUE(frame->ReserveAutoTestCB->isChecked());
+        EXPECT_FALSE(frame->ReserveAutoTestCB()->isEnabled());
+        EXPECT_TRUE(frame->ReserveAutoTestCB()->isChecked());
         EXPECT_EQ(frame->GetReserveAutoTestTime(), reserve);
     }
 }
 
 TEST(WarmAutoTestFrame, CommittedDaysMoveTheHoursMinimumAndTheLongestPeriodIsSevenDays)
 {
-    TWarmAutoTestProfileFrame frame;
+    ShownFrame frame(std::make_unique<TWarmAutoTestProfileFrame>());
     frame.SetMainAutoTestTime(5 * kHour);
     ASSERT_EQ(Shown(frame), "M+ R- 0d 5h");
 
-    TypeAndCommit(frame.TimeDaysSEdit, "1");
+    TypeAndCommit(frame.Edit("TimeDaysSEdit"), "1");
     EXPECT_EQ(Shown(frame), "M+ R- 1d 0h") << "the hours start again from 0 once there are days";
-    EXPECT_EQ(frame.TimeHoursSEdit->minimum(), 0);
+    EXPECT_EQ(frame.Edit("TimeHoursSEdit")->minimum(), 0);
 
-    TypeAndCommit(frame.TimeHoursSEdit, "30");
+    TypeAndCommit(frame.Edit("TimeHoursSEdit"), "30");
     EXPECT_EQ(Shown(frame), "M+ R- 1d 23h");
 
-    TypeAndCommit(frame.TimeDaysSEdit, "9");
+    TypeAndCommit(frame.Edit("TimeDaysSEdit"), "9");
     EXPECT_EQ(Shown(frame), "M+ R- 7d 0xh");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 7 * kDay);
 
-    TypeAndCommit(frame.TimeDaysSEdit, "0");
-    EXPECT_EQ(frame.TimeHoursSEdit->minimum(), 1);
+    TypeAndCommit(frame.Edit("TimeDaysSEdit"), "0");
+    EXPECT_EQ(frame.Edit("TimeHoursSEdit")->minimum(), 1);
     // A checked main box never reads as "off": 0 days 0 hours becomes the shortest period.
     EXPECT_EQ(frame.GetMainAutoTestTime(), kHour);
 
-    TypeAndCommit(frame.TimeHoursSEdit, "soon");
-    EXPECT_EQ(frame.TimeHoursSEdit->value(), 1) << "no whole number: the committed value comes back";
+    TypeAndCommit(frame.Edit("TimeHoursSEdit"), "soon");
+    EXPECT_EQ(frame.Edit("TimeHoursSEdit")->value(), 1) << "no whole number: the committed value comes back";
 }
 
 TEST(HotAutoTestFrame, CommittedMinutesMoveTheSecondsMinimumAndTheLongestPeriodsAreExact)
 {
-    THotAutoTestProfileFrame frame;
+    ShownFrame frame(std::make_unique<THotAutoTestProfileFrame>());
     frame.SetMainAutoTestTime(45);
     frame.SetReserveAutoTestTime(2 * kHour);
 
-    TypeAndCommit(frame.MainMinutesSEdit, "1");
+    TypeAndCommit(frame.Edit("MainMinutesSEdit"), "1");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 60u) << "the seconds start again from 0 once there are minutes";
-    TypeAndCommit(frame.MainSecondsSEdit, "5");
+    TypeAndCommit(frame.Edit("MainSecondsSEdit"), "5");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 65u);
 
-    TypeAndCommit(frame.MainMinutesSEdit, "45");
+    TypeAndCommit(frame.Edit("MainMinutesSEdit"), "45");
     EXPECT_EQ(Shown(frame), "M+x R+ 30:0x 2h 0m");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 30 * 60u);
 
     // Back to 0 minutes: the hot main auto-test cannot read as "off", so the seconds come back
     // to their shortest usable value.
-    TypeAndCommit(frame.MainMinutesSEdit, "0");
+    TypeAndCommit(frame.Edit("MainMinutesSEdit"), "0");
     EXPECT_EQ(Shown(frame), "M+x R+ 0:30 2h 0m");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 30u);
 
-    TypeAndCommit(frame.ReserveMinutesSEdit, "15");
-    TypeAndCommit(frame.ReserveHoursSEdit, "48");
+    TypeAndCommit(frame.Edit("ReserveMinutesSEdit"), "15");
+    TypeAndCommit(frame.Edit("ReserveHoursSEdit"), "48");
     EXPECT_EQ(Shown(frame), "M+x R+ 0:30 48h 0xm");
     EXPECT_EQ(frame.GetReserveAutoTestTime(), 48 * kHour);
-    TypeAndCommit(frame.ReserveHoursSEdit, "47");
-    EXPECT_TRUE(frame.ReserveMinutesSEdit->isEnabled());
+    TypeAndCommit(frame.Edit("ReserveHoursSEdit"), "47");
+    EXPECT_TRUE(frame.Edit("ReserveMinutesSEdit")->isEnabled());
 }
 
 TEST(HotAutoTestFrame, LoadedMinutesLetTheUserTypeSecondsBelowHalfAMinute)
 {
-    THotAutoTestProfileFrame frame;
+    ShownFrame frame(std::make_unique<THotAutoTestProfileFrame>());
     frame.SetMainAutoTestTime(95);
-    TypeAndCommit(frame.MainSecondsSEdit, "5");
+    TypeAndCommit(frame.Edit("MainSecondsSEdit"), "5");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 65u);
 }
 
@@ -226,19 +246,19 @@ TEST(HotAutoTestFrame, LoadedMinutesLetTheUserTypeSecondsBelowHalfAMinute)
 // of a loaded day may be 0, and the longest periods (7 days, 48 hours) cannot be typed past.
 TEST(AutoTestFrames, LoadedPeriodsSetTheLimitsThatTypedOnesDo)
 {
-    TWarmAutoTestProfileFrame warm;
+    ShownFrame warm(std::make_unique<TWarmAutoTestProfileFrame>());
     warm.SetMainAutoTestTime(25 * kHour);
-    TypeAndCommit(warm.TimeHoursSEdit, "0");
+    TypeAndCommit(warm.Edit("TimeHoursSEdit"), "0");
     EXPECT_EQ(warm.GetMainAutoTestTime(), kDay);
     warm.SetMainAutoTestTime(7 * kDay);
     EXPECT_EQ(Shown(warm), "M+ R- 7d 0xh");
     // Switched off and on again the period starts from 0 days, where an hour is the least.
-    warm.MainAutoTestCB->click();
-    warm.MainAutoTestCB->click();
-    TypeAndCommit(warm.TimeHoursSEdit, "0");
+    warm.MainAutoTestCB()->click();
+    warm.MainAutoTestCB()->click();
+    TypeAndCommit(warm.Edit("TimeHoursSEdit"), "0");
     EXPECT_EQ(warm.GetMainAutoTestTime(), kHour);
 
-    THotAutoTestProfileFrame hot;
+    ShownFrame hot(std::make_unique<THotAutoTestProfileFrame>());
     hot.SetReserveAutoTestTime(48 * kHour);
     EXPECT_EQ(Shown(hot), "M+x R+ 0:30 48h 0xm");
     hot.SetReserveAutoTestTime(47 * kHour);
@@ -252,7 +272,7 @@ TEST(AutoTestFrames, EveryPeriodEditRevertsTextThatIsNoWholeNumber)
         frame->SetMainAutoTestTime(2 * kDay + 95);
         frame->SetReserveAutoTestTime(5 * kHour + 300);
         const QString before = Shown(*frame);
-        for (SpinEdit* edit : frame->findChildren<SpinEdit*>()) {
+        for (SpinEdit* edit : frame->widget.findChildren<SpinEdit*>()) {
             SCOPED_TRACE(edit->objectName().toStdString());
             TypeAndCommit(edit, "5x");
             EXPECT_EQ(Shown(*frame), before);
@@ -262,9 +282,9 @@ TEST(AutoTestFrames, EveryPeriodEditRevertsTextThatIsNoWholeNumber)
 
 TEST(AutoTestFrames, GetOperationsCommitTextStillBeingTyped)
 {
-    TColdAutoTestProfileFrame frame;
+    ShownFrame frame(std::make_unique<TColdAutoTestProfileFrame>());
     frame.SetMainAutoTestTime(kDay);
-    testing::TypeOver(frame.TimeDaysSEdit, "9");
+    testing::TypeOver(frame.Edit("TimeDaysSEdit"), "9");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 7 * kDay) << "committed with the range correction";
 }
 

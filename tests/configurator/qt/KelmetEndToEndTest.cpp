@@ -4,12 +4,12 @@
 // changed as a user does it, the window writes, and the simulator's state file holds the change;
 // and the button pulled out and plugged in again.
 
-#include "configurator/qt/KelmetMainForm.h"
+#include "configurator/qt/KelmetWindow.h"
 
 #include "common/PumpUntil.h"
 #include "common/TempFolder.h"
 #include "configurator/qt/KelmetScreenshots.h"
-#include "configurator/qt/KelmetTexts.h"
+#include "configurator/KelmetTexts.h"
 #include "common/TextFit.h"
 #include "configurator/qt/UserInput.h"
 #include "configurator/qt/widgets/MaskedEdit.h"
@@ -57,13 +57,13 @@ struct KelmetOnSimulator : ::testing::Test {
     // A window made anew (in the language the application speaks now).
     void NewForm()
     {
-        form = std::make_unique<TKelmetMainForm>();
+        form = std::make_unique<TKelmetWindow>();
         form->MessageBoxHandler = [&](const QString&, const QString& text, int) { messages.push_back(text); };
-        form->Env.Loop = &loop;
-        form->Env.PortFactory = QtSerialPort::factory();
-        form->Env.Source = &source;
-        form->Env.ProgramPath = "/proc/self/exe";
-        form->Env.LogDir = folder.path().string();
+        form->Form().Env.Loop = &loop;
+        form->Form().Env.PortFactory = QtSerialPort::factory();
+        form->Form().Env.Source = &source;
+        form->Form().Env.ProgramPath = "/proc/self/exe";
+        form->Form().Env.LogDir = folder.path().string();
     }
     // Starts the window as the program does, on a machine where the button is already plugged in
     // (listed by the device sources from the start, not announced).
@@ -71,7 +71,7 @@ struct KelmetOnSimulator : ::testing::Test {
     {
         source.add(std::make_unique<UdevDeviceSource>());
         source.add(std::make_unique<RegistryDeviceSource>(devices));
-        form->OnFormCreate();
+        form->Form().OnFormCreate();
     }
     ~KelmetOnSimulator() override
     {
@@ -106,7 +106,7 @@ struct KelmetOnSimulator : ::testing::Test {
     std::unique_ptr<ChildProcess> sim;
     QtEventLoop loop;
     CombinedDeviceSource source;
-    std::unique_ptr<TKelmetMainForm> form;
+    std::unique_ptr<TKelmetWindow> form;
     std::vector<QString> messages;
 };
 
@@ -184,7 +184,7 @@ TEST_F(KelmetOnSimulator, ButtonPulledOutAndPluggedInAgainIsFollowedAndUsable)
     ASSERT_TRUE(PumpUntil([&] { return Identified(); }, kConnectLimitMs)) << Status().toStdString();
 
     StopSimulator();
-    ASSERT_TRUE(PumpUntil([&] { return !form->DeviceConnected; }, kConnectLimitMs));
+    ASSERT_TRUE(PumpUntil([&] { return !form->Form().DeviceConnected; }, kConnectLimitMs));
     EXPECT_EQ(Connection(), QString::fromUtf8(texts::kDisconnected));
     EXPECT_EQ(Status(), QString::fromUtf8(texts::kConnectRequest));
     EXPECT_TRUE(form->ModelInfoEdit->text().isEmpty());

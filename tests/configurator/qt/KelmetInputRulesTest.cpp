@@ -1,9 +1,10 @@
-#include "configurator/qt/KelmetMainForm.h"
+#include "configurator/qt/KelmetWindow.h"
 
 #include "common/CommonUtils.h"
-#include "configurator/qt/ColdAutoTestProfile.h"
-#include "configurator/qt/HotAutoTestProfile.h"
-#include "configurator/qt/WarmAutoTestProfile.h"
+#include "configurator/ColdAutoTestProfile.h"
+#include "configurator/HotAutoTestProfile.h"
+#include "configurator/WarmAutoTestProfile.h"
+#include "configurator/qt/AutoTestFrameWidget.h"
 #include "configurator/qt/widgets/MaskedEdit.h"
 #include "configurator/qt/widgets/SpinEdit.h"
 
@@ -45,12 +46,12 @@ enum { kHot = 0, kWarm = 1, kCold = 2 };
 struct KelmetRules : ::testing::Test {
     KelmetRules()
     {
-        form.FillMainChannelList();
+        form.Form().FillMainChannelList();
         form.WorkProfileComboBox->setCurrentIndex(kHot);
     }
     void Pick(QComboBox* list, const QString& text) { list->setCurrentIndex(list->findText(text)); }
 
-    TKelmetMainForm form;
+    TKelmetWindow form;
 };
 
 TEST_F(KelmetRules, HotProfileAtStartLocksMainOnGprsAndOffersTheOtherChannelsAsReserve)
@@ -60,10 +61,11 @@ TEST_F(KelmetRules, HotProfileAtStartLocksMainOnGprsAndOffersTheOtherChannelsAsR
     EXPECT_FALSE(form.MainChannelComboBox->isEnabled());
     EXPECT_EQ(Items(form.ReserveChannelComboBox), QStringList({kNone, kVoice, kCsd}));
     EXPECT_EQ(form.ReserveChannelComboBox->currentText(), kNone);
-    auto* frame = dynamic_cast<THotAutoTestProfileFrame*>(form.AutoTestFrame);
+    auto* frame = dynamic_cast<THotAutoTestProfileFrame*>(form.Form().AutoTestFrame.get());
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->parentWidget(), form.TransmitChannelGB);
-    EXPECT_FALSE(frame->ReserveAutoTestCB->isEnabled()) << "no reserve channel, no reserve auto-test";
+    EXPECT_EQ(form.AutoTestFrame->parentWidget(), form.TransmitChannelGB);
+    EXPECT_EQ(form.AutoTestFrame->Frame(), frame);
+    EXPECT_FALSE(form.AutoTestFrame->ReserveAutoTestCB->isEnabled()) << "no reserve channel, no reserve auto-test";
     EXPECT_EQ(frame->GetMainAutoTestTime(), 30u);
     EXPECT_EQ(frame->GetReserveAutoTestTime(), 0u);
 }
@@ -101,30 +103,30 @@ TEST_F(KelmetRules, LeavingTheHotProfileUnlocksTheMainChannelAndKeepsGprs)
         EXPECT_EQ(form.MainChannelComboBox->isEnabled(), profile != kHot);
         EXPECT_EQ(form.MainChannelComboBox->currentText(), kGprs);
     }
-    EXPECT_NE(dynamic_cast<TColdAutoTestProfileFrame*>(form.AutoTestFrame), nullptr);
-    EXPECT_EQ(form.TransmitChannelGB->findChildren<TAutoTestsFrame*>().size(), 1) << "the old frames are gone";
+    EXPECT_NE(dynamic_cast<TColdAutoTestProfileFrame*>(form.Form().AutoTestFrame.get()), nullptr);
+    EXPECT_EQ(form.TransmitChannelGB->findChildren<AutoTestFrameWidget*>().size(), 1) << "the old frames are gone";
 }
 
 TEST_F(KelmetRules, EveryProfileChangeStartsANewFrameWithItsPeriodsOff)
 {
     form.WorkProfileComboBox->setCurrentIndex(kWarm);
     Pick(form.ReserveChannelComboBox, kVoice);
-    form.AutoTestFrame->SetMainAutoTestTime(5 * 3600);
-    form.AutoTestFrame->SetReserveAutoTestTime(5 * 3600);
-    ASSERT_EQ(form.AutoTestFrame->GetReserveAutoTestTime(), 5u * 3600);
+    form.Form().AutoTestFrame->SetMainAutoTestTime(5 * 3600);
+    form.Form().AutoTestFrame->SetReserveAutoTestTime(5 * 3600);
+    ASSERT_EQ(form.Form().AutoTestFrame->GetReserveAutoTestTime(), 5u * 3600);
 
     form.WorkProfileComboBox->setCurrentIndex(kCold);
     form.WorkProfileComboBox->setCurrentIndex(kWarm);  // back to the same kind through another
-    auto* frame = dynamic_cast<TWarmAutoTestProfileFrame*>(form.AutoTestFrame);
+    auto* frame = dynamic_cast<TWarmAutoTestProfileFrame*>(form.Form().AutoTestFrame.get());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetMainAutoTestTime(), 0u);
     EXPECT_EQ(frame->GetReserveAutoTestTime(), 0u);
-    EXPECT_TRUE(frame->ReserveAutoTestCB->isEnabled()) << "follows the reserve channel";
+    EXPECT_TRUE(form.AutoTestFrame->ReserveAutoTestCB->isEnabled()) << "follows the reserve channel";
 }
 
 TEST(KelmetRulesAtStart, HotProfileBeforeTheMainListIsFilledLeavesBothListsEmpty)
 {
-    TKelmetMainForm form;
+    TKelmetWindow form;
     form.WorkProfileComboBox->setCurrentIndex(kHot);
     EXPECT_NE(form.AutoTestFrame, nullptr);
     EXPECT_EQ(form.MainChannelComboBox->currentIndex(), -1);
@@ -183,7 +185,7 @@ TEST_F(KelmetRules, EverySpinEditRevertsTextThatIsNoWholeNumber)
     const QList<SpinEdit*> spins = form.findChildren<SpinEdit*>();
     int checked = 0;
     for (SpinEdit* spin : spins) {
-        if (qobject_cast<TAutoTestsFrame*>(spin->parentWidget()->parentWidget()))
+        if (qobject_cast<AutoTestFrameWidget*>(spin->parentWidget()->parentWidget()))
             continue;  // the frame's own edits have their own tests
         SCOPED_TRACE(spin->objectName().toStdString());
         const int before = spin->value();
@@ -244,14 +246,14 @@ TEST_F(KelmetRulesShown, ChangingTheProfileWhileTypingInTheFrameDropsTheOldFrame
 {
     ASSERT_TRUE(focused);
     form.PageContol->setCurrentWidget(form.CommonTabSheet);
-    auto* hot = dynamic_cast<THotAutoTestProfileFrame*>(form.AutoTestFrame);
-    ASSERT_NE(hot, nullptr);
-    hot->MainMinutesSEdit->setFocus();
-    TypeOver(hot->MainMinutesSEdit, "7");
+    ASSERT_NE(dynamic_cast<THotAutoTestProfileFrame*>(form.Form().AutoTestFrame.get()), nullptr);
+    SpinEdit* minutes = form.AutoTestFrame->PeriodEdit("MainMinutesSEdit");
+    minutes->setFocus();
+    TypeOver(minutes, "7");
     form.WorkProfileComboBox->setCurrentIndex(kWarm);
     QApplication::processEvents();
-    EXPECT_NE(dynamic_cast<TWarmAutoTestProfileFrame*>(form.AutoTestFrame), nullptr);
-    EXPECT_EQ(form.AutoTestFrame->GetMainAutoTestTime(), 0u);
+    EXPECT_NE(dynamic_cast<TWarmAutoTestProfileFrame*>(form.Form().AutoTestFrame.get()), nullptr);
+    EXPECT_EQ(form.Form().AutoTestFrame->GetMainAutoTestTime(), 0u);
 }
 
 }  // namespace
@@ -261,9 +263,8 @@ namespace ostrel {
 namespace {
 
 // A frame whose reserve switch fails, as a broken frame would.
-class FailingFrame : public TAutoTestsFrame {
+class FailingFrame : public THotAutoTestProfileFrame {
 public:
-    using TAutoTestsFrame::TAutoTestsFrame;
     void SetReserveAutoTestEnabled(bool) override { throw Exception("EFrameError", "reserve switch failed"); }
 };
 
@@ -274,8 +275,8 @@ TEST_F(KelmetRules, HandlerFailureIsLoggedUnderItsLabelAndTheWindowGoesOn)
     const std::string savedLog = ErrorLogFileName;
     ErrorLogFileName = dir.filePath(QStringLiteral("ErrorLog.log")).toStdString();
 
-    delete form.AutoTestFrame;
-    form.AutoTestFrame = new FailingFrame(form.TransmitChannelGB);
+    form.ShowAutoTestFrame(nullptr);  // the window lets go of the frame before it goes
+    form.Form().AutoTestFrame = std::make_unique<FailingFrame>();
     Pick(form.ReserveChannelComboBox, kVoice);
     EXPECT_EQ(form.ReserveChannelComboBox->currentText(), kVoice);
 

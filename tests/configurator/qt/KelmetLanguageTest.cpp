@@ -1,8 +1,8 @@
 // The window in both languages at its size of 555 x 340: every text is there whole on every page.
 
-#include "configurator/qt/KelmetMainForm.h"
+#include "configurator/qt/KelmetWindow.h"
 
-#include "configurator/qt/KelmetTexts.h"
+#include "configurator/KelmetTexts.h"
 #include "common/TextFit.h"
 #include "configurator/qt/widgets/NavBarGroup.h"
 #include "configurator/qt/widgets/NavBarItem.h"
@@ -29,8 +29,8 @@ TEST(KelmetLanguage, EveryTextFitsOnEveryPageInRussianAndEnglish)
         SCOPED_TRACE(language == UiLanguage::English ? "English" : "Russian");
         testing::SpokenLanguage spoken(language);
         ASSERT_EQ(spoken.loaded(), language == UiLanguage::English);
-        TKelmetMainForm form;
-        form.FillMainChannelList();
+        TKelmetWindow form;
+        form.Form().FillMainChannelList();
         form.WorkProfileComboBox->setCurrentIndex(0);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -40,12 +40,12 @@ TEST(KelmetLanguage, EveryTextFitsOnEveryPageInRussianAndEnglish)
 
         // Both connection texts fit their panel, and so does the longest plain status text.
         for (const char* state : {texts::kConnected, texts::kDisconnected}) {
-            form.StatusBar->Panels(1)->setText(form.tr(state));
-            EXPECT_FALSE(form.StatusBar->Panels(1)->textCut()) << form.tr(state).toStdString();
+            form.StatusBar->Panels(1)->setText(QString::fromStdString(form.Form().Tr(state)));
+            EXPECT_FALSE(form.StatusBar->Panels(1)->textCut()) << form.Form().Tr(state);
         }
         for (const char* status : {texts::kConnectRequest, texts::kPortInUse}) {
-            form.ShowStatus(form.tr(status));
-            EXPECT_FALSE(form.StatusBar->Panels(2)->textCut()) << form.tr(status).toStdString();
+            form.Form().ShowStatus(form.Form().Tr(status));
+            EXPECT_FALSE(form.StatusBar->Panels(2)->textCut()) << form.Form().Tr(status);
         }
 
         for (NavBarGroup* group : {form.OptionGroup, form.ToolGroup}) {

@@ -1,4 +1,4 @@
-#include "configurator/qt/KelmetMainForm.h"
+#include "configurator/qt/KelmetWindow.h"
 
 #include "configurator/qt/KelmetMessageBox.h"
 #include "configurator/qt/widgets/MaskedEdit.h"
@@ -24,7 +24,7 @@ namespace ostrel {
 namespace {
 
 // The page a control sits on.
-QWidget* PageOf(const TKelmetMainForm& form, const QWidget* control)
+QWidget* PageOf(const TKelmetWindow& form, const QWidget* control)
 {
     for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
         if (w->parentWidget() == form.PageContol)
@@ -34,7 +34,7 @@ QWidget* PageOf(const TKelmetMainForm& form, const QWidget* control)
 
 TEST(KelmetMainForm, WindowHasItsCaptionAndFixedWidth)
 {
-    TKelmetMainForm form;
+    TKelmetWindow form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Конфигуратор Кнопки"));
     EXPECT_EQ(form.minimumWidth(), 555);
     EXPECT_EQ(form.maximumWidth(), 555);
@@ -46,7 +46,7 @@ TEST(KelmetMainForm, WindowHasItsCaptionAndFixedWidth)
 // The controls the settings binding reaches by name, with their pages, limits and first values.
 TEST(KelmetMainForm, SpinEditsHaveTheirPagesRangesAndInitialValues)
 {
-    TKelmetMainForm form;
+    TKelmetWindow form;
     struct Row {
         const char* name;
         QWidget* page;
@@ -86,7 +86,7 @@ TEST(KelmetMainForm, SpinEditsHaveTheirPagesRangesAndInitialValues)
 
 TEST(KelmetMainForm, TextEditsHoldNoMoreThanTheirSettings)
 {
-    TKelmetMainForm form;
+    TKelmetWindow form;
     const std::pair<const char*, int> limits[] = {
         {"GPRSAccessPointEdit", 30}, {"GPRSUserNameEdit", 16}, {"GPRSPasswordEdit", 16},
         {"GRRS_DNS1Edit", 15},       {"GPRS_DNS2Edit", 15},    {"GPRSAddressEdit", 30},
@@ -107,7 +107,7 @@ TEST(KelmetMainForm, TextEditsHoldNoMoreThanTheirSettings)
 // read-only version boxes are as readable as text (not grey on grey).
 TEST(KelmetMainForm, FieldsShowTheirLongestValuesAndTheVersionBoxesAreReadable)
 {
-    TKelmetMainForm form;
+    TKelmetWindow form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const std::pair<QLineEdit*, QString> longest[] = {
@@ -134,7 +134,7 @@ TEST(KelmetMainForm, FieldsShowTheirLongestValuesAndTheVersionBoxesAreReadable)
 
 TEST(KelmetMainForm, NavigationItemsShowTheirPagesAndTheHeaderMarksTheCurrentOne)
 {
-    TKelmetMainForm form;
+    TKelmetWindow form;
     EXPECT_EQ(form.ActivePage(), form.InfoTabSheet);
     EXPECT_EQ(form.OptionGroup->selectedLink(), form.InfoOptionItem);
 
@@ -169,7 +169,7 @@ TEST(KelmetMainForm, NavigationItemsShowTheirPagesAndTheHeaderMarksTheCurrentOne
 // at its image index.
 TEST(KelmetMainForm, NavigationPicturesComeFromTheImageList)
 {
-    TKelmetMainForm form;
+    TKelmetWindow form;
     ASSERT_EQ(form.ImageList.size(), 12);
     for (NavBarGroup* group : {form.OptionGroup, form.ToolGroup}) {
         EXPECT_EQ(form.NavBar->groupHeader(group)->icon().cacheKey(),
@@ -182,10 +182,10 @@ TEST(KelmetMainForm, NavigationPicturesComeFromTheImageList)
 
 TEST(KelmetMainForm, OperationRunningSwapsTheToolItemsForCancel)
 {
-    TKelmetMainForm form;
+    TKelmetWindow form;
     EXPECT_TRUE(form.CancelToolItem->isHidden());
     for (bool running : {true, false, true}) {
-        form.SetOperationRunning(running);
+        form.Form().SetOperationRunning(running);
         for (NavBarItem* item : {form.ReadButtonToolItem, form.WriteButtonToolItem, form.OpenFileToolItem,
                                  form.SaveFileToolItem})
             EXPECT_EQ(item->isEnabled(), !running) << item->caption().toStdString();
@@ -195,7 +195,7 @@ TEST(KelmetMainForm, OperationRunningSwapsTheToolItemsForCancel)
 
 TEST(KelmetMainForm, StatusBarShowsProgressConnectionAndErrorsInItsPanels)
 {
-    TKelmetMainForm form;
+    TKelmetWindow form;
     EXPECT_EQ(form.ProgressBar->parentWidget(), form.StatusBar->Panels(0));
     EXPECT_TRUE(form.ProgressBar->isHidden());
     StatusPanel* connection = form.StatusBar->Panels(1);
@@ -203,7 +203,7 @@ TEST(KelmetMainForm, StatusBarShowsProgressConnectionAndErrorsInItsPanels)
     EXPECT_EQ(connection->alignment(), Qt::AlignCenter);
     EXPECT_EQ(connection->fontColor(), QColor(Qt::yellow));
 
-    form.ErrorMessage(QStringLiteral("Не получен ответ от Кнопки. Переподключите Кнопку."));
+    form.Form().ErrorMessage("Не получен ответ от Кнопки. Переподключите Кнопку.");
     EXPECT_EQ(form.StatusBar->Panels(2)->text(), QStringLiteral("Не получен ответ от Кнопки. Переподключите Кнопку."));
     EXPECT_EQ(form.StatusBar->Panels(2)->color(), QColor(Qt::red));
 }
@@ -212,21 +212,21 @@ TEST(KelmetMainForm, StatusBarShowsProgressConnectionAndErrorsInItsPanels)
 // and a click on the panel show it whole; a text that fits needs neither.
 TEST(KelmetMainForm, LongStatusTextsAreReadWholeInTheTooltipAndOnAClick)
 {
-    TKelmetMainForm form;
+    TKelmetWindow form;
     std::vector<QString> shown;
     form.MessageBoxHandler = [&](const QString&, const QString& text, int) { shown.push_back(text); };
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     StatusPanel* status = form.StatusBar->Panels(2);
 
-    form.ShowStatus(QStringLiteral("Сохранение завершено"));
+    form.Form().ShowStatus("Сохранение завершено");
     EXPECT_FALSE(status->textCut());
     form.OnStatusBarPanels2Click();
     EXPECT_TRUE(shown.empty());
 
     const QString longText = QStringLiteral("Кнопка ещё не закончила обмен настройками. Повторите операцию. "
                                             "Кнопка ещё не закончила обмен настройками.");
-    form.ErrorMessage(longText);
+    form.Form().ErrorMessage(longText.toStdString());
     EXPECT_TRUE(status->textCut());
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), status->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(status, &help);
@@ -238,7 +238,7 @@ TEST(KelmetMainForm, LongStatusTextsAreReadWholeInTheTooltipAndOnAClick)
 
 TEST(KelmetMainForm, MessageBoxesGoThroughTheReplaceableHandler)
 {
-    TKelmetMainForm form;
+    TKelmetWindow form;
     QString caption, text;
     int flags = -1;
     form.MessageBoxHandler = [&](const QString& c, const QString& t, int f) {
@@ -246,7 +246,7 @@ TEST(KelmetMainForm, MessageBoxesGoThroughTheReplaceableHandler)
         text = t;
         flags = f;
     };
-    form.ShowMessageBox(QStringLiteral("Ошибка: Введите абонентский номер"), kMessageBoxIconError);
+    form.Form().ShowMessageBox("Ошибка: Введите абонентский номер", kMessageBoxIconError);
     EXPECT_EQ(caption, QStringLiteral("Конфигуратор Кнопки"));
     EXPECT_EQ(text, QStringLiteral("Ошибка: Введите абонентский номер"));
     EXPECT_EQ(flags, 16);

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TempFolder.h"
-#include "configurator/qt/KelmetMainForm.h"
+#include "configurator/qt/KelmetWindow.h"
 #include "configurator/qt/widgets/NavBarItem.h"
 #include "configurator/qt/widgets/PanelStatusBar.h"
 #include "configurator/qt/widgets/StatusPanel.h"
@@ -32,7 +32,7 @@ class KelmetRig {
 public:
     TempFolder folder;
     sim::InProcessButton button;
-    TKelmetMainForm form;
+    TKelmetWindow form;
     std::vector<QString> messages;      // texts of the message boxes shown
     std::vector<TFileDialogSettings> dialogs;  // the file dialogs shown
     QString chosenPath;                 // what the file dialog returns (empty: cancelled)
@@ -44,17 +44,17 @@ public:
             dialogs.push_back(dialog);
             return chosenPath;
         };
-        form.Env.Loop = &button.loop();
-        form.Env.PortFactory = button.portFactory();
-        form.Env.Source = &button.deviceSource();
-        form.Env.ProgramPath = "/proc/self/exe";
-        form.Env.LogDir = folder.path().string();
+        form.Form().Env.Loop = &button.loop();
+        form.Form().Env.PortFactory = button.portFactory();
+        form.Form().Env.Source = &button.deviceSource();
+        form.Form().Env.ProgramPath = "/proc/self/exe";
+        form.Form().Env.LogDir = folder.path().string();
     }
 
     // OnFormCreate, then the start timer.
     void Start()
     {
-        form.OnFormCreate();
+        form.Form().OnFormCreate();
         loop().advance(1);
     }
     // Start, then run until the Info page is filled.
@@ -66,7 +66,7 @@ public:
     }
 
     ManualEventLoop& loop() { return button.loop(); }
-    TAlarmButtonController& controller() { return *form.Controller; }
+    TAlarmButtonController& controller() { return *form.Form().Controller; }
     bool RunUntil(const std::function<bool()>& pred, Millis limitMs) { return loop().advanceUntil(pred, limitMs); }
     // Runs until the window is idle again (the tool items usable), or the limit.
     bool RunUntilIdle(Millis limitMs = kChainLimitMs)

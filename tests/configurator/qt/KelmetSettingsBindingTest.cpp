@@ -1,12 +1,13 @@
 // The binding between the settings record and the controls: the checks before writing in their
 // order, the channel, work-profile and sound-confirmation encodings, the text cuts, and CP1251.
 
-#include "configurator/qt/KelmetMainForm.h"
+#include "configurator/qt/KelmetWindow.h"
 
 #include "common/Cp1251.h"
-#include "configurator/qt/AutoTests.h"
-#include "configurator/qt/KelmetSettingLabels.h"
-#include "configurator/qt/KelmetTexts.h"
+#include "configurator/AutoTests.h"
+#include "configurator/qt/AutoTestFrameWidget.h"
+#include "configurator/KelmetSettingLabels.h"
+#include "configurator/KelmetTexts.h"
 #include "settings/CheckMessages.h"
 #include "settings/ShownSettings.h"
 #include "configurator/qt/widgets/MaskedEdit.h"
@@ -44,8 +45,8 @@ struct KelmetBinding : ::testing::Test {
             messages.push_back(text);
             EXPECT_EQ(flags, 16);
         };
-        form.FillMainChannelList();
-        form.WriteEmptyDataToForm();
+        form.Form().FillMainChannelList();
+        form.Form().WriteEmptyDataToForm();
     }
     void Pick(QComboBox* list, const QString& text) { list->setCurrentIndex(list->findText(text)); }
     void Channels(const QString& main, const QString& reserve)
@@ -57,11 +58,11 @@ struct KelmetBinding : ::testing::Test {
     // Loads a record into the controls.
     void Show(const TDeviceSettings& s)
     {
-        form.DeviceSettings = s;
-        form.WriteDataToForm();
+        form.Form().DeviceSettings = s;
+        form.Form().WriteDataToForm();
     }
 
-    TKelmetMainForm form;
+    TKelmetWindow form;
     std::vector<QString> messages;
 };
 
@@ -71,20 +72,20 @@ TEST_F(KelmetBinding, ChecksRunInTheirOrderAndShowTheOffendingPage)
         const char* what;
         QString subscriber, main, reserve, voicePhone, csdPhone, address;
         const char* message;  // nullptr: passes
-        QWidget* TKelmetMainForm::*page;
+        QWidget* TKelmetWindow::*page;
         QWidget* focused;
     };
     form.show();
     const Case cases[] = {
         {"empty subscriber number", "", kGprs, kVoice, "", "", "", check_messages::kEnterSubscriberNumber,
-         &TKelmetMainForm::CommonTabSheet, form.SubscriberNumberEdit},
-        {"0000", "0000", kGprs, kNone, "", "", "a", check_messages::kEnterSubscriberNumber, &TKelmetMainForm::CommonTabSheet,
+         &TKelmetWindow::CommonTabSheet, form.SubscriberNumberEdit},
+        {"0000", "0000", kGprs, kNone, "", "", "a", check_messages::kEnterSubscriberNumber, &TKelmetWindow::CommonTabSheet,
          form.SubscriberNumberEdit},
-        {"voice before GPRS", "7", kGprs, kVoice, "", "", "", check_messages::kEnterVoicePhone, &TKelmetMainForm::CIDTabSheet,
+        {"voice before GPRS", "7", kGprs, kVoice, "", "", "", check_messages::kEnterVoicePhone, &TKelmetWindow::CIDTabSheet,
          form.CIDPhone1Edit},
-        {"CSD before GPRS", "7", kCsd, kGprs, "", "", "", check_messages::kEnterCsdPhone, &TKelmetMainForm::CSDTabSheet,
+        {"CSD before GPRS", "7", kCsd, kGprs, "", "", "", check_messages::kEnterCsdPhone, &TKelmetWindow::CSDTabSheet,
          form.CSDPhone1Edit},
-        {"GPRS address", "7", kVoice, kGprs, "123", "", "", check_messages::kEnterGprsAddress, &TKelmetMainForm::GPRSTabSheet,
+        {"GPRS address", "7", kVoice, kGprs, "123", "", "", check_messages::kEnterGprsAddress, &TKelmetWindow::GPRSTabSheet,
          form.GPRSAddressEdit},
         {"one voice phone is enough", "7", kVoice, kNone, "123", "", "", nullptr, nullptr, nullptr},
         {"all there", "7", kCsd, kGprs, "", "456", "a.net", nullptr, nullptr, nullptr},
@@ -100,9 +101,9 @@ TEST_F(KelmetBinding, ChecksRunInTheirOrderAndShowTheOffendingPage)
         form.CSDPhone2Edit->setText(c.csdPhone);
         form.GPRSAddressEdit->setText(c.address);
         form.PageContol->setCurrentWidget(form.InfoTabSheet);
-        const TDeviceSettings before = form.DeviceSettings;
+        const TDeviceSettings before = form.Form().DeviceSettings;
 
-        const bool filled = form.ReadDataFromForm();
+        const bool filled = form.Form().ReadDataFromForm();
         if (!c.message) {
             EXPECT_TRUE(filled);
             EXPECT_TRUE(messages.empty());
@@ -112,7 +113,7 @@ TEST_F(KelmetBinding, ChecksRunInTheirOrderAndShowTheOffendingPage)
         EXPECT_EQ(messages, std::vector<QString>{QString::fromUtf8(c.message)});
         EXPECT_EQ(form.ActivePage(), form.*c.page);
         EXPECT_EQ(form.focusWidget(), c.focused);
-        EXPECT_EQ(form.DeviceSettings, before) << "a failed check leaves the record alone";
+        EXPECT_EQ(form.Form().DeviceSettings, before) << "a failed check leaves the record alone";
     }
 }
 
@@ -135,7 +136,7 @@ TEST_F(KelmetBinding, RecordsTheSettingsModelRefusesAreNotWritten)
         {"line break in TCMN1", "TCMN1", "12\r\nsave", QString::fromUtf8(check_messages::kControlCharacter) + ": TCMN1",
          form.InfoTabSheet},
         {"line break in APNN1", "APNN1", "a\rb", QString::fromUtf8(check_messages::kControlCharacter) + ": " +
-                                                      SettingLabel("APNN1"), form.GPRSTabSheet},
+                                                      QString::fromUtf8(SettingLabelId("APNN1")), form.GPRSTabSheet},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,10 +149,10 @@ TEST_F(KelmetBinding, RecordsTheSettingsModelRefusesAreNotWritten)
         s.setText(Row(c.setting), c.value);
         Show(s);
         form.PageContol->setCurrentWidget(form.InfoTabSheet);
-        EXPECT_FALSE(form.ReadDataFromForm());
+        EXPECT_FALSE(form.Form().ReadDataFromForm());
         EXPECT_EQ(messages, std::vector<QString>{c.message});
         EXPECT_EQ(form.ActivePage(), c.page);
-        EXPECT_EQ(form.DeviceSettings, s);
+        EXPECT_EQ(form.Form().DeviceSettings, s);
     }
 }
 
@@ -159,8 +160,8 @@ TEST_F(KelmetBinding, SubscriberNumberIsFilledWithZerosInFront)
 {
     form.GPRSAddressEdit->setText(QStringLiteral("a.net"));
     form.SubscriberNumberEdit->setText(QStringLiteral("7"));
-    ASSERT_TRUE(form.ReadDataFromForm());
-    EXPECT_EQ(form.DeviceSettings.text(Row("ACCTN")), "0007");
+    ASSERT_TRUE(form.Form().ReadDataFromForm());
+    EXPECT_EQ(form.Form().DeviceSettings.text(Row("ACCTN")), "0007");
     EXPECT_EQ(form.SubscriberNumberEdit->text(), QStringLiteral("0007"));
 }
 
@@ -181,17 +182,17 @@ TEST_F(KelmetBinding, ChannelsAreStoredAsTheirCodesAndShownFromThem)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         Channels(c.main, c.reserve);
-        ASSERT_TRUE(form.ReadDataFromForm());
-        EXPECT_EQ(Mode(form.DeviceSettings), c.mode);
+        ASSERT_TRUE(form.Form().ReadDataFromForm());
+        EXPECT_EQ(Mode(form.Form().DeviceSettings), c.mode);
         Channels(kVoice, kNone);  // something else, then back from the record
-        form.WriteDataToForm();
+        form.Form().WriteDataToForm();
         EXPECT_EQ(form.MainChannelComboBox->currentText(), c.main);
         EXPECT_EQ(form.ReserveChannelComboBox->currentText(), c.reserve);
     }
 
     // A reserve equal to the main channel (from a file) cannot be shown: the reserve list's first
     // item is chosen. An unknown main code leaves the main choice as it was.
-    TDeviceSettings s = form.DeviceSettings;
+    TDeviceSettings s = form.Form().DeviceSettings;
     s.setNumber(Row("PWRPF"), 2);
     s.setText(Row("MODE"), "VV");
     Show(s);
@@ -223,9 +224,9 @@ TEST_F(KelmetBinding, WorkProfileAndSoundConfirmationAreNormalisedOnTheWayBack)
         Show(s);
         EXPECT_EQ(form.WorkProfileComboBox->currentIndex(), static_cast<int>(c.shownProfile));
         EXPECT_EQ(form.SoundProofCB->isChecked(), c.checked);
-        ASSERT_TRUE(form.ReadDataFromForm());
-        EXPECT_EQ(form.DeviceSettings.number(Row("PWRPF")), c.storedProfile);
-        EXPECT_EQ(form.DeviceSettings.number(Row("BPAL")), c.storedBpal);
+        ASSERT_TRUE(form.Form().ReadDataFromForm());
+        EXPECT_EQ(form.Form().DeviceSettings.number(Row("PWRPF")), c.storedProfile);
+        EXPECT_EQ(form.Form().DeviceSettings.number(Row("BPAL")), c.storedBpal);
     }
 }
 
@@ -249,13 +250,13 @@ TEST_F(KelmetBinding, OverlongTextsAreCutInTheRecordAndInTheEdit)
     form.GPRSUserNameEdit->setText(QString(17, QLatin1Char('x')));
     form.SubscriberNumberEdit->setText(QStringLiteral("1"));
     form.GPRSAddressEdit->setText(QStringLiteral("a.net"));
-    ASSERT_TRUE(form.ReadDataFromForm());
-    EXPECT_EQ(form.DeviceSettings.text(Row("APNN1")), std::string(30, 'x'));
+    ASSERT_TRUE(form.Form().ReadDataFromForm());
+    EXPECT_EQ(form.Form().DeviceSettings.text(Row("APNN1")), std::string(30, 'x'));
     EXPECT_EQ(form.GPRSAccessPointEdit->text().size(), 30);
-    EXPECT_EQ(form.DeviceSettings.text(Row("GPRSU")), std::string(16, 'x'));
+    EXPECT_EQ(form.Form().DeviceSettings.text(Row("GPRSU")), std::string(16, 'x'));
     EXPECT_EQ(form.GPRSUserNameEdit->text().size(), 16);
-    EXPECT_EQ(form.DeviceSettings.text(Row("GPRSP")), Utf8ToCp1251("секрет"));
-    EXPECT_EQ(form.DeviceSettings.text(Row("PORT1")), "0");
+    EXPECT_EQ(form.Form().DeviceSettings.text(Row("GPRSP")), Utf8ToCp1251("секрет"));
+    EXPECT_EQ(form.Form().DeviceSettings.text(Row("PORT1")), "0");
 }
 
 // Settings without a control, and the bytes no setting uses, pass through the form unchanged.
@@ -271,12 +272,12 @@ TEST_F(KelmetBinding, HiddenSettingsAndUnnamedBytesSurviveAFormRoundTrip)
     s.setText(Row("ADRN1"), "a.net");
     s.setNumber(Row("PWRPF"), 1);
     Show(s);
-    ASSERT_TRUE(form.ReadDataFromForm());
-    EXPECT_EQ(form.DeviceSettings.text(Row("TCMN1")), "hidden-1");
-    EXPECT_EQ(form.DeviceSettings.number(Row("AXLMD")), 3u);
-    EXPECT_EQ(form.DeviceSettings.number(Row("BPGSM")), 9u);
+    ASSERT_TRUE(form.Form().ReadDataFromForm());
+    EXPECT_EQ(form.Form().DeviceSettings.text(Row("TCMN1")), "hidden-1");
+    EXPECT_EQ(form.Form().DeviceSettings.number(Row("AXLMD")), 3u);
+    EXPECT_EQ(form.Form().DeviceSettings.number(Row("BPGSM")), 9u);
     for (std::size_t i = 0; i < kUnnamedGapSize; ++i)
-        EXPECT_EQ(form.DeviceSettings.bytes[kUnnamedGapOffset + i], 0xA0 + i);
+        EXPECT_EQ(form.Form().DeviceSettings.bytes[kUnnamedGapOffset + i], 0xA0 + i);
 }
 
 // The settings model knows what the window stores for a record it opens (the command line writes
@@ -314,13 +315,13 @@ TEST(KelmetBindingModel, AnOpenedRecordIsStoredAsTheSettingsModelSays)
         s.setText(Row("PORT1"), c.port);
         s.setNumber(Row("KEYTM"), 200);  // outside the edit's range: kept, as the button had it
         s.setText(Row("TCMN2"), "hidden");
-        TKelmetMainForm form;  // as after start: hot profile
-        form.FillMainChannelList();
-        form.WriteEmptyDataToForm();
-        form.DeviceSettings = s;
-        form.WriteDataToForm();
-        ASSERT_TRUE(form.ReadDataFromForm());
-        EXPECT_EQ(form.DeviceSettings, StoredLikeTheForm(s));
+        TKelmetWindow form;  // as after start: hot profile
+        form.Form().FillMainChannelList();
+        form.Form().WriteEmptyDataToForm();
+        form.Form().DeviceSettings = s;
+        form.Form().WriteDataToForm();
+        ASSERT_TRUE(form.Form().ReadDataFromForm());
+        EXPECT_EQ(form.Form().DeviceSettings, StoredLikeTheForm(s));
     }
 }
 

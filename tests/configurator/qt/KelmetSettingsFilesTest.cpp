@@ -1,11 +1,11 @@
 // Settings files from the window: the dialogs, save and open round trips, the refused short file,
 // an unwritable target, and saving a form that fails its check.
 
-#include "configurator/qt/KelmetMainForm.h"
+#include "configurator/qt/KelmetWindow.h"
 
 #include "common/CommonUtils.h"
 #include "common/TempFolder.h"
-#include "configurator/qt/KelmetTexts.h"
+#include "configurator/KelmetTexts.h"
 #include "settings/CheckMessages.h"
 #include "configurator/qt/widgets/MaskedEdit.h"
 #include "configurator/qt/widgets/NavBarItem.h"
@@ -61,8 +61,8 @@ struct KelmetFiles : ::testing::Test {
             dialogs.push_back(dialog);
             return chosen;
         };
-        form.FillMainChannelList();
-        form.WriteEmptyDataToForm();
+        form.Form().FillMainChannelList();
+        form.Form().WriteEmptyDataToForm();
         ErrorLogFileName = folder.file("ErrorLog.log");
     }
     ~KelmetFiles() override { ErrorLogFileName.clear(); }
@@ -71,7 +71,7 @@ struct KelmetFiles : ::testing::Test {
     void Choose(const std::string& path) { chosen = QString::fromStdString(path); }
 
     TempFolder folder;
-    TKelmetMainForm form;
+    TKelmetWindow form;
     std::vector<QString> messages;
     std::vector<TFileDialogSettings> dialogs;
     QString chosen;
@@ -84,14 +84,14 @@ TEST_F(KelmetFiles, DialogsHaveTheirTitlesFiltersAndStartFolder)
     form.GPRSAddressEdit->setText(QStringLiteral("a.net"));
     form.SaveFileToolItem->click();
     ASSERT_EQ(dialogs.size(), 2u);
-    EXPECT_EQ(dialogs[0].Title, QStringLiteral("Открыть настройки из файла конфигурации"));
+    EXPECT_EQ(dialogs[0].Title, "Открыть настройки из файла конфигурации");
     EXPECT_TRUE(dialogs[0].Open);
-    EXPECT_EQ(dialogs[1].Title, QStringLiteral("Сохранить настройки в файл конфигурации"));
+    EXPECT_EQ(dialogs[1].Title, "Сохранить настройки в файл конфигурации");
     EXPECT_FALSE(dialogs[1].Open);
     for (const TFileDialogSettings& d : dialogs) {
-        EXPECT_EQ(d.Filter, QStringLiteral("Файл конфигурации Кнопки (*.tkconf)"));
-        EXPECT_EQ(d.DefaultSuffix, QStringLiteral("tkconf"));
-        EXPECT_EQ(d.InitialDir, QStringLiteral("."));
+        EXPECT_EQ(d.Filter, "Файл конфигурации Кнопки (*.tkconf)");
+        EXPECT_EQ(d.DefaultSuffix, "tkconf");
+        EXPECT_EQ(d.InitialDir, ".");
     }
     EXPECT_EQ(Status(), QString());
 }
@@ -99,8 +99,8 @@ TEST_F(KelmetFiles, DialogsHaveTheirTitlesFiltersAndStartFolder)
 TEST_F(KelmetFiles, SavedFileOpensAgainToTheSameRecordAndControls)
 {
     const TDeviceSettings record = FullRecord();
-    form.DeviceSettings = record;
-    form.WriteDataToForm();
+    form.Form().DeviceSettings = record;
+    form.Form().WriteDataToForm();
     const std::string path = folder.file("button.tkconf");
     WriteFile(path, "an older file that is replaced without a question");
     Choose(path);
@@ -112,10 +112,10 @@ TEST_F(KelmetFiles, SavedFileOpensAgainToTheSameRecordAndControls)
         << "what the controls show of this record goes back unchanged";
 
     // Another record in the window, then the file again.
-    form.DeviceSettings = TDeviceSettings{};
-    form.WriteDataToForm();
+    form.Form().DeviceSettings = TDeviceSettings{};
+    form.Form().WriteDataToForm();
     form.OpenFileToolItem->click();
-    EXPECT_EQ(form.DeviceSettings, record);
+    EXPECT_EQ(form.Form().DeviceSettings, record);
     EXPECT_EQ(form.GPRSAccessPointEdit->text(), QStringLiteral("internet.example"));
     EXPECT_EQ(form.SubscriberNumberEdit->text(), QStringLiteral("4321"));
     EXPECT_EQ(form.ReserveChannelComboBox->currentText(), QStringLiteral("Голос"));
@@ -128,8 +128,8 @@ TEST_F(KelmetFiles, SavedFileOpensAgainToTheSameRecordAndControls)
 TEST_F(KelmetFiles, AFileNamedByPathOpensWithoutADialogAndNewFilesAreTheOwnersOnly)
 {
     const TDeviceSettings record = FullRecord();
-    form.DeviceSettings = record;
-    form.WriteDataToForm();
+    form.Form().DeviceSettings = record;
+    form.Form().WriteDataToForm();
     const std::string path = folder.file("new.tkconf");
     Choose(path);
     form.SaveFileToolItem->click();
@@ -137,16 +137,16 @@ TEST_F(KelmetFiles, AFileNamedByPathOpensWithoutADialogAndNewFilesAreTheOwnersOn
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
-    form.DeviceSettings = TDeviceSettings{};
-    form.WriteDataToForm();
+    form.Form().DeviceSettings = TDeviceSettings{};
+    form.Form().WriteDataToForm();
     dialogs.clear();
-    form.OpenSettingsFile(QString::fromStdString(path));
+    form.Form().OpenSettingsFile(path);
     EXPECT_TRUE(dialogs.empty());
-    EXPECT_EQ(form.DeviceSettings, record);
+    EXPECT_EQ(form.Form().DeviceSettings, record);
     EXPECT_EQ(form.GPRSAccessPointEdit->text(), QStringLiteral("internet.example"));
 
-    form.OpenSettingsFile(QString::fromStdString(folder.file("missing.tkconf")));
-    EXPECT_EQ(form.DeviceSettings, record);
+    form.Form().OpenSettingsFile(folder.file("missing.tkconf"));
+    EXPECT_EQ(form.Form().DeviceSettings, record);
     EXPECT_TRUE(OnRed());
 }
 
@@ -155,15 +155,15 @@ TEST_F(KelmetFiles, AFileNamedByPathOpensWithoutADialogAndNewFilesAreTheOwnersOn
 TEST_F(KelmetFiles, ShortFileIsRefusedAndALongerOneReadToTheRecordsLength)
 {
     const TDeviceSettings record = FullRecord();
-    form.DeviceSettings = record;
-    form.WriteDataToForm();
+    form.Form().DeviceSettings = record;
+    form.Form().WriteDataToForm();
     for (std::size_t size : {std::size_t{0}, std::size_t{100}, kDeviceSettingsSize - 1}) {
         SCOPED_TRACE(size);
         const std::string path = folder.file("short.tkconf");
         WriteFile(path, std::string(size, 'Z'));
         Choose(path);
         form.OpenFileToolItem->click();
-        EXPECT_EQ(form.DeviceSettings, record);
+        EXPECT_EQ(form.Form().DeviceSettings, record);
         EXPECT_EQ(form.GPRSAccessPointEdit->text(), QStringLiteral("internet.example"));
         EXPECT_EQ(Status(), QString::fromUtf8(texts::kNotASettingsFile));
         EXPECT_TRUE(OnRed());
@@ -175,7 +175,7 @@ TEST_F(KelmetFiles, ShortFileIsRefusedAndALongerOneReadToTheRecordsLength)
     WriteFile(path, std::string(other.bytes.begin(), other.bytes.end()) + "trailing bytes");
     Choose(path);
     form.OpenFileToolItem->click();
-    EXPECT_EQ(form.DeviceSettings, other);
+    EXPECT_EQ(form.Form().DeviceSettings, other);
     EXPECT_EQ(form.GPRSAccessPointEdit->text(), QStringLiteral("longer"));
     EXPECT_EQ(Status(), QString()) << "a new file operation ends the red of the last one";
     EXPECT_FALSE(OnRed());
@@ -183,8 +183,8 @@ TEST_F(KelmetFiles, ShortFileIsRefusedAndALongerOneReadToTheRecordsLength)
 
 TEST_F(KelmetFiles, FailedSaveOrOpenIsReportedOnRedAndLeavesWhatWasThere)
 {
-    form.DeviceSettings = FullRecord();
-    form.WriteDataToForm();
+    form.Form().DeviceSettings = FullRecord();
+    form.Form().WriteDataToForm();
     // A target that cannot be replaced (a folder with a file in it), and one whose folder is a file.
     const std::string occupied = folder.file("occupied.tkconf");
     std::filesystem::create_directories(occupied);
@@ -205,7 +205,7 @@ TEST_F(KelmetFiles, FailedSaveOrOpenIsReportedOnRedAndLeavesWhatWasThere)
     Choose(folder.file("missing.tkconf"));
     form.OpenFileToolItem->click();
     EXPECT_EQ(Status(), QString::fromUtf8(texts::kFileOpenFailed));
-    EXPECT_EQ(form.DeviceSettings, FullRecord());
+    EXPECT_EQ(form.Form().DeviceSettings, FullRecord());
 }
 
 // A text field that fills its bytes without the closing NUL is shown as it will be saved (cut by

@@ -1,12 +1,13 @@
 // The window's life with the button on virtual time: start with and without a button, arrival and
 // removal, the identity chain, Read, Write, Cancel, time-outs and refusals.
 
-#include "configurator/qt/KelmetMainForm.h"
+#include "configurator/qt/KelmetWindow.h"
 
 #include "common/Cp1251.h"
-#include "configurator/qt/AutoTests.h"
+#include "configurator/AutoTests.h"
+#include "configurator/qt/AutoTestFrameWidget.h"
 #include "configurator/qt/KelmetRig.h"
-#include "configurator/qt/KelmetTexts.h"
+#include "configurator/KelmetTexts.h"
 #include "settings/CheckMessages.h"
 #include "configurator/KelmetTimings.h"
 #include "configurator/qt/UserInput.h"
@@ -41,7 +42,7 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 const TParamRow& Row(const char* name) { return *FindParam(name); }
 
-void ExpectIdle(const TKelmetMainForm& form, bool readWriteEnabled)
+void ExpectIdle(const TKelmetWindow& form, bool readWriteEnabled)
 {
     EXPECT_EQ(form.ReadButtonToolItem->isEnabled(), readWriteEnabled);
     EXPECT_EQ(form.WriteButtonToolItem->isEnabled(), readWriteEnabled);
@@ -53,7 +54,7 @@ void ExpectIdle(const TKelmetMainForm& form, bool readWriteEnabled)
 
 // A form the checks let through: a subscriber number and the server address the hot profile's
 // GPRS channel needs.
-void MakeWritable(TKelmetMainForm& form)
+void MakeWritable(TKelmetWindow& form)
 {
     form.SubscriberNumberEdit->setText(QStringLiteral("1234"));
     form.GPRSAddressEdit->setText(QStringLiteral("alarm.example.net"));
@@ -66,7 +67,7 @@ TEST(KelmetWorkflow, StartWithoutAButtonAsksForOneAndKeepsFilesUsable)
     rig.loop().advance(kConnectLimitMs);
 
     EXPECT_TRUE(rig.form.isVisible());
-    EXPECT_FALSE(rig.form.DeviceConnected);
+    EXPECT_FALSE(rig.form.Form().DeviceConnected);
     EXPECT_EQ(rig.ConnectionText(), Utf8(texts::kDisconnected));
     EXPECT_EQ(rig.form.StatusBar->Panels(1)->color(), QColor(kDisconnectedColor));
     EXPECT_EQ(rig.StatusText(), Utf8(texts::kConnectRequest));
@@ -76,7 +77,7 @@ TEST(KelmetWorkflow, StartWithoutAButtonAsksForOneAndKeepsFilesUsable)
     EXPECT_EQ(rig.form.WorkProfileComboBox->currentIndex(), 0);
     EXPECT_EQ(rig.form.MainChannelComboBox->currentText(), QStringLiteral("GPRS"));
     ASSERT_NE(rig.form.AutoTestFrame, nullptr);
-    EXPECT_EQ(rig.form.AutoTestFrame->GetReserveAutoTestTime(), 0u);
+    EXPECT_EQ(rig.form.Form().AutoTestFrame->GetReserveAutoTestTime(), 0u);
     EXPECT_TRUE(rig.LinesFrom(0).empty());
 }
 
@@ -88,7 +89,7 @@ TEST(KelmetWorkflow, ButtonAtStartIsProbedAndIdentifiedAndTheInfoPageFilled)
     const Lines lines = rig.LinesFrom(0);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), (Lines{"loader", "model?", "verhw?", "versw?"}));
-    EXPECT_TRUE(rig.form.DeviceConnected);
+    EXPECT_TRUE(rig.form.Form().DeviceConnected);
     EXPECT_EQ(rig.ConnectionText(), Utf8(texts::kConnected));
     EXPECT_EQ(rig.form.StatusBar->Panels(1)->color(), QColor(kConnectedColor));
     EXPECT_EQ(rig.form.ModelInfoEdit->text(), QStringLiteral("OST-1"));
@@ -109,11 +110,11 @@ TEST(KelmetWorkflow, IdentityAnsweredBeforeTheStartTimerIsKept)
     sim::SimOptions options;
     options.silent = {"verhw"};
     KelmetRig rig(options);
-    rig.form.OnFormCreate();
-    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.ModelText.isEmpty(); }, 0)) << "no model before the start timer";
+    rig.form.Form().OnFormCreate();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.Form().ModelText.empty(); }, 0)) << "no model before the start timer";
     rig.loop().advance(kKelmetStartProgramDelayMs);
     ASSERT_TRUE(rig.form.isVisible()) << "the start timer has run";
-    EXPECT_EQ(rig.form.ModelText, QStringLiteral("OST-1"));
+    EXPECT_EQ(rig.form.Form().ModelText, "OST-1");
 }
 
 // The button's texts are code page 1251, its identity as much as its settings.
@@ -144,17 +145,17 @@ TEST(KelmetWorkflow, ArrivalAndRemovalFollowTheCable)
 
     // Removal: the Info page is emptied; every setting in the form keeps what it shows.
     rig.form.WorkProfileComboBox->setCurrentIndex(2);
-    rig.form.AutoTestFrame->SetReserveAutoTestTime(86400);
+    rig.form.Form().AutoTestFrame->SetReserveAutoTestTime(86400);
     rig.form.GPRSAddressEdit->setText(QStringLiteral("kept.example.net"));
     rig.button.unplug();
-    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.DeviceConnected; }, kConnectLimitMs));
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.Form().DeviceConnected; }, kConnectLimitMs));
     rig.loop().advance(1000);
     EXPECT_EQ(rig.ConnectionText(), Utf8(texts::kDisconnected));
     EXPECT_EQ(rig.StatusText(), Utf8(texts::kConnectRequest));
     EXPECT_TRUE(rig.form.ModelInfoEdit->text().isEmpty());
     EXPECT_TRUE(rig.form.SoftVersionInfoEdit->text().isEmpty());
     EXPECT_EQ(rig.form.WorkProfileComboBox->currentIndex(), 2);
-    EXPECT_EQ(rig.form.AutoTestFrame->GetReserveAutoTestTime(), 86400u);
+    EXPECT_EQ(rig.form.Form().AutoTestFrame->GetReserveAutoTestTime(), 86400u);
     EXPECT_EQ(rig.form.GPRSAddressEdit->text(), QStringLiteral("kept.example.net"));
     ExpectIdle(rig.form, false);
 
@@ -182,7 +183,7 @@ TEST(KelmetWorkflow, PullingTheCableAfterAReadKeepsTheSettingsForASave)
     ASSERT_EQ(rig.StatusText(), Utf8(texts::kReadComplete));
 
     rig.button.unplug();
-    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.DeviceConnected; }, kConnectLimitMs));
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.Form().DeviceConnected; }, kConnectLimitMs));
     rig.chosenPath = QString::fromStdString(rig.folder.file("pulled.tkconf"));
     rig.form.SaveFileToolItem->click();
     ASSERT_EQ(rig.StatusText(), Utf8(texts::kSaveComplete)) << rig.messages.size();
@@ -199,21 +200,21 @@ TEST(KelmetWorkflow, ACompletionAfterAnErrorIsNotShownOnRed)
 {
     KelmetRig rig;
     rig.StartConnected();
-    rig.form.ErrorMessage(Utf8(texts::kNoAnswer));
+    rig.form.Form().ErrorMessage(texts::kNoAnswer);
     ASSERT_TRUE(rig.StatusOnRed());
     rig.form.ReadButtonToolItem->click();
     ASSERT_TRUE(rig.RunUntilIdle());
     EXPECT_EQ(rig.StatusText(), Utf8(texts::kReadComplete));
     EXPECT_FALSE(rig.StatusOnRed());
 
-    rig.form.ErrorMessage(Utf8(texts::kWrongAnswer));
+    rig.form.Form().ErrorMessage(texts::kWrongAnswer);
     MakeWritable(rig.form);
     rig.form.WriteButtonToolItem->click();
     ASSERT_TRUE(rig.RunUntilIdle());
     EXPECT_EQ(rig.StatusText(), Utf8(texts::kWriteComplete));
     EXPECT_FALSE(rig.StatusOnRed());
 
-    rig.form.ErrorMessage(Utf8(texts::kWrongAnswer));
+    rig.form.Form().ErrorMessage(texts::kWrongAnswer);
     rig.form.ReadButtonToolItem->click();
     rig.form.CancelToolItem->click();
     EXPECT_EQ(rig.StatusText(), Utf8(texts::kOperationCancelled));
@@ -252,7 +253,7 @@ TEST(KelmetWorkflow, ReadFillsTheControlsFromTheButton)
     EXPECT_EQ(rig.StatusText(), Utf8(texts::kReadComplete));
     EXPECT_FALSE(rig.StatusOnRed());
     ExpectIdle(rig.form, true);
-    EXPECT_EQ(rig.form.DeviceSettings, on);
+    EXPECT_EQ(rig.form.Form().DeviceSettings, on);
     EXPECT_EQ(rig.form.GPRSAccessPointEdit->text(), QStringLiteral("internet.example"));
     EXPECT_EQ(rig.form.GPRSPasswordEdit->text(), QStringLiteral("пароль"));
     EXPECT_EQ(rig.form.GPRSPortSEdit->value(), 5050);
@@ -260,7 +261,7 @@ TEST(KelmetWorkflow, ReadFillsTheControlsFromTheButton)
     EXPECT_EQ(rig.form.MainChannelComboBox->currentText(), QStringLiteral("GPRS"));
     EXPECT_EQ(rig.form.ReserveChannelComboBox->currentText(), QStringLiteral("CSD"));
     EXPECT_EQ(rig.form.WorkProfileComboBox->currentIndex(), 1);
-    EXPECT_EQ(rig.form.AutoTestFrame->GetMainAutoTestTime(), 7200u);
+    EXPECT_EQ(rig.form.Form().AutoTestFrame->GetMainAutoTestTime(), 7200u);
     EXPECT_TRUE(rig.form.SoundProofCB->isChecked());
     EXPECT_EQ(rig.form.ResponseTimeSEdit->value(), 2);
     EXPECT_EQ(rig.form.LBeepTimeSE->value(), 17);
@@ -270,7 +271,7 @@ TEST(KelmetWorkflow, WriteLeavesTheButtonHoldingExactlyTheFormsValues)
 {
     KelmetRig rig;
     rig.StartConnected();
-    TKelmetMainForm& f = rig.form;
+    TKelmetWindow& f = rig.form;
     f.WorkProfileComboBox->setCurrentIndex(1);  // warm: the main channel is free
     Pick(f.MainChannelComboBox, QStringLiteral("Голос"));
     Pick(f.ReserveChannelComboBox, QStringLiteral("GPRS"));
@@ -292,7 +293,7 @@ TEST(KelmetWorkflow, WriteLeavesTheButtonHoldingExactlyTheFormsValues)
     ASSERT_EQ(sent.size(), 40u);
     EXPECT_EQ(sent.back(), "save");
     const TDeviceSettings& stored = rig.button.button().settings().stored();
-    EXPECT_EQ(stored, f.DeviceSettings);
+    EXPECT_EQ(stored, f.Form().DeviceSettings);
     EXPECT_EQ(stored.text(Row("ACCTN")), "0077");
     EXPECT_EQ(f.SubscriberNumberEdit->text(), QStringLiteral("0077"));
     EXPECT_EQ(stored.text(Row("MODE")), "VG");
@@ -338,7 +339,7 @@ TEST(KelmetWorkflow, CancelDuringAReadIdlesAtOnceAndTheReadStillLandsAtItsEnd)
     }
 
     ASSERT_TRUE(rig.RunUntil([&] { return rig.StatusText() == Utf8(texts::kReadComplete); }, kChainLimitMs));
-    EXPECT_EQ(rig.form.DeviceSettings, rig.button.button().settings().stored());
+    EXPECT_EQ(rig.form.Form().DeviceSettings, rig.button.button().settings().stored());
 }
 
 // After Cancel the button goes on with the read or the write, on the one settings record. A file
@@ -361,20 +362,20 @@ TEST(KelmetWorkflow, FilesWaitForTheReadOrWriteThatGoesOnAfterCancel)
         (write ? rig.form.WriteButtonToolItem : rig.form.ReadButtonToolItem)->click();
         ASSERT_TRUE(rig.RunUntil([&] { return rig.form.ProgressBar->value() >= kSomeRows; }, kChainLimitMs));
         rig.form.CancelToolItem->click();
-        const TDeviceSettings during = rig.form.DeviceSettings;
+        const TDeviceSettings during = rig.form.Form().DeviceSettings;
         for (NavBarItem* file : {rig.form.OpenFileToolItem, rig.form.SaveFileToolItem}) {
             file->click();
             EXPECT_TRUE(rig.dialogs.empty()) << "no dialog while the button is busy";
             EXPECT_EQ(rig.StatusText(), Utf8(texts::kSettingsExchangeRunning));
             EXPECT_TRUE(rig.StatusOnRed());
-            EXPECT_EQ(rig.form.DeviceSettings, during);
+            EXPECT_EQ(rig.form.Form().DeviceSettings, during);
         }
 
         const char* done = write ? texts::kWriteComplete : texts::kReadComplete;
         ASSERT_TRUE(rig.RunUntil([&] { return rig.StatusText() == Utf8(done); }, kChainLimitMs));
-        EXPECT_EQ(rig.button.button().settings().stored(), rig.form.DeviceSettings);
+        EXPECT_EQ(rig.button.button().settings().stored(), rig.form.Form().DeviceSettings);
         rig.form.OpenFileToolItem->click();
-        EXPECT_EQ(rig.form.DeviceSettings, other) << "once the button is done the file goes ahead";
+        EXPECT_EQ(rig.form.Form().DeviceSettings, other) << "once the button is done the file goes ahead";
         EXPECT_FALSE(rig.StatusOnRed());
     }
 }
@@ -446,7 +447,7 @@ TEST(KelmetWorkflow, RefusedSaveOrIdentityEndsWithTheReconnectText)
         ASSERT_TRUE(rig.RunUntilIdle());
         EXPECT_EQ(rig.StatusText(), Utf8(texts::kWrongAnswer));
         EXPECT_TRUE(rig.StatusOnRed());
-        EXPECT_NE(rig.button.button().settings().stored(), rig.form.DeviceSettings);
+        EXPECT_NE(rig.button.button().settings().stored(), rig.form.Form().DeviceSettings);
     }
     for (const char* query : {"model", "verhw", "versw"}) {
         SCOPED_TRACE(query);
@@ -467,7 +468,7 @@ TEST(KelmetWorkflow, RemovalDuringAReadLeavesCancelToEndIt)
     rig.form.ReadButtonToolItem->click();
     ASSERT_TRUE(rig.RunUntil([&] { return rig.form.ProgressBar->value() >= kSomeRows; }, kChainLimitMs));
     rig.button.unplug();
-    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.DeviceConnected; }, kConnectLimitMs));
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.Form().DeviceConnected; }, kConnectLimitMs));
     EXPECT_TRUE(rig.form.ProgressBar->isHidden());
     EXPECT_FALSE(rig.form.ReadButtonToolItem->isEnabled());
     EXPECT_FALSE(rig.form.CancelToolItem->isHidden());
@@ -569,7 +570,7 @@ TEST(KelmetWorkflow, ReadAndWriteFromTheBarKeepTheFocusInTheBar)
 
         operation->setFocus();
         rig.button.unplug();
-        ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.DeviceConnected; }, kConnectLimitMs));
+        ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.Form().DeviceConnected; }, kConnectLimitMs));
         EXPECT_EQ(QApplication::focusWidget(), rig.form.OpenFileToolItem);
     }
 }
@@ -584,7 +585,7 @@ TEST(KelmetWorkflow, APortInUseByAnotherProgramIsNamedAsSuch)
     rig.Start();
     rig.loop().advance(5000);
     EXPECT_EQ(rig.StatusText(), Utf8(texts::kPortInUse));
-    EXPECT_FALSE(rig.form.DeviceConnected);
+    EXPECT_FALSE(rig.form.Form().DeviceConnected);
 
     otherProgram->close();
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.form.SoftVersionInfoEdit->text().isEmpty(); }, 60000));
@@ -606,14 +607,14 @@ TEST(KelmetWorkflow, ASettingTheButtonWouldNotReadIsMarkedAndLeftAloneByWrite)
         ASSERT_NE(before, 0u);
         rig.form.ReadButtonToolItem->click();
         ASSERT_TRUE(rig.RunUntilIdle());
-        EXPECT_TRUE(rig.form.ResponseTimeSEdit->property(TKelmetMainForm::kNotReadProperty).toBool());
+        EXPECT_TRUE(rig.form.ResponseTimeSEdit->property(TKelmetWindow::kNotReadProperty).toBool());
         EXPECT_FALSE(rig.form.ResponseTimeSEdit->toolTip().isEmpty());
-        EXPECT_FALSE(rig.form.SubscriberNumberEdit->property(TKelmetMainForm::kNotReadProperty).toBool());
+        EXPECT_FALSE(rig.form.SubscriberNumberEdit->property(TKelmetWindow::kNotReadProperty).toBool());
 
         if (typed) {
             rig.form.CommonOptionItem->click();
             TypeAndCommit(rig.form.ResponseTimeSEdit, QStringLiteral("3"));
-            EXPECT_FALSE(rig.form.ResponseTimeSEdit->property(TKelmetMainForm::kNotReadProperty).toBool());
+            EXPECT_FALSE(rig.form.ResponseTimeSEdit->property(TKelmetWindow::kNotReadProperty).toBool());
         }
         MakeWritable(rig.form);
         const std::size_t sent = rig.LineCount();
@@ -625,7 +626,7 @@ TEST(KelmetWorkflow, ASettingTheButtonWouldNotReadIsMarkedAndLeftAloneByWrite)
                                            [](const std::string& line) { return line.rfind("KEYTM=", 0) == 0; });
         EXPECT_EQ(keytmSent, typed);
         EXPECT_EQ(rig.button.button().settings().stored().number(Row("KEYTM")), typed ? 3u : before);
-        EXPECT_EQ(rig.form.ResponseTimeSEdit->property(TKelmetMainForm::kNotReadProperty).toBool(), !typed)
+        EXPECT_EQ(rig.form.ResponseTimeSEdit->property(TKelmetWindow::kNotReadProperty).toBool(), !typed)
             << "what was not written is still not known";
     }
 }
@@ -636,7 +637,7 @@ TEST(KelmetWorkflow, ClosingTheWindowLetsGoOfTheButton)
     rig.StartConnected();
     EXPECT_TRUE(rig.button.link().rts());
     rig.form.close();
-    EXPECT_EQ(rig.form.Controller, nullptr);
+    EXPECT_EQ(rig.form.Form().Controller, nullptr);
     EXPECT_FALSE(rig.button.link().rts()) << "the controller drops its lines as it closes the port";
     rig.button.unplug();
     rig.loop().advance(kConnectLimitMs);  // nothing reaches the window any more

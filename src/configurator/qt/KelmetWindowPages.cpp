@@ -2,8 +2,8 @@
 // and the status bar.
 
 #include "configurator/qt/KelmetImageList.h"
-#include "configurator/qt/KelmetMainForm.h"
-#include "configurator/qt/KelmetTexts.h"
+#include "configurator/qt/KelmetWindow.h"
+#include "configurator/KelmetTexts.h"
 #include "configurator/qt/widgets/ComboBoxItems.h"
 #include "configurator/qt/widgets/MaskedEdit.h"
 #include "configurator/qt/widgets/NavBarGroup.h"
@@ -169,42 +169,42 @@ QComboBox* NewFixedList(QWidget* parent, const char* name)
 }
 }  // namespace
 
-void TKelmetMainForm::CreateNavigation()
+void TKelmetWindow::CreateNavigation()
 {
     NavBar = Named(new NavigationBar(this), "NavBar");
     NavBar->setFixedWidth(kNavBarWidth);
     ImageList = CreateKelmetImageList();
     NavBar->setImages(ImageList);
 
-    OptionGroup = NavBar->addGroup(tr("Настройки"), kImageSettingsGroup);
+    OptionGroup = NavBar->addGroup(QCoreApplication::translate("ostrel::TKelmetMainForm", "Настройки"), kImageSettingsGroup);
     OptionGroup->setObjectName(QStringLiteral("OptionGroup"));
-    InfoOptionItem = Named(NavBar->addItem(OptionGroup, tr("Информация"), kImageInfo),
+    InfoOptionItem = Named(NavBar->addItem(OptionGroup, QCoreApplication::translate("ostrel::TKelmetMainForm", "Информация"), kImageInfo),
                            "InfoOptionItem");
-    CommonOptionItem = Named(NavBar->addItem(OptionGroup, tr("Общие"), kImageCommon),
+    CommonOptionItem = Named(NavBar->addItem(OptionGroup, QCoreApplication::translate("ostrel::TKelmetMainForm", "Общие"), kImageCommon),
                              "CommonOptionItem");
-    VoiceOptionItem = Named(NavBar->addItem(OptionGroup, tr("Голос"), kImageVoice),
+    VoiceOptionItem = Named(NavBar->addItem(OptionGroup, QCoreApplication::translate("ostrel::TKelmetMainForm", "Голос"), kImageVoice),
                             "VoiceOptionItem");
     GPRSOptionItem = Named(NavBar->addItem(OptionGroup, QStringLiteral("GPRS"), kImageGprs),
                            "GPRSOptionItem");
     CSDOptionItem = Named(NavBar->addItem(OptionGroup, QStringLiteral("CSD"), kImageCsd),
                           "CSDOptionItem");
 
-    ToolGroup = NavBar->addGroup(tr("Операции"), kImageOperationsGroup);
+    ToolGroup = NavBar->addGroup(QCoreApplication::translate("ostrel::TKelmetMainForm", "Операции"), kImageOperationsGroup);
     ToolGroup->setObjectName(QStringLiteral("ToolGroup"));
-    ReadButtonToolItem = Named(NavBar->addItem(ToolGroup, tr("Считать"), kImageRead),
+    ReadButtonToolItem = Named(NavBar->addItem(ToolGroup, QCoreApplication::translate("ostrel::TKelmetMainForm", "Считать"), kImageRead),
                                "ReadButtonToolItem");
-    WriteButtonToolItem = Named(NavBar->addItem(ToolGroup, tr("Записать"), kImageWrite),
+    WriteButtonToolItem = Named(NavBar->addItem(ToolGroup, QCoreApplication::translate("ostrel::TKelmetMainForm", "Записать"), kImageWrite),
                                 "WriteButtonToolItem");
-    OpenFileToolItem = Named(NavBar->addItem(ToolGroup, tr("Открыть"), kImageOpenFile),
+    OpenFileToolItem = Named(NavBar->addItem(ToolGroup, QCoreApplication::translate("ostrel::TKelmetMainForm", "Открыть"), kImageOpenFile),
                              "OpenFileToolItem");
-    SaveFileToolItem = Named(NavBar->addItem(ToolGroup, tr("Сохранить"), kImageSaveFile),
+    SaveFileToolItem = Named(NavBar->addItem(ToolGroup, QCoreApplication::translate("ostrel::TKelmetMainForm", "Сохранить"), kImageSaveFile),
                              "SaveFileToolItem");
-    CancelToolItem = Named(NavBar->addItem(ToolGroup, tr("Отмена"), kImageCancel),
+    CancelToolItem = Named(NavBar->addItem(ToolGroup, QCoreApplication::translate("ostrel::TKelmetMainForm", "Отмена"), kImageCancel),
                            "CancelToolItem");
     CancelToolItem->setVisible(false);
 }
 
-void TKelmetMainForm::CreatePages()
+void TKelmetWindow::CreatePages()
 {
     PageContol = Named(new QStackedWidget(this), "PageContol");
     CreateInfoPage();
@@ -214,7 +214,7 @@ void TKelmetMainForm::CreatePages()
     CreateCsdPage();
 }
 
-void TKelmetMainForm::CreateInfoPage()
+void TKelmetWindow::CreateInfoPage()
 {
     InfoTabSheet = NewPage(PageContol, "InfoTabSheet", kImageInfo);
     auto* column = static_cast<QVBoxLayout*>(InfoTabSheet->layout());
@@ -224,39 +224,39 @@ void TKelmetMainForm::CreateInfoPage()
         column->addWidget(edit);
         return edit;
     };
-    ModelInfoEdit = addInfo(tr("Модель"), "ModelInfoEdit");
-    HardVersionInfoEdit = addInfo(tr("Аппаратная версия"), "HardVersionInfoEdit");
-    SoftVersionInfoEdit = addInfo(tr("Программная версия"), "SoftVersionInfoEdit");
+    ModelInfoEdit = addInfo(QCoreApplication::translate("ostrel::TKelmetMainForm", "Модель"), "ModelInfoEdit");
+    HardVersionInfoEdit = addInfo(QCoreApplication::translate("ostrel::TKelmetMainForm", "Аппаратная версия"), "HardVersionInfoEdit");
+    SoftVersionInfoEdit = addInfo(QCoreApplication::translate("ostrel::TKelmetMainForm", "Программная версия"), "SoftVersionInfoEdit");
     column->addStretch(1);
 }
 
-void TKelmetMainForm::CreateCommonPage()
+void TKelmetWindow::CreateCommonPage()
 {
     CommonTabSheet = NewPage(PageContol, "CommonTabSheet", kImageCommon);
 
-    CommonPropertyGB = NewGroup(CommonTabSheet, "CommonPropertyGB", tr("Общие"));
+    CommonPropertyGB = NewGroup(CommonTabSheet, "CommonPropertyGB", QCoreApplication::translate("ostrel::TKelmetMainForm", "Общие"));
     WorkProfileComboBox = NewFixedList(CommonPropertyGB, "WorkProfileComboBox");
-    AddRow(CommonPropertyGB, tr("Профиль работы"), WorkProfileComboBox);
+    AddRow(CommonPropertyGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Профиль работы"), WorkProfileComboBox);
     SubscriberNumberEdit = NewMasked(CommonPropertyGB, "SubscriberNumberEdit", kSubscriberNumberMask);
     SubscriberNumberEdit->setFixedWidth(kSpinEditWidth);
-    AddRow(CommonPropertyGB, tr("Абонентский номер"), SubscriberNumberEdit);
+    AddRow(CommonPropertyGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Абонентский номер"), SubscriberNumberEdit);
     ResponseTimeSEdit = NewSpin(CommonPropertyGB, "ResponseTimeSEdit", "KEYTM");
-    AddRow(CommonPropertyGB, tr("Время срабатывания кнопки, с"), ResponseTimeSEdit);
-    SoundProofCB = Named(new QCheckBox(tr("Звуковое подтверждение нажатия тревожной кнопки"),
+    AddRow(CommonPropertyGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Время срабатывания кнопки, с"), ResponseTimeSEdit);
+    SoundProofCB = Named(new QCheckBox(QCoreApplication::translate("ostrel::TKelmetMainForm", "Звуковое подтверждение нажатия тревожной кнопки"),
                                        CommonPropertyGB),
                          "SoundProofCB");
     GridOf(CommonPropertyGB)->addWidget(SoundProofCB, GridOf(CommonPropertyGB)->rowCount(), 0, 1, 2);
     LBeepTimeSE = NewSpin(CommonPropertyGB, "LBeepTimeSE", "LBEEP_T");
     AddRow(CommonPropertyGB,
-           tr("Интервал подачи звуковых сигналов при уровне заряда от 10% до 30 %, минуты"),
+           QCoreApplication::translate("ostrel::TKelmetMainForm", "Интервал подачи звуковых сигналов при уровне заряда от 10% до 30 %, минуты"),
            LBeepTimeSE);
     MBeepTimeSE = NewSpin(CommonPropertyGB, "MBeepTimeSE", "MBEEP_T");
     AddRow(CommonPropertyGB,
-           tr("Интервал подачи звуковых сигналов при уровне заряда меньше 10%, минуты"),
+           QCoreApplication::translate("ostrel::TKelmetMainForm", "Интервал подачи звуковых сигналов при уровне заряда меньше 10%, минуты"),
            MBeepTimeSE);
 
     // The auto-test frame of the work profile docks under the two lists (see the input rules).
-    TransmitChannelGB = Named(new QGroupBox(tr("Каналы передачи"), CommonTabSheet),
+    TransmitChannelGB = Named(new QGroupBox(QCoreApplication::translate("ostrel::TKelmetMainForm", "Каналы передачи"), CommonTabSheet),
                               "TransmitChannelGB");
     auto* transmit = new QVBoxLayout(TransmitChannelGB);
     // Narrower sides than the other groups: the auto-test boxes need every pixel of the row.
@@ -269,68 +269,68 @@ void TKelmetMainForm::CreateCommonPage()
     ReserveChannelComboBox = NewFixedList(TransmitChannelGB, "ReserveChannelComboBox");
     MainChannelComboBox->setMinimumWidth(kChannelListMinWidth);
     ReserveChannelComboBox->setMinimumWidth(kChannelListMinWidth);
-    lists->addWidget(new QLabel(tr("Основной канал"), TransmitChannelGB));
+    lists->addWidget(new QLabel(QCoreApplication::translate("ostrel::TKelmetMainForm", "Основной канал"), TransmitChannelGB));
     lists->addWidget(MainChannelComboBox, 1);
     lists->addSpacing(kPageMargin);
-    lists->addWidget(new QLabel(tr("Резервный канал"), TransmitChannelGB));
+    lists->addWidget(new QLabel(QCoreApplication::translate("ostrel::TKelmetMainForm", "Резервный канал"), TransmitChannelGB));
     lists->addWidget(ReserveChannelComboBox, 1);
     transmit->addStretch(1);
     CommonTabSheet->layout()->addWidget(TransmitChannelGB);
 }
 
-void TKelmetMainForm::CreateVoicePage()
+void TKelmetWindow::CreateVoicePage()
 {
     CIDTabSheet = NewPage(PageContol, "CIDTabSheet", kImageVoice);
 
-    CIDDialOptionGB = NewGroup(CIDTabSheet, "CIDDialOptionGB", tr("Параметры дозвона"));
+    CIDDialOptionGB = NewGroup(CIDTabSheet, "CIDDialOptionGB", QCoreApplication::translate("ostrel::TKelmetMainForm", "Параметры дозвона"));
     CIDPhone1Edit = NewPhone(CIDDialOptionGB, "CIDPhone1Edit", "TNUM1");
-    AddRow(CIDDialOptionGB, tr("Телефонный номер 1"), CIDPhone1Edit);
+    AddRow(CIDDialOptionGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Телефонный номер 1"), CIDPhone1Edit);
     CIDPhone2Edit = NewPhone(CIDDialOptionGB, "CIDPhone2Edit", "TNUM2");
-    AddRow(CIDDialOptionGB, tr("Телефонный номер 2"), CIDPhone2Edit);
+    AddRow(CIDDialOptionGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Телефонный номер 2"), CIDPhone2Edit);
     CIDRingCountSEdit = NewSpin(CIDDialOptionGB, "CIDRingCountSEdit", "DIALN");
-    AddRow(CIDDialOptionGB, tr("Количество наборов номера"), CIDRingCountSEdit);
+    AddRow(CIDDialOptionGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Количество наборов номера"), CIDRingCountSEdit);
     CIDPauseSEdit = NewSpin(CIDDialOptionGB, "CIDPauseSEdit", "DIALP");
-    AddRow(CIDDialOptionGB, tr("Пауза между наборами номера, мин"), CIDPauseSEdit);
+    AddRow(CIDDialOptionGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Пауза между наборами номера, мин"), CIDPauseSEdit);
 
-    CIDTransmitOptionGB = NewGroup(CIDTabSheet, "CIDTransmitOptionGB", tr("Параметры передачи"));
+    CIDTransmitOptionGB = NewGroup(CIDTabSheet, "CIDTransmitOptionGB", QCoreApplication::translate("ostrel::TKelmetMainForm", "Параметры передачи"));
     CIDHandshakeWaitSEdit = NewSpin(CIDTransmitOptionGB, "CIDHandshakeWaitSEdit", "HANDT");
-    AddRow(CIDTransmitOptionGB, tr("Интервал ожидания HandShake, с"), CIDHandshakeWaitSEdit);
+    AddRow(CIDTransmitOptionGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Интервал ожидания HandShake, с"), CIDHandshakeWaitSEdit);
     CIDKissOffWaitSEdit = NewSpin(CIDTransmitOptionGB, "CIDKissOffWaitSEdit", "KISST");
-    AddRow(CIDTransmitOptionGB, tr("Интервал ожидания KissOff, с"), CIDKissOffWaitSEdit);
+    AddRow(CIDTransmitOptionGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Интервал ожидания KissOff, с"), CIDKissOffWaitSEdit);
     CIDRepeatCountSEdit = NewSpin(CIDTransmitOptionGB, "CIDRepeatCountSEdit", "NKISS");
-    AddRow(CIDTransmitOptionGB, tr("Количество повторов передачи"), CIDRepeatCountSEdit);
+    AddRow(CIDTransmitOptionGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Количество повторов передачи"), CIDRepeatCountSEdit);
     static_cast<QVBoxLayout*>(CIDTabSheet->layout())->addStretch(1);
 }
 
-void TKelmetMainForm::CreateGprsPage()
+void TKelmetWindow::CreateGprsPage()
 {
     GPRSTabSheet = NewPage(PageContol, "GPRSTabSheet", kImageGprs);
 
-    GPRSNetworkParamGB = NewGroup(GPRSTabSheet, "GPRSNetworkParamGB", tr("Параметры сети"));
+    GPRSNetworkParamGB = NewGroup(GPRSTabSheet, "GPRSNetworkParamGB", QCoreApplication::translate("ostrel::TKelmetMainForm", "Параметры сети"));
     GPRSAccessPointEdit = NewText(GPRSNetworkParamGB, "GPRSAccessPointEdit", "APNN1");
-    AddRow(GPRSNetworkParamGB, tr("Название точки доступа (APN)"), GPRSAccessPointEdit);
+    AddRow(GPRSNetworkParamGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Название точки доступа (APN)"), GPRSAccessPointEdit);
     GPRSUserNameEdit = NewText(GPRSNetworkParamGB, "GPRSUserNameEdit", "GPRSU");
-    AddRow(GPRSNetworkParamGB, tr("Имя пользователя"), GPRSUserNameEdit);
+    AddRow(GPRSNetworkParamGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Имя пользователя"), GPRSUserNameEdit);
     GPRSPasswordEdit = NewText(GPRSNetworkParamGB, "GPRSPasswordEdit", "GPRSP");
-    AddRow(GPRSNetworkParamGB, tr("Пароль"), GPRSPasswordEdit);
+    AddRow(GPRSNetworkParamGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Пароль"), GPRSPasswordEdit);
     GRRS_DNS1Edit = NewText(GPRSNetworkParamGB, "GRRS_DNS1Edit", "DNSN1");
-    AddRow(GPRSNetworkParamGB, tr("Основной DNS"), GRRS_DNS1Edit);
+    AddRow(GPRSNetworkParamGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Основной DNS"), GRRS_DNS1Edit);
     GPRS_DNS2Edit = NewText(GPRSNetworkParamGB, "GPRS_DNS2Edit", "DNSN2");
-    AddRow(GPRSNetworkParamGB, tr("Запасной DNS"), GPRS_DNS2Edit);
+    AddRow(GPRSNetworkParamGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Запасной DNS"), GPRS_DNS2Edit);
     GPRSRecoveryTimeSEdit = NewSpin(GPRSNetworkParamGB, "GPRSRecoveryTimeSEdit", "RCONT");
-    AddRow(GPRSNetworkParamGB, tr("Период восстановления, мин"), GPRSRecoveryTimeSEdit);
+    AddRow(GPRSNetworkParamGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Период восстановления, мин"), GPRSRecoveryTimeSEdit);
 
-    GPRSConnectParamGB = NewGroup(GPRSTabSheet, "GPRSConnectParamGB", tr("Параметры соединения"));
+    GPRSConnectParamGB = NewGroup(GPRSTabSheet, "GPRSConnectParamGB", QCoreApplication::translate("ostrel::TKelmetMainForm", "Параметры соединения"));
     GPRSAddressEdit = NewText(GPRSConnectParamGB, "GPRSAddressEdit", "ADRN1");
-    AddRow(GPRSConnectParamGB, tr("Адрес сервера"), GPRSAddressEdit);
+    AddRow(GPRSConnectParamGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Адрес сервера"), GPRSAddressEdit);
     GPRSPortSEdit = NewSpin(GPRSConnectParamGB, "GPRSPortSEdit", "PORT1");
-    AddRow(GPRSConnectParamGB, tr("Порт сервера"), GPRSPortSEdit);
+    AddRow(GPRSConnectParamGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Порт сервера"), GPRSPortSEdit);
     GPRSNetworkTimeOutSEdit = NewSpin(GPRSConnectParamGB, "GPRSNetworkTimeOutSEdit", "ACKTM");
-    AddRow(GPRSConnectParamGB, tr("Интервал ожидания квитанции, с"), GPRSNetworkTimeOutSEdit);
+    AddRow(GPRSConnectParamGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Интервал ожидания квитанции, с"), GPRSNetworkTimeOutSEdit);
     AttemptsCountSEdit = NewSpin(GPRSConnectParamGB, "AttemptsCountSEdit", "GPRSN");
-    AddRow(GPRSConnectParamGB, tr("Количество повторов передачи"), AttemptsCountSEdit);
+    AddRow(GPRSConnectParamGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Количество повторов передачи"), AttemptsCountSEdit);
     GPRSAutotestTimeSEdit = NewSpin(GPRSConnectParamGB, "GPRSAutotestTimeSEdit", "PINGT");
-    GPRSAutotestTimeLabel = Named(AddRow(GPRSConnectParamGB, tr("Интервал автотеста, с"),
+    GPRSAutotestTimeLabel = Named(AddRow(GPRSConnectParamGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Интервал автотеста, с"),
                                          GPRSAutotestTimeSEdit),
                                   "GPRSAutotestTimeLabel");
     GPRSAutotestTimeSEdit->hide();
@@ -338,29 +338,29 @@ void TKelmetMainForm::CreateGprsPage()
     static_cast<QVBoxLayout*>(GPRSTabSheet->layout())->addStretch(1);
 }
 
-void TKelmetMainForm::CreateCsdPage()
+void TKelmetWindow::CreateCsdPage()
 {
     CSDTabSheet = NewPage(PageContol, "CSDTabSheet", kImageCsd);
 
-    CSDDialOptionGB = NewGroup(CSDTabSheet, "CSDDialOptionGB", tr("Параметры дозвона"));
+    CSDDialOptionGB = NewGroup(CSDTabSheet, "CSDDialOptionGB", QCoreApplication::translate("ostrel::TKelmetMainForm", "Параметры дозвона"));
     CSDPhone1Edit = NewPhone(CSDDialOptionGB, "CSDPhone1Edit", "TNCSD1");
-    AddRow(CSDDialOptionGB, tr("Телефонный номер 1"), CSDPhone1Edit);
+    AddRow(CSDDialOptionGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Телефонный номер 1"), CSDPhone1Edit);
     CSDPhone2Edit = NewPhone(CSDDialOptionGB, "CSDPhone2Edit", "TNCSD2");
-    AddRow(CSDDialOptionGB, tr("Телефонный номер 2"), CSDPhone2Edit);
+    AddRow(CSDDialOptionGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Телефонный номер 2"), CSDPhone2Edit);
     CSDRingCountSEdit = NewSpin(CSDDialOptionGB, "CSDRingCountSEdit", "DCSDN");
-    AddRow(CSDDialOptionGB, tr("Количество наборов номера"), CSDRingCountSEdit);
+    AddRow(CSDDialOptionGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Количество наборов номера"), CSDRingCountSEdit);
     CSDPauseSEdit = NewSpin(CSDDialOptionGB, "CSDPauseSEdit", "DCSDP");
-    AddRow(CSDDialOptionGB, tr("Пауза между наборами номера, мин"), CSDPauseSEdit);
+    AddRow(CSDDialOptionGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Пауза между наборами номера, мин"), CSDPauseSEdit);
 
-    CSDTransmtOptionGB = NewGroup(CSDTabSheet, "CSDTransmtOptionGB", tr("Параметры передачи"));
+    CSDTransmtOptionGB = NewGroup(CSDTabSheet, "CSDTransmtOptionGB", QCoreApplication::translate("ostrel::TKelmetMainForm", "Параметры передачи"));
     CSDNetworkTimeOutSEdit = NewSpin(CSDTransmtOptionGB, "CSDNetworkTimeOutSEdit", "ACSDTM");
-    AddRow(CSDTransmtOptionGB, tr("Интервал ожидания квитанции, с"), CSDNetworkTimeOutSEdit);
+    AddRow(CSDTransmtOptionGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Интервал ожидания квитанции, с"), CSDNetworkTimeOutSEdit);
     CSDRepeatCountSEdit = NewSpin(CSDTransmtOptionGB, "CSDRepeatCountSEdit", "CSDN");
-    AddRow(CSDTransmtOptionGB, tr("Количество повторов передачи"), CSDRepeatCountSEdit);
+    AddRow(CSDTransmtOptionGB, QCoreApplication::translate("ostrel::TKelmetMainForm", "Количество повторов передачи"), CSDRepeatCountSEdit);
     static_cast<QVBoxLayout*>(CSDTabSheet->layout())->addStretch(1);
 }
 
-void TKelmetMainForm::CreateStatusBar()
+void TKelmetWindow::CreateStatusBar()
 {
     StatusBar = Named(new PanelStatusBar(3, this), "StatusBar");
     ProgressBar = Named(new QProgressBar(StatusBar), "ProgressBar");
@@ -372,8 +372,8 @@ void TKelmetMainForm::CreateStatusBar()
     StatusPanel* connection = StatusBar->Panels(1);
     // As wide as the longer of its two texts in the font really used, so that neither is cut.
     const QFontMetrics metrics = connection->fontMetrics();
-    const int widest = std::max(metrics.horizontalAdvance(tr(kelmet_texts::kConnected)),
-                                metrics.horizontalAdvance(tr(kelmet_texts::kDisconnected)));
+    const int widest = std::max(metrics.horizontalAdvance(QCoreApplication::translate("ostrel::TKelmetMainForm", kelmet_texts::kConnected)),
+                                metrics.horizontalAdvance(QCoreApplication::translate("ostrel::TKelmetMainForm", kelmet_texts::kDisconnected)));
     connection->setPanelWidth(std::max(kConnectionPanelWidth, widest + kPanelTextPadding
                                                                   + 2 * (connection->frameWidth() + connection->margin())));
     connection->setAlignment(Qt::AlignCenter);
@@ -381,32 +381,11 @@ void TKelmetMainForm::CreateStatusBar()
     connection->setColor(QColor(kDisconnectedColor));
 }
 
-void TKelmetMainForm::FillMainChannelList()
-{
-    FillChannelList(*MainChannelComboBox, {DeviceModes.begin() + kFirstMainChannelMode, DeviceModes.end()});
-}
-
-void TKelmetMainForm::FillChannelList(QComboBox& list, const std::vector<TDeviceMode>& modes)
-{
-    QStringList names;
-    QVariantList codes;
-    for (const TDeviceMode& mode : modes) {
-        names.append(QCoreApplication::translate(kChannelNameContext, mode.Name));
-        codes.append(static_cast<int>(mode.Code));
-    }
-    ReplaceComboItems(list, names, codes);
-}
-
-char TKelmetMainForm::ChannelCodeShown(const QComboBox& list)
-{
-    return list.currentIndex() < 0 ? kNoChannel : static_cast<char>(list.currentData().toInt());
-}
-
-void TKelmetMainForm::FillFixedLists()
+void TKelmetWindow::FillFixedLists()
 {
     // Both lists start without a selection; the settings binding picks the work profile.
     ReplaceComboItems(*WorkProfileComboBox,
-                      {tr("Горячий"), tr("Теплый"), tr("Холодный")});
+                      {QCoreApplication::translate("ostrel::TKelmetMainForm", "Горячий"), QCoreApplication::translate("ostrel::TKelmetMainForm", "Теплый"), QCoreApplication::translate("ostrel::TKelmetMainForm", "Холодный")});
 }
 
 }  // namespace ostrel

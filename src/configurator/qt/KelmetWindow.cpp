@@ -1,4 +1,4 @@
-#include "configurator/qt/KelmetMainForm.h"
+#include "configurator/qt/KelmetWindow.h"
 
 #include <algorithm>
 
@@ -10,8 +10,9 @@
 #include "configurator/qt/widgets/NavigationBar.h"
 #include "configurator/qt/widgets/PanelStatusBar.h"
 #include "configurator/qt/widgets/StatusPanel.h"
-#include "controller/AlarmButtonController.h"
+#include "configurator/KelmetTexts.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QKeySequence>
 #include <QShortcut>
@@ -33,10 +34,9 @@ const char* const kKelmetIconPath = ":/icons/kelmet.svg";
 constexpr int kImageSize = 32;
 }  // namespace
 
-TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
+TKelmetWindow::TKelmetWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("KelmetMainForm"));
-    setWindowTitle(tr(kKelmetCaption));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), kFontPointSize));
@@ -45,6 +45,7 @@ TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
     setMaximumHeight(kClientMaxHeight);
     resize(kClientWidth, kClientMinHeight);
 
+    setWindowTitle(QCoreApplication::translate(kelmet_texts::kKelmetTextContext, kelmet_texts::kKelmetCaption));
     MessageBoxHandler = [this](const QString& caption, const QString& text, int flags) {
         ShowModalMessageBox(this, caption, text, flags);
     };
@@ -68,23 +69,25 @@ TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
 
     FillFixedLists();
     ConnectInputRules();
-    ConnectUnreadMarks();
+    ConnectSettingEntries();
     ConnectToolItems();
-    CreateFileDialogs();
 
-    connect(OptionGroup, &NavBarGroup::clicked, this, &TKelmetMainForm::OnOptionGroupClick);
+    connect(OptionGroup, &NavBarGroup::clicked, this, &TKelmetWindow::OnOptionGroupClick);
     connect(OptionGroup, &NavBarGroup::selectedLinkChanged, this,
-            &TKelmetMainForm::OnOptionGroupSelectedLinkChanged);
-    connect(ToolGroup, &NavBarGroup::clicked, this, &TKelmetMainForm::OnToolsGroupClick);
-    connect(StatusBar->Panels(1), &StatusPanel::clicked, this, &TKelmetMainForm::OnStatusBarPanels1Click);
-    connect(StatusBar->Panels(2), &StatusPanel::clicked, this, &TKelmetMainForm::OnStatusBarPanels2Click);
+            &TKelmetWindow::OnOptionGroupSelectedLinkChanged);
+    connect(ToolGroup, &NavBarGroup::clicked, this, &TKelmetWindow::OnToolsGroupClick);
+    connect(StatusBar->Panels(1), &StatusPanel::clicked, this, &TKelmetWindow::OnStatusBarPanels1Click);
+    connect(StatusBar->Panels(2), &StatusPanel::clicked, this, &TKelmetWindow::OnStatusBarPanels2Click);
 
     PageContol->setCurrentWidget(InfoTabSheet);
     OnOptionGroupClick();  // the Info item shows as the current page's
     CreateAccelerators();
+
+    // The logic last: it shows itself through the controls made above.
+    form_ = std::make_unique<TKelmetMainForm>(*this);
 }
 
-void TKelmetMainForm::CreateAccelerators()
+void TKelmetWindow::CreateAccelerators()
 {
     const auto accelerator = [this](NavBarItem* item, const QKeySequence& keys) {
         auto* shortcut = new QShortcut(keys, this);
@@ -102,35 +105,16 @@ void TKelmetMainForm::CreateAccelerators()
     accelerator(CancelToolItem, QKeySequence(Qt::Key_Escape));
 }
 
-TKelmetMainForm::~TKelmetMainForm() { OnFormClose(); }
+TKelmetWindow::~TKelmetWindow() { form_.reset(); }
 
-int TKelmetMainForm::PageImageIndex(const QWidget* page)
+int TKelmetWindow::PageImageIndex(const QWidget* page)
 {
     return page ? page->property(kPageImageProperty).toInt() : -1;
 }
 
-QWidget* TKelmetMainForm::ActivePage() const { return PageContol->currentWidget(); }
+QWidget* TKelmetWindow::ActivePage() const { return PageContol->currentWidget(); }
 
-void TKelmetMainForm::SetOperationRunning(bool Running)
-{
-    // The focused item may be disabled or hidden here: the focus moves to the item that stays
-    // usable (Cancel while the operation runs, Read or Write after it) before it goes.
-    if (Running) {
-        CancelToolItem->setVisible(true);
-        KeepFocusInNavBar({ReadButtonToolItem, WriteButtonToolItem, OpenFileToolItem, SaveFileToolItem},
-                          CancelToolItem);
-    }
-    ReadButtonToolItem->setEnabled(!Running);
-    WriteButtonToolItem->setEnabled(!Running);
-    OpenFileToolItem->setEnabled(!Running);
-    SaveFileToolItem->setEnabled(!Running);
-    if (!Running) {
-        KeepFocusInNavBar({CancelToolItem}, OperationItem ? OperationItem : ReadButtonToolItem);
-        CancelToolItem->setVisible(false);
-    }
-}
-
-void TKelmetMainForm::KeepFocusInNavBar(std::initializer_list<QWidget*> going, QWidget* next)
+void TKelmetWindow::KeepFocusInNavBar(std::initializer_list<QWidget*> going, QWidget* next)
 {
     // An item of the bar that is disabled or hidden while it has the focus hands the focus on to the
     // next control of the window: the page's first setting, where the next arrow key would change
@@ -142,41 +126,19 @@ void TKelmetMainForm::KeepFocusInNavBar(std::initializer_list<QWidget*> going, Q
     (usable ? next : NavBar->groupHeader(ToolGroup))->setFocus(Qt::OtherFocusReason);
 }
 
-void TKelmetMainForm::ErrorMessage(const QString& Text)
-{
-    RunGuarded("TKelmetMainForm.ErrorMessage", [&] {
-        StatusBar->Panels(2)->setColor(QColor(kErrorPanelColor));
-        StatusBar->Panels(2)->setText(Text);
-        StatusDetail.clear();
-    });
-}
-
-void TKelmetMainForm::ShowStatus(const QString& Text)
-{
-    StatusBar->Panels(2)->setColor(QColor());
-    StatusBar->Panels(2)->setText(Text);
-    StatusDetail.clear();
-}
-
-void TKelmetMainForm::OnStatusBarPanels2Click()
+void TKelmetWindow::OnStatusBarPanels2Click()
 {
     RunGuarded("TKelmetMainForm.OnStatusBarPanels2Click", [&] {
         const StatusPanel* status = StatusBar->Panels(2);
-        if (!StatusDetail.isEmpty())
-            ShowMessageBox(StatusDetail, kMessageBoxIconWarning);
+        if (!Form().StatusDetail.empty())
+            Form().OnStatusBarPanels2Click();
         else if (status->textCut())
-            ShowMessageBox(status->text(), status->color().isValid() ? kMessageBoxIconError
-                                                                      : kMessageBoxIconInformation);
+            Form().ShowMessageBox(status->text().toStdString(),
+                                  status->color().isValid() ? kMessageBoxIconError : kMessageBoxIconInformation);
     });
 }
 
-void TKelmetMainForm::ShowMessageBox(const QString& Text, int Flags)
-{
-    if (MessageBoxHandler)
-        MessageBoxHandler(tr(kKelmetCaption), Text, Flags);
-}
-
-void TKelmetMainForm::OnOptionGroupClick()
+void TKelmetWindow::OnOptionGroupClick()
 {
     RunGuarded("TKelmetMainForm.OnOptionGroupClick", [&] {
         NavBar->setAllowSelectLinks(true);
@@ -190,7 +152,7 @@ void TKelmetMainForm::OnOptionGroupClick()
     });
 }
 
-void TKelmetMainForm::OnOptionGroupSelectedLinkChanged()
+void TKelmetWindow::OnOptionGroupSelectedLinkChanged()
 {
     RunGuarded("TKelmetMainForm.OnOptionGroupSelectedLinkChanged", [&] {
         const NavBarItem* item = OptionGroup->selectedLink();
@@ -205,7 +167,7 @@ void TKelmetMainForm::OnOptionGroupSelectedLinkChanged()
     });
 }
 
-void TKelmetMainForm::OnToolsGroupClick()
+void TKelmetWindow::OnToolsGroupClick()
 {
     // The tool items act as buttons: none of them stays selected.
     RunGuarded("TKelmetMainForm.OnToolsGroupClick", [&] { NavBar->setAllowSelectLinks(false); });

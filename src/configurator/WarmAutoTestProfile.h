@@ -2,19 +2,18 @@
 // The warm profile's auto-test frame: one period in days and hours shared by both channels, from
 // 1 hour (0 days) to exactly 7 days.
 
-#include "configurator/qt/AutoTests.h"
+#include "configurator/AutoTests.h"
 
 namespace ostrel {
 
 class TWarmAutoTestProfileFrame : public TAutoTestsFrame {
-    Q_OBJECT
-
 public:
-    explicit TWarmAutoTestProfileFrame(QWidget* parent = nullptr);
+    TWarmAutoTestProfileFrame();
 
-    SpinEdit* TimeDaysSEdit;
-    SpinEdit* TimeHoursSEdit;
+    TSpinEditState TimeDaysSEdit;
+    TSpinEditState TimeHoursSEdit;
 
+    std::vector<TPeriodEdit> PeriodEdits() override;
     std::uint32_t GetMainAutoTestTime() override;
     std::uint32_t GetReserveAutoTestTime() override;
     void SetMainAutoTestTime(std::uint32_t Seconds) override;
@@ -25,11 +24,10 @@ protected:
     // the edits are usable only while the main auto-test is on.
     void OnMainAutoTestCBPropertiesChange() override;
     void OnReserveAutoTestCBPropertiesChange() override { OnMainAutoTestCBPropertiesChange(); }
+    void OnPeriodEditValidate(TSpinEditState& edit, std::string& displayValue, bool& error) override;
 
 private:
-    void OnTimeDaysSEditPropertiesValidate(QString& displayValue, bool& error);
-    // The whole-number revert.
-    void OnTimeHoursSEditPropertiesValidate(QString& displayValue, bool& error);
+    void OnTimeDaysSEditPropertiesValidate(std::string& displayValue, bool& error);
     void SetSharedPeriod(std::uint32_t seconds);
     std::uint32_t SharedPeriod();
 };

@@ -92,10 +92,16 @@ void TKelmetMainForm::FillMainChannelList()
 }
 
 namespace {
+// A list position, or -1 (no selection) for one the list does not have.
+int PositionIn(const std::vector<TDeviceMode>& channels, int index)
+{
+    return index >= 0 && index < static_cast<int>(channels.size()) ? index : -1;
+}
+
 char CodeAt(const std::vector<TDeviceMode>& channels, int index)
 {
-    return index >= 0 && index < static_cast<int>(channels.size()) ? channels[static_cast<std::size_t>(index)].Code
-                                                                     : kNoChannel;
+    const int at = PositionIn(channels, index);
+    return at < 0 ? kNoChannel : channels[static_cast<std::size_t>(at)].Code;
 }
 }  // namespace
 
@@ -114,8 +120,7 @@ void TKelmetMainForm::SelectWorkProfile(int index)
 
 void TKelmetMainForm::SelectMainChannel(int index)
 {
-    if (index < -1 || index >= static_cast<int>(MainChannels.size()))
-        index = -1;
+    index = PositionIn(MainChannels, index);
     if (index == MainChannelIndex)
         return;
     MainChannelIndex = index;
@@ -126,8 +131,7 @@ void TKelmetMainForm::SelectMainChannel(int index)
 
 void TKelmetMainForm::SelectReserveChannel(int index)
 {
-    if (index < -1 || index >= static_cast<int>(ReserveChannels.size()))
-        index = -1;
+    index = PositionIn(ReserveChannels, index);
     if (index == ReserveChannelIndex)
         return;
     ReserveChannelIndex = index;

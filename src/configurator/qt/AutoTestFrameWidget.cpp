@@ -20,8 +20,6 @@ constexpr int kBoxRow = 0;
 constexpr int kPeriodRow = 1;
 constexpr int kPeriodEditWidth = 54;
 constexpr int kColdDaysEditWidth = 129;
-// The check boxes' captions are the frame's own texts.
-constexpr const char* kBoxContext = "ostrel::TAutoTestsFrame";
 
 // Where a profile's period edits stand: the hot profile's four fill the row (main period on the
 // left half, reserve on the right); the warm profile's two and the cold profile's one are centred.
@@ -50,7 +48,7 @@ AutoTestFrameWidget::AutoTestFrameWidget(TAutoTestsFrame& frame, QWidget* parent
     grid->setVerticalSpacing(kFrameMargin);
     for (int column = 0; column < kPeriodColumns; ++column)
         grid->setColumnStretch(column, 1);
-    MainAutoTestCB = new QCheckBox(QCoreApplication::translate(kBoxContext, "Автотесты, основной канал"), this);
+    MainAutoTestCB = new QCheckBox(QCoreApplication::translate("ostrel::TAutoTestsFrame", "Автотесты, основной канал"), this);
     MainAutoTestCB->setObjectName(QStringLiteral("MainAutoTestCB"));
     // Each box as wide as its text: the two halves of the row are too narrow for the longer one.
     auto* boxes = new QHBoxLayout;
@@ -58,7 +56,7 @@ AutoTestFrameWidget::AutoTestFrameWidget(TAutoTestsFrame& frame, QWidget* parent
     grid->addLayout(boxes, kBoxRow, 0, 1, kPeriodColumns);
     boxes->addWidget(MainAutoTestCB);
     boxes->addStretch(1);
-    ReserveAutoTestCB = new QCheckBox(QCoreApplication::translate(kBoxContext, "Автотесты, резервный канал"), this);
+    ReserveAutoTestCB = new QCheckBox(QCoreApplication::translate("ostrel::TAutoTestsFrame", "Автотесты, резервный канал"), this);
     ReserveAutoTestCB->setObjectName(QStringLiteral("ReserveAutoTestCB"));
     boxes->addWidget(ReserveAutoTestCB);
 

@@ -103,8 +103,8 @@ void PrintTo(const PeriodCase& c, std::ostream* out) { *out << c.name; }
 
 class AutoTestPeriods : public ::testing::TestWithParam<PeriodCase> {};
 
-// The periods as the settings binding moves them: main first, then reserve, then read back. The
-// settings model (which the command line asks) stores the same periods as the frames.
+// The widget shows what the logic's operations made of the frame, values outside an edit's range
+// included. (Every period of every profile is in the frames' own tests, without a widget.)
 TEST_P(AutoTestPeriods, SetThenShowThenGet)
 {
     const PeriodCase& c = GetParam();
@@ -114,9 +114,6 @@ TEST_P(AutoTestPeriods, SetThenShowThenGet)
     EXPECT_EQ(Shown(*frame), c.shown);
     EXPECT_EQ(frame->GetMainAutoTestTime(), c.getMain);
     EXPECT_EQ(frame->GetReserveAutoTestTime(), c.getReserve);
-    const TAutoTestPeriods stored = StoredAutoTestPeriods(WorkProfileOf(c.profile), {c.setMain, c.setReserve});
-    EXPECT_EQ(stored.Main, c.getMain);
-    EXPECT_EQ(stored.Reserve, c.getReserve);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,22 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PeriodCase{"ColdOff", Profile::Cold, 0, 0, "M- R- 0xd", 0, 0},
         PeriodCase{"ColdSharedDaysKeepTheMainPeriod", Profile::Cold, 2 * kDay, 7 * kDay, "M+ R+ 2d", 2 * kDay, 2 * kDay},
-        PeriodCase{"ColdReserveSwitchesMainOnWithOneDay", Profile::Cold, 0, 3 * kDay, "M+ R+ 1d", kDay, kDay},
-        PeriodCase{"ColdUnderADayShowsOneDay", Profile::Cold, kHour, 0, "M+ R- 1d", kDay, 0},
-        PeriodCase{"ColdLongPeriodSurvives", Profile::Cold, 30 * kDay, 0, "M+ R- 30d", 30 * kDay, 0},
-        PeriodCase{"WarmOff", Profile::Warm, 0, 0, "M- R- 0xd 0xh", 0, 0},
-        PeriodCase{"WarmDaysAndHours", Profile::Warm, 25 * kHour, 0, "M+ R- 1d 1h", 25 * kHour, 0},
         PeriodCase{"WarmReserveOverwritesSharedPeriod", Profile::Warm, 25 * kHour, 2 * kHour, "M+ R+ 0d 2h", 2 * kHour, 2 * kHour},
-        PeriodCase{"WarmReserveNeedsMain", Profile::Warm, 0, 2 * kHour, "M- R- 0xd 0xh", 0, 0},
-        PeriodCase{"HotOffMeansShortestMain", Profile::Hot, 0, 0, "M+x R- 0:30 0xh 0xm", 30, 0},
-        PeriodCase{"HotMainBelowHalfAMinute", Profile::Hot, 10, 0, "M+x R- 0:30 0xh 0xm", 30, 0},
-        PeriodCase{"HotMainMinutesAndSeconds", Profile::Hot, 90, 0, "M+x R- 1:30 0xh 0xm", 90, 0},
-        // An hour or more is kept whole rather than wrapping round to a shorter period.
         PeriodCase{"HotMainOfAnHourIsNotLost", Profile::Hot, kHour, 0, "M+x R- 60:0 0xh 0xm", kHour, 0},
-        PeriodCase{"HotReserveUnderAMinuteShowsOneHour", Profile::Hot, 90, 30, "M+x R+ 1:30 1h 0m", 90, kHour},
-        PeriodCase{"HotReserveHoursAndMinutes", Profile::Hot, 90, 5 * kHour + 300, "M+x R+ 1:30 5h 5m", 90, 5 * kHour + 300},
-        PeriodCase{"HotLongReserveIsNotCut", Profile::Hot, 90, 60 * kHour, "M+x R+ 1:30 60h 0xm", 90, 60 * kHour},
-        PeriodCase{"HotLargestPeriodDoesNotOverflow", Profile::Hot, 0xFFFFFFFFu, 0, "M+x R- 71582788:15 0xh 0xm", 0xFFFFFFFFu, 0}),
+        PeriodCase{"HotLongReserveIsNotCut", Profile::Hot, 90, 60 * kHour, "M+x R+ 1:30 60h 0xm", 90, 60 * kHour}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutoTestFrames, UncheckingMainSwitchesReserveOffAndCheckingAgainGivesTheShortestPeriod)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TempFolder.h"
+#include "configurator/ConfiguratorRig.h"  // kConnectLimitMs, kChainLimitMs
 #include "configurator/qt/KelmetWindow.h"
 #include "configurator/qt/widgets/NavBarItem.h"
 #include "configurator/qt/widgets/PanelStatusBar.h"
@@ -22,11 +23,6 @@
 #include "simulator/testing/InProcessButton.h"
 
 namespace ostrel::testing {
-
-// Virtual time enough for discovery, the probe and the identity chain; and for a whole read or
-// write (39 rows and "save") or an answer time-out (550 ticks of 1/18.2 s, about 30 s).
-inline constexpr Millis kConnectLimitMs = 10000;
-inline constexpr Millis kChainLimitMs = 60000;
 
 class KelmetRig {
 public:

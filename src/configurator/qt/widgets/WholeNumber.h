@@ -1,6 +1,6 @@
 #pragma once
-// Whole decimal numbers as the settings pages accept them: an optional sign and digits, blanks
-// around allowed, and small enough for an int.
+// Whole decimal numbers as the settings pages accept them (ParseWholeNumber of
+// configurator/ControlStates.h), for the text of a widget.
 
 #include <QString>
 
@@ -9,13 +9,5 @@
 namespace ostrel {
 
 std::optional<int> ParseWholeNumber(const QString& text);
-
-}  // namespace ostrel
-
-namespace ostrel {
-
-// The whole-number revert of the settings edits: a display text that is no whole number is
-// replaced by the edit's committed value.
-void RevertUnlessWholeNumber(QString& displayValue, int committedValue);
 
 }  // namespace ostrel

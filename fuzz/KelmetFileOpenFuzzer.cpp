@@ -12,7 +12,7 @@
 
 #include "FuzzScratchFile.h"
 #include "common/CommonUtils.h"
-#include "configurator/KelmetMainForm.h"
+#include "configurator/qt/KelmetWindow.h"
 
 using namespace ostrel;
 
@@ -33,9 +33,9 @@ std::string ReadAll(const std::string& path) {
 }
 
 // As the window is before a button or a file has filled it.
-void PrepareForm(TKelmetMainForm& form) {
-    form.FillMainChannelList();
-    form.WriteEmptyDataToForm();
+void PrepareForm(TKelmetWindow& form) {
+    form.Form().FillMainChannelList();
+    form.Form().WriteEmptyDataToForm();
 }
 
 }  // namespace
@@ -63,26 +63,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ErrorLogFileName = "/dev/null";
 
     int messages = 0;
-    TKelmetMainForm form;
+    TKelmetWindow form;
     PrepareForm(form);
     form.MessageBoxHandler = [&](const QString&, const QString&, int) { ++messages; };
     QString chosen = QString::fromStdString(opened.write(std::string_view(reinterpret_cast<const char*>(data), size)));
     form.FileChooserHandler = [&](const TFileDialogSettings&) { return chosen; };
-    form.OnOpenFileToolClick();
+    form.Form().OnOpenFileToolClick();
 
     chosen = QString::fromStdString(saved.write(""));
     messages = 0;
-    form.OnSaveFileToolClick();
+    form.Form().OnSaveFileToolClick();
     if (messages > 0) return 0;  // the form's check refused what the file held, and said so
     const std::string first = ReadAll(chosen.toStdString());
     if (first.size() != sizeof(TDeviceSettings::bytes)) std::abort();
 
-    TKelmetMainForm again;
+    TKelmetWindow again;
     PrepareForm(again);
     again.MessageBoxHandler = [&](const QString&, const QString&, int) { ++messages; };
     again.FileChooserHandler = [&](const TFileDialogSettings&) { return chosen; };
-    again.OnOpenFileToolClick();
-    again.OnSaveFileToolClick();
+    again.Form().OnOpenFileToolClick();
+    again.Form().OnSaveFileToolClick();
     if (messages > 0 || ReadAll(chosen.toStdString()) != first) std::abort();
     return 0;
 }

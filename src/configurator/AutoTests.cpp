@@ -1,94 +1,97 @@
 #include "configurator/AutoTests.h"
 
-#include "configurator/widgets/SpinEdit.h"
+#include <memory>
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
+#include "configurator/ColdAutoTestProfile.h"
+#include "configurator/HotAutoTestProfile.h"
+#include "configurator/WarmAutoTestProfile.h"
 
 namespace ostrel {
 
-namespace {
-constexpr int kFrameMargin = 4;
-constexpr int kLabelSpacing = 1;
-constexpr int kPeriodColumns = 4;
-constexpr int kBoxRow = 0;
-constexpr int kPeriodRow = 1;
-}  // namespace
-
-TAutoTestsFrame::TAutoTestsFrame(QWidget* parent) : QFrame(parent)
+TSpinEditState* TAutoTestsFrame::FindPeriodEdit(std::string_view name)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, kFrameMargin, 0, kFrameMargin);
-    grid->setHorizontalSpacing(0);
-    grid->setVerticalSpacing(kFrameMargin);
-    for (int column = 0; column < kPeriodColumns; ++column)
-        grid->setColumnStretch(column, 1);
-    MainAutoTestCB = new QCheckBox(tr("Автотесты, основной канал"), this);
-    MainAutoTestCB->setObjectName(QStringLiteral("MainAutoTestCB"));
-    // Each box as wide as its text: the two halves of the row are too narrow for the longer one.
-    auto* boxes = new QHBoxLayout;
-    boxes->setSpacing(0);
-    grid->addLayout(boxes, kBoxRow, 0, 1, kPeriodColumns);
-    boxes->addWidget(MainAutoTestCB);
-    boxes->addStretch(1);
-    ReserveAutoTestCB = new QCheckBox(tr("Автотесты, резервный канал"), this);
-    ReserveAutoTestCB->setObjectName(QStringLiteral("ReserveAutoTestCB"));
-    boxes->addWidget(ReserveAutoTestCB);
-
-    // A box changed by code runs its rule at once, before the code goes on; setting a box to the
-    // state it has runs nothing.
-    connect(MainAutoTestCB, &QCheckBox::toggled, this, [this] { OnMainAutoTestCBPropertiesChange(); });
-    connect(ReserveAutoTestCB, &QCheckBox::toggled, this,
-            [this] { OnReserveAutoTestCBPropertiesChange(); });
+    for (const TPeriodEdit& edit : PeriodEdits())
+        if (name == edit.Name)
+            return edit.Edit;
+    return nullptr;
 }
 
 void TAutoTestsFrame::SetReserveAutoTestEnabled(bool Enabled)
 {
-    if (IsSelfEnabled(ReserveAutoTestCB) == Enabled)
+    if (ReserveAutoTestCB.Enabled == Enabled)
         return;
-    ReserveAutoTestCB->setEnabled(Enabled);
+    ReserveAutoTestCB.Enabled = Enabled;
     OnReserveAutoTestCBPropertiesChange();
 }
 
-std::uint32_t TAutoTestsFrame::GetMainAutoTestTime() { return 0; }
-std::uint32_t TAutoTestsFrame::GetReserveAutoTestTime() { return 0; }
-void TAutoTestsFrame::SetMainAutoTestTime(std::uint32_t) {}
-void TAutoTestsFrame::SetReserveAutoTestTime(std::uint32_t) {}
+void TAutoTestsFrame::SetMainAutoTestChecked(bool checked)
+{
+    if (MainAutoTestCB.Checked == checked)
+        return;
+    MainAutoTestCB.Checked = checked;
+    OnMainAutoTestCBPropertiesChange();
+}
+
+void TAutoTestsFrame::SetReserveAutoTestChecked(bool checked)
+{
+    if (ReserveAutoTestCB.Checked == checked)
+        return;
+    ReserveAutoTestCB.Checked = checked;
+    OnReserveAutoTestCBPropertiesChange();
+}
+
+void TAutoTestsFrame::ValidatePeriodEdit(std::string_view name, std::string& displayValue, bool& error)
+{
+    if (TSpinEditState* edit = FindPeriodEdit(name))
+        OnPeriodEditValidate(*edit, displayValue, error);
+}
+
+void TAutoTestsFrame::CommitPeriodEdit(std::string_view name, std::string_view typed)
+{
+    TSpinEditState* edit = FindPeriodEdit(name);
+    if (!edit)
+        return;
+    std::string display = RangeCorrected(*edit, typed);
+    bool error = !ParseWholeNumber(display);
+    OnPeriodEditValidate(*edit, display, error);
+    if (const std::optional<int> accepted = ParseWholeNumber(display); accepted && !error)
+        edit->Value = *accepted;
+}
 
 void TAutoTestsFrame::OnMainAutoTestCBPropertiesChange()
 {
-    if (!MainAutoTestCB->isChecked())
-        ReserveAutoTestCB->setChecked(false);
+    if (!MainAutoTestCB.Checked)
+        SetReserveAutoTestChecked(false);
 }
 
-SpinEdit* TAutoTestsFrame::AddPeriodEdit(const char* labelName, const QString& caption,
-                                         const char* editName, int column, int columnSpan, int width,
-                                         const TPeriodEditLimits& limits)
+void TAutoTestsFrame::OnPeriodEditValidate(TSpinEditState& edit, std::string& displayValue, bool& error)
 {
-    auto* cell = new QWidget(this);
-    auto* stack = new QVBoxLayout(cell);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(kLabelSpacing);
-    auto* label = new QLabel(caption, cell);
-    label->setObjectName(QString::fromLatin1(labelName));
-    auto* edit = new SpinEdit(cell);
-    edit->setObjectName(QString::fromLatin1(editName));
-    edit->setRange(limits.Minimum, limits.Maximum);
-    edit->setValue(limits.Initial);
-    edit->setFixedWidth(width);
-    label->setBuddy(edit);
-    stack->addWidget(label);
-    stack->addWidget(edit);
-    static_cast<QGridLayout*>(layout())->addWidget(cell, kPeriodRow, column, 1, columnSpan,
-                                                   Qt::AlignHCenter);
-    return edit;
+    RevertUnlessWholeNumber(displayValue, edit.Value);
+    error = false;
 }
 
-bool IsSelfEnabled(const QWidget* widget) { return !widget->testAttribute(Qt::WA_ForceDisabled); }
+void TAutoTestsFrame::CommitPending()
+{
+    if (CommitPendingEdits)
+        CommitPendingEdits();
+}
+
+std::unique_ptr<TAutoTestsFrame> MakeAutoTestFrame(TWorkProfile profile)
+{
+    switch (profile) {
+    case wpHot:
+        return std::make_unique<THotAutoTestProfileFrame>();
+    case wpWarm:
+        return std::make_unique<TWarmAutoTestProfileFrame>();
+    case wpCold:
+        return std::make_unique<TColdAutoTestProfileFrame>();
+    }
+    return nullptr;
+}
+
+TSpinEditState PeriodEditState(const TPeriodEditLimits& limits)
+{
+    return {limits.Initial, limits.Minimum, limits.Maximum, true};
+}
 
 }  // namespace ostrel

@@ -1,51 +1,39 @@
 #include "configurator/ColdAutoTestProfile.h"
 
-#include "configurator/widgets/SpinEdit.h"
-#include "configurator/widgets/WholeNumber.h"
-#include "settings/AutoTestPeriods.h"
-
-#include <QCheckBox>
+#include "common/TextId.h"
 
 namespace ostrel {
 
 namespace {
-constexpr int kDaysEditWidth = 129;
+constexpr const char* kContext = "ostrel::TColdAutoTestProfileFrame";
 }  // namespace
 
-TColdAutoTestProfileFrame::TColdAutoTestProfileFrame(QWidget* parent) : TAutoTestsFrame(parent)
-{
-    TimeDaysSEdit =
-        AddPeriodEdit("DaysLabel", tr("Дни"), "TimeDaysSEdit", 1, 2, kDaysEditWidth, kColdDays);
-    TimeDaysSEdit->setAlignment(Qt::AlignCenter);
-    TimeDaysSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
-        OnTimeDaysSEditPropertiesValidate(display, error);
-    });
-}
+TColdAutoTestProfileFrame::TColdAutoTestProfileFrame() : TAutoTestsFrame(wpCold), TimeDaysSEdit(PeriodEditState(kColdDays)) {}
 
-void TColdAutoTestProfileFrame::OnTimeDaysSEditPropertiesValidate(QString& displayValue, bool& error)
+std::vector<TAutoTestsFrame::TPeriodEdit> TColdAutoTestProfileFrame::PeriodEdits()
 {
-    RevertUnlessWholeNumber(displayValue, TimeDaysSEdit->value());
-    error = false;
+    return {{"TimeDaysSEdit", "DaysLabel", OSTREL_TEXT("ostrel::TColdAutoTestProfileFrame", "Дни"), kContext,
+             &TimeDaysSEdit}};
 }
 
 std::uint32_t TColdAutoTestProfileFrame::GetMainAutoTestTime()
 {
-    return MainAutoTestCB->isChecked() ? SharedPeriod() : 0;
+    return MainAutoTestCB.Checked ? SharedPeriod() : 0;
 }
 
 std::uint32_t TColdAutoTestProfileFrame::GetReserveAutoTestTime()
 {
-    return ReserveAutoTestCB->isChecked() ? SharedPeriod() : 0;
+    return ReserveAutoTestCB.Checked ? SharedPeriod() : 0;
 }
 
 void TColdAutoTestProfileFrame::SetMainAutoTestTime(std::uint32_t Seconds)
 {
     if (Seconds > 0) {
-        MainAutoTestCB->setChecked(true);
-        TimeDaysSEdit->setValue(ColdDaysOf(Seconds));
+        SetMainAutoTestChecked(true);
+        TimeDaysSEdit.Value = ColdDaysOf(Seconds);
     } else {
-        MainAutoTestCB->setChecked(false);
-        TimeDaysSEdit->setValue(0);
+        SetMainAutoTestChecked(false);
+        TimeDaysSEdit.Value = 0;
     }
     OnMainAutoTestCBPropertiesChange();
 }
@@ -54,12 +42,12 @@ void TColdAutoTestProfileFrame::SetReserveAutoTestTime(std::uint32_t Seconds)
 {
     if (Seconds > 0) {
         // The reserve needs the main auto-test; the shared days keep the main period's value.
-        MainAutoTestCB->setChecked(true);
-        ReserveAutoTestCB->setChecked(true);
-        if (TimeDaysSEdit->value() == 0)
-            TimeDaysSEdit->setValue(ColdDaysOf(Seconds));
+        SetMainAutoTestChecked(true);
+        SetReserveAutoTestChecked(true);
+        if (TimeDaysSEdit.Value == 0)
+            TimeDaysSEdit.Value = ColdDaysOf(Seconds);
     } else {
-        ReserveAutoTestCB->setChecked(false);
+        SetReserveAutoTestChecked(false);
     }
     OnMainAutoTestCBPropertiesChange();
 }
@@ -67,18 +55,18 @@ void TColdAutoTestProfileFrame::SetReserveAutoTestTime(std::uint32_t Seconds)
 void TColdAutoTestProfileFrame::OnMainAutoTestCBPropertiesChange()
 {
     TAutoTestsFrame::OnMainAutoTestCBPropertiesChange();
-    const bool mainOn = MainAutoTestCB->isChecked();
-    if (mainOn && TimeDaysSEdit->value() == 0)
-        TimeDaysSEdit->setValue(kFirstColdDays);
+    const bool mainOn = MainAutoTestCB.Checked;
+    if (mainOn && TimeDaysSEdit.Value == 0)
+        TimeDaysSEdit.Value = kFirstColdDays;
     if (!mainOn)
-        TimeDaysSEdit->setValue(0);
-    TimeDaysSEdit->setEnabled(mainOn);
+        TimeDaysSEdit.Value = 0;
+    TimeDaysSEdit.Enabled = mainOn;
 }
 
 std::uint32_t TColdAutoTestProfileFrame::SharedPeriod()
 {
-    TimeDaysSEdit->commitPendingEdit();
-    return ColdSeconds(TimeDaysSEdit->value());
+    CommitPending();
+    return ColdSeconds(TimeDaysSEdit.Value);
 }
 
 }  // namespace ostrel

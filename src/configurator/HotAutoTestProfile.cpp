@@ -1,60 +1,50 @@
 #include "configurator/HotAutoTestProfile.h"
 
-#include "configurator/widgets/SpinEdit.h"
-#include "configurator/widgets/WholeNumber.h"
-#include "settings/AutoTestPeriods.h"
-
-#include <QCheckBox>
+#include "common/TextId.h"
 
 namespace ostrel {
 
 namespace {
-constexpr int kPeriodEditWidth = 54;
+constexpr const char* kContext = "ostrel::THotAutoTestProfileFrame";
 }  // namespace
 
-THotAutoTestProfileFrame::THotAutoTestProfileFrame(QWidget* parent) : TAutoTestsFrame(parent)
+THotAutoTestProfileFrame::THotAutoTestProfileFrame()
+    : TAutoTestsFrame(wpHot),
+      MainMinutesSEdit(PeriodEditState(kHotMainMinutes)),
+      MainSecondsSEdit(PeriodEditState(kHotMainSeconds)),
+      ReserveHoursSEdit(PeriodEditState(kHotReserveHours)),
+      ReserveMinutesSEdit(PeriodEditState(kHotReserveMinutes))
 {
-    MainMinutesSEdit = AddPeriodEdit("MainMinutesLabel", tr("Минуты"), "MainMinutesSEdit",
-                                     0, 1, kPeriodEditWidth, kHotMainMinutes);
-    MainSecondsSEdit = AddPeriodEdit("MainSecondsLabel", tr("Секунды"), "MainSecondsSEdit",
-                                     1, 1, kPeriodEditWidth, kHotMainSeconds);
-    ReserveHoursSEdit = AddPeriodEdit("ReserveHoursLabel", tr("Часы"), "ReserveHoursSEdit",
-                                      2, 1, kPeriodEditWidth, kHotReserveHours);
-    ReserveMinutesSEdit = AddPeriodEdit("ReserveMinutesLabel", tr("Минуты"),
-                                        "ReserveMinutesSEdit", 3, 1, kPeriodEditWidth, kHotReserveMinutes);
-
     // The main auto-test of the hot profile cannot be switched off.
-    MainAutoTestCB->setChecked(true);
-    MainAutoTestCB->setEnabled(false);
+    MainAutoTestCB = {true, false};
+}
 
-    MainMinutesSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
-        OnMainMinutesSEditPropertiesValidate(display, error);
-    });
-    MainSecondsSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
-        OnMainSecondsSEditPropertiesValidate(display, error);
-    });
-    ReserveHoursSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
-        OnReserveHoursSEditPropertiesValidate(display, error);
-    });
-    ReserveMinutesSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
-        OnReserveMinutesSEditPropertiesValidate(display, error);
-    });
+std::vector<TAutoTestsFrame::TPeriodEdit> THotAutoTestProfileFrame::PeriodEdits()
+{
+    return {
+        {"MainMinutesSEdit", "MainMinutesLabel", OSTREL_TEXT("ostrel::THotAutoTestProfileFrame", "Минуты"), kContext,
+         &MainMinutesSEdit},
+        {"MainSecondsSEdit", "MainSecondsLabel", OSTREL_TEXT("ostrel::THotAutoTestProfileFrame", "Секунды"), kContext,
+         &MainSecondsSEdit},
+        {"ReserveHoursSEdit", "ReserveHoursLabel", OSTREL_TEXT("ostrel::THotAutoTestProfileFrame", "Часы"), kContext,
+         &ReserveHoursSEdit},
+        {"ReserveMinutesSEdit", "ReserveMinutesLabel", OSTREL_TEXT("ostrel::THotAutoTestProfileFrame", "Минуты"),
+         kContext, &ReserveMinutesSEdit},
+    };
 }
 
 std::uint32_t THotAutoTestProfileFrame::GetMainAutoTestTime()
 {
-    MainMinutesSEdit->commitPendingEdit();
-    MainSecondsSEdit->commitPendingEdit();
-    return HotMainSeconds({MainMinutesSEdit->value(), MainSecondsSEdit->value()});
+    CommitPending();
+    return HotMainSeconds({MainMinutesSEdit.Value, MainSecondsSEdit.Value});
 }
 
 std::uint32_t THotAutoTestProfileFrame::GetReserveAutoTestTime()
 {
-    if (!ReserveAutoTestCB->isChecked())
+    if (!ReserveAutoTestCB.Checked)
         return 0;
-    ReserveHoursSEdit->commitPendingEdit();
-    ReserveMinutesSEdit->commitPendingEdit();
-    return HotReserveSeconds({ReserveHoursSEdit->value(), ReserveMinutesSEdit->value()});
+    CommitPending();
+    return HotReserveSeconds({ReserveHoursSEdit.Value, ReserveMinutesSEdit.Value});
 }
 
 void THotAutoTestProfileFrame::SetMainAutoTestTime(std::uint32_t Seconds)
@@ -62,78 +52,76 @@ void THotAutoTestProfileFrame::SetMainAutoTestTime(std::uint32_t Seconds)
     // A period of an hour or more stays what it is (shown above the minutes' maximum) instead of
     // wrapping round to a shorter one.
     const TMinutesSeconds period = HotMainPeriodOf(Seconds);
-    MainSecondsSEdit->setValue(period.Seconds);
-    MainMinutesSEdit->setValue(period.Minutes);
+    MainSecondsSEdit.Value = period.Seconds;
+    MainMinutesSEdit.Value = period.Minutes;
     ApplyMainSecondsLimits(period.Minutes);
 }
 
 void THotAutoTestProfileFrame::SetReserveAutoTestTime(std::uint32_t Seconds)
 {
     if (Seconds > 0) {
-        ReserveAutoTestCB->setChecked(true);
+        SetReserveAutoTestChecked(true);
         const THoursMinutes period = HotReservePeriodOf(Seconds);
-        ReserveMinutesSEdit->setValue(period.Minutes);
-        ReserveHoursSEdit->setValue(period.Hours);
+        ReserveMinutesSEdit.Value = period.Minutes;
+        ReserveHoursSEdit.Value = period.Hours;
     } else {
-        ReserveAutoTestCB->setChecked(false);
-        ReserveHoursSEdit->setValue(0);
-        ReserveMinutesSEdit->setValue(0);
+        SetReserveAutoTestChecked(false);
+        ReserveHoursSEdit.Value = 0;
+        ReserveMinutesSEdit.Value = 0;
     }
     OnReserveAutoTestCBPropertiesChange();
 }
 
 void THotAutoTestProfileFrame::OnReserveAutoTestCBPropertiesChange()
 {
-    const bool reserveOn = ReserveAutoTestCB->isChecked();
-    if (reserveOn && ReserveHoursSEdit->value() == 0 && ReserveMinutesSEdit->value() == 0) {
-        ReserveHoursSEdit->setValue(kFirstHotReservePeriod.Hours);
-        ReserveMinutesSEdit->setValue(kFirstHotReservePeriod.Minutes);
+    const bool reserveOn = ReserveAutoTestCB.Checked;
+    if (reserveOn && ReserveHoursSEdit.Value == 0 && ReserveMinutesSEdit.Value == 0) {
+        ReserveHoursSEdit.Value = kFirstHotReservePeriod.Hours;
+        ReserveMinutesSEdit.Value = kFirstHotReservePeriod.Minutes;
     }
     if (!reserveOn) {
-        ReserveHoursSEdit->setValue(0);
-        ReserveMinutesSEdit->setValue(0);
+        ReserveHoursSEdit.Value = 0;
+        ReserveMinutesSEdit.Value = 0;
     }
-    ReserveHoursSEdit->setEnabled(reserveOn);
+    ReserveHoursSEdit.Enabled = reserveOn;
     // The longest reserve period is exactly the hours' maximum, also when it was set by code.
-    ReserveMinutesSEdit->setEnabled(reserveOn && !HotReserveMinutesLocked(ReserveHoursSEdit->value()));
+    ReserveMinutesSEdit.Enabled = reserveOn && !HotReserveMinutesLocked(ReserveHoursSEdit.Value);
 }
 
-void THotAutoTestProfileFrame::OnMainMinutesSEditPropertiesValidate(QString& displayValue, bool& error)
+void THotAutoTestProfileFrame::OnPeriodEditValidate(TSpinEditState& edit, std::string& displayValue, bool& error)
 {
-    RevertUnlessWholeNumber(displayValue, MainMinutesSEdit->value());
-    const int minutes = displayValue.trimmed().toInt();
+    if (&edit == &MainMinutesSEdit)
+        OnMainMinutesSEditPropertiesValidate(displayValue, error);
+    else if (&edit == &ReserveHoursSEdit)
+        OnReserveHoursSEditPropertiesValidate(displayValue, error);
+    else
+        TAutoTestsFrame::OnPeriodEditValidate(edit, displayValue, error);  // the whole-number revert
+}
+
+void THotAutoTestProfileFrame::OnMainMinutesSEditPropertiesValidate(std::string& displayValue, bool& error)
+{
+    RevertUnlessWholeNumber(displayValue, MainMinutesSEdit.Value);
+    const int minutes = ParseWholeNumber(displayValue).value_or(0);
     // The minutes were 0 until now: the seconds counted from 30 and start again from 0.
-    if (minutes > 0 && MainSecondsSEdit->minimum() == HotMainSecondsMinimum(0))
-        MainSecondsSEdit->setValue(0);
+    if (minutes > 0 && MainSecondsSEdit.Minimum == HotMainSecondsMinimum(0))
+        MainSecondsSEdit.Value = 0;
     if (HotMainSecondsLocked(minutes))
-        MainSecondsSEdit->setValue(0);
+        MainSecondsSEdit.Value = 0;
     ApplyMainSecondsLimits(minutes);
     error = false;
 }
 
-void THotAutoTestProfileFrame::OnMainSecondsSEditPropertiesValidate(QString& displayValue, bool& error)
+void THotAutoTestProfileFrame::OnReserveHoursSEditPropertiesValidate(std::string& displayValue, bool& error)
 {
-    RevertUnlessWholeNumber(displayValue, MainSecondsSEdit->value());
-    error = false;
-}
-
-void THotAutoTestProfileFrame::OnReserveMinutesSEditPropertiesValidate(QString& displayValue, bool& error)
-{
-    RevertUnlessWholeNumber(displayValue, ReserveMinutesSEdit->value());
-    error = false;
-}
-
-void THotAutoTestProfileFrame::OnReserveHoursSEditPropertiesValidate(QString& displayValue, bool& error)
-{
-    RevertUnlessWholeNumber(displayValue, ReserveHoursSEdit->value());
-    const int hours = displayValue.trimmed().toInt();
+    RevertUnlessWholeNumber(displayValue, ReserveHoursSEdit.Value);
+    const int hours = ParseWholeNumber(displayValue).value_or(0);
     if (hours > 0) {
         // The longest reserve period is exactly the hours' maximum.
         if (HotReserveMinutesLocked(hours)) {
-            ReserveMinutesSEdit->setValue(0);
-            ReserveMinutesSEdit->setEnabled(false);
+            ReserveMinutesSEdit.Value = 0;
+            ReserveMinutesSEdit.Enabled = false;
         } else {
-            ReserveMinutesSEdit->setEnabled(true);
+            ReserveMinutesSEdit.Enabled = true;
         }
     }
     error = false;
@@ -141,15 +129,15 @@ void THotAutoTestProfileFrame::OnReserveHoursSEditPropertiesValidate(QString& di
 
 void THotAutoTestProfileFrame::ApplyMainSecondsLimits(int minutes)
 {
-    MainSecondsSEdit->setMinimum(HotMainSecondsMinimum(minutes));
+    MainSecondsSEdit.Minimum = HotMainSecondsMinimum(minutes);
     if (minutes > 0) {
         // The longest main period is exactly the minutes' maximum.
-        MainSecondsSEdit->setEnabled(!HotMainSecondsLocked(minutes));
+        MainSecondsSEdit.Enabled = !HotMainSecondsLocked(minutes);
     } else {
         // 0 minutes 0 seconds would store "off", which the hot profile's main auto-test is not.
-        if (MainSecondsSEdit->value() < HotMainSecondsMinimum(minutes))
-            MainSecondsSEdit->setValue(HotMainSecondsMinimum(minutes));
-        MainSecondsSEdit->setEnabled(true);
+        if (MainSecondsSEdit.Value < HotMainSecondsMinimum(minutes))
+            MainSecondsSEdit.Value = HotMainSecondsMinimum(minutes);
+        MainSecondsSEdit.Enabled = true;
     }
 }
 

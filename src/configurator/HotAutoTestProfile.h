@@ -7,16 +7,15 @@
 namespace ostrel {
 
 class THotAutoTestProfileFrame : public TAutoTestsFrame {
-    Q_OBJECT
-
 public:
-    explicit THotAutoTestProfileFrame(QWidget* parent = nullptr);
+    THotAutoTestProfileFrame();
 
-    SpinEdit* MainMinutesSEdit;
-    SpinEdit* MainSecondsSEdit;
-    SpinEdit* ReserveHoursSEdit;
-    SpinEdit* ReserveMinutesSEdit;
+    TSpinEditState MainMinutesSEdit;
+    TSpinEditState MainSecondsSEdit;
+    TSpinEditState ReserveHoursSEdit;
+    TSpinEditState ReserveMinutesSEdit;
 
+    std::vector<TPeriodEdit> PeriodEdits() override;
     std::uint32_t GetMainAutoTestTime() override;
     std::uint32_t GetReserveAutoTestTime() override;
     void SetMainAutoTestTime(std::uint32_t Seconds) override;
@@ -26,13 +25,11 @@ protected:
     // A checked reserve box never shows a zero period; the reserve edits are usable only while
     // the reserve auto-test is on.
     void OnReserveAutoTestCBPropertiesChange() override;
+    void OnPeriodEditValidate(TSpinEditState& edit, std::string& displayValue, bool& error) override;
 
 private:
-    void OnMainMinutesSEditPropertiesValidate(QString& displayValue, bool& error);
-    void OnReserveHoursSEditPropertiesValidate(QString& displayValue, bool& error);
-    // The whole-number revert.
-    void OnMainSecondsSEditPropertiesValidate(QString& displayValue, bool& error);
-    void OnReserveMinutesSEditPropertiesValidate(QString& displayValue, bool& error);
+    void OnMainMinutesSEditPropertiesValidate(std::string& displayValue, bool& error);
+    void OnReserveHoursSEditPropertiesValidate(std::string& displayValue, bool& error);
     // Seconds' minimum and enabled state for the given minutes.
     void ApplyMainSecondsLimits(int minutes);
 };

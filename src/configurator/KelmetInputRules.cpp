@@ -2,84 +2,40 @@
 // controls consistent: the two channel lists exclude each other, the work profile chooses the
 // auto-test frame (and under the hot profile fixes the main channel to GPRS).
 
+#include <optional>
+
 #include "common/CommonUtils.h"
-#include "configurator/ColdAutoTestProfile.h"
-#include "configurator/HotAutoTestProfile.h"
 #include "configurator/KelmetMainForm.h"
-#include "configurator/WarmAutoTestProfile.h"
-#include "configurator/widgets/ComboBoxItems.h"
-#include "configurator/widgets/MaskedEdit.h"
-#include "configurator/widgets/SpinEdit.h"
-#include "configurator/widgets/WholeNumber.h"
 #include "settings/SettingLimits.h"
 #include "settings/SettingTexts.h"
 #include "settings/SettingsChecks.h"
 #include "settings/WorkProfiles.h"
 
-#include <QComboBox>
-#include <QGroupBox>
-#include <QStackedWidget>
-#include <QVBoxLayout>
-
-#include <optional>
-
 namespace ostrel {
 
 namespace {
 // A phone number fills its 20-character setting (all four phone settings are alike).
-int PhoneNumberLength() { return static_cast<int>(LongestText(*FindParam("TNUM1"))); }
-constexpr char16_t kBackspace = 8;
-const QString kLonePlus = QStringLiteral("+");
+std::size_t PhoneNumberLength() { return LongestText(*FindParam("TNUM1")); }
 
-int MainListIndexOf(char code)
+// The characters of a UTF-8 text (continuation bytes are no characters of their own).
+std::size_t CharacterCount(std::string_view utf8)
 {
-    for (std::size_t i = kFirstMainChannelMode; i < DeviceModes.size(); ++i)
-        if (DeviceModes[i].Code == code)
-            return static_cast<int>(i) - kFirstMainChannelMode;
+    std::size_t count = 0;
+    for (const char byte : utf8)
+        count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+constexpr char32_t kBackspace = 8;
+constexpr std::string_view kLonePlus = "+";
+
+int MainListIndexOf(const std::vector<TDeviceMode>& channels, char code)
+{
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        if (channels[i].Code == code)
+            return static_cast<int>(i);
     return -1;
 }
 }  // namespace
-
-void TKelmetMainForm::ConnectInputRules()
-{
-    connect(MainChannelComboBox, &QComboBox::currentIndexChanged, this,
-            &TKelmetMainForm::OnMainChannelComboBoxPropertiesChange);
-    connect(ReserveChannelComboBox, &QComboBox::currentIndexChanged, this,
-            &TKelmetMainForm::OnReserveChanneComboBoxlPropertiesChange);
-    connect(WorkProfileComboBox, &QComboBox::currentIndexChanged, this,
-            &TKelmetMainForm::OnWorkProfileComboBoxPropertiesChange);
-
-    SubscriberNumberEdit->setValidateHandler([this](MaskedEdit&, QString& display, QString&, bool& error) {
-        OnSubscriberNumberEditPropertiesValidate(display, error);
-    });
-
-    CIDPhone1Edit->setKeyPressHandler([this](MaskedEdit&, QChar& key) { OnCIDPhone1EditKeyPress(key); });
-    CIDPhone2Edit->setKeyPressHandler([this](MaskedEdit&, QChar& key) { OnCIDPhone2EditKeyPress(key); });
-    CSDPhone1Edit->setKeyPressHandler([this](MaskedEdit&, QChar& key) { OnCSDPhone1EditKeyPress(key); });
-    CSDPhone2Edit->setKeyPressHandler([this](MaskedEdit&, QChar& key) { OnCSDPhone2EditKeyPress(key); });
-    connect(CIDPhone1Edit, &QLineEdit::textChanged, this, &TKelmetMainForm::OnCIDPhone1EditPropertiesChange);
-    connect(CIDPhone2Edit, &QLineEdit::textChanged, this, &TKelmetMainForm::OnCIDPhone2EditPropertiesChange);
-    connect(CSDPhone1Edit, &QLineEdit::textChanged, this, &TKelmetMainForm::OnCSDPhone1EditPropertiesChange);
-    connect(CSDPhone2Edit, &QLineEdit::textChanged, this, &TKelmetMainForm::OnCSDPhone2EditPropertiesChange);
-    for (MaskedEdit* phone : {CIDPhone1Edit, CIDPhone2Edit, CSDPhone1Edit, CSDPhone2Edit})
-        phone->setValidateHandler([this](MaskedEdit& sender, QString& display, QString&, bool& error) {
-            OnPhonesEditPropertiesValidate(sender, display, error);
-        });
-
-    for (SpinEdit* spin : {ResponseTimeSEdit, LBeepTimeSE, MBeepTimeSE, CIDRingCountSEdit, CIDPauseSEdit,
-                           CIDHandshakeWaitSEdit, CIDKissOffWaitSEdit, CIDRepeatCountSEdit,
-                           GPRSRecoveryTimeSEdit, GPRSPortSEdit, GPRSNetworkTimeOutSEdit,
-                           AttemptsCountSEdit, GPRSAutotestTimeSEdit, CSDRingCountSEdit, CSDPauseSEdit,
-                           CSDNetworkTimeOutSEdit, CSDRepeatCountSEdit})
-        spin->setValidateHandler([this](SpinEdit& sender, QString& display, QString&, bool& error) {
-            OnSpinEditIntegerPropertiesValidate(sender, display, error);
-        });
-
-    connect(PageContol, &QStackedWidget::currentChanged, this, [this] {
-        if (ActivePage() == GPRSTabSheet)
-            OnGPRSTabSheetShow();
-    });
-}
 
 void TKelmetMainForm::OnMainChannelComboBoxPropertiesChange()
 {
@@ -89,20 +45,26 @@ void TKelmetMainForm::OnMainChannelComboBoxPropertiesChange()
 void TKelmetMainForm::UpdateReserveChannelList()
 {
     RunGuarded("TKelmetMainForm.UpdateReserveChannelList", [&] {
-        const bool hadReserve = ReserveChannelComboBox->currentIndex() >= 0;
-        const int remembered = ChannelCodeShown(*ReserveChannelComboBox);
-        FillChannelList(*ReserveChannelComboBox, ReserveChannelChoices(ChannelCodeShown(*MainChannelComboBox)));
+        const bool hadReserve = ReserveChannelIndex >= 0;
+        const char remembered = ReserveChannelCode();
+        // Emptying the list leaves it without a selection (a change the reserve handler sees).
+        ReserveChannels.clear();
+        SelectReserveChannel(-1);
+        ReserveChannels = ReserveChannelChoices(MainChannelCode());
         // The remembered reserve, unless it just became the main channel; else "Нет".
-        const int kept = hadReserve ? ReserveChannelComboBox->findData(remembered) : -1;
-        ReserveChannelComboBox->setCurrentIndex(kept >= 0 ? kept : kNoChannelMode);
+        const int kept = hadReserve ? MainListIndexOf(ReserveChannels, remembered) : -1;
+        SelectReserveChannel(kept >= 0 ? kept : kNoChannelMode);
+        ShowChannelLists();
     });
 }
 
 void TKelmetMainForm::OnReserveChanneComboBoxlPropertiesChange()
 {
     RunGuarded("TKelmetMainForm.OnReserveChanneComboBoxlPropertiesChange", [&] {
-        if (AutoTestFrame)
-            AutoTestFrame->SetReserveAutoTestEnabled(ReserveChannelComboBox->currentIndex() != kNoChannelMode);
+        if (!AutoTestFrame)
+            return;
+        AutoTestFrame->SetReserveAutoTestEnabled(ReserveChannelIndex != kNoChannelMode);
+        ShowFrame();
     });
 }
 
@@ -110,112 +72,107 @@ void TKelmetMainForm::OnWorkProfileComboBoxPropertiesChange()
 {
     RunGuarded("TKelmetMainForm.OnWorkProfileComboBoxPropertiesChange", [&] {
         if (AutoTestFrame) {
-            delete AutoTestFrame;
-            AutoTestFrame = nullptr;
+            View.ShowAutoTestFrame(nullptr);  // the view lets go of the old frame first
+            AutoTestFrame.reset();
         }
-        MainChannelComboBox->setEnabled(true);
-        const int profile = WorkProfileComboBox->currentIndex();
-        switch (profile) {
-        case wpHot:
-            AutoTestFrame = new THotAutoTestProfileFrame(TransmitChannelGB);
-            break;
-        case wpWarm:
-            AutoTestFrame = new TWarmAutoTestProfileFrame(TransmitChannelGB);
-            break;
-        case wpCold:
-            AutoTestFrame = new TColdAutoTestProfileFrame(TransmitChannelGB);
-            break;
-        default:
-            return;
-        }
+        MainChannelEnabled = true;
+        ShowChannelLists();
+        if (WorkProfileIndex < wpHot || WorkProfileIndex > wpCold)
+            return;  // no selection: no frame
+        const auto profile = static_cast<TWorkProfile>(WorkProfileIndex);
+        AutoTestFrame = MakeAutoTestFrame(profile);
         // Under the hot profile the main channel is always GPRS; the reserve list follows.
-        if (const std::optional<char> forced = ForcedMainChannel(static_cast<TWorkProfile>(profile))) {
-            MainChannelComboBox->setCurrentIndex(MainListIndexOf(*forced));
-            MainChannelComboBox->setEnabled(false);
+        if (const std::optional<char> forced = ForcedMainChannel(profile)) {
+            SelectMainChannel(MainListIndexOf(MainChannels, *forced));
+            MainChannelEnabled = false;
+            ShowChannelLists();
         }
-        AutoTestFrame->SetReserveAutoTestEnabled(ReserveChannelComboBox->currentIndex() > kNoChannelMode);
-        TransmitChannelGB->layout()->addWidget(AutoTestFrame);  // docked at the bottom of the group
+        AutoTestFrame->SetReserveAutoTestEnabled(ReserveChannelIndex > kNoChannelMode);
         // A new frame starts with both auto-tests at their "off" values.
         AutoTestFrame->SetMainAutoTestTime(0);
         AutoTestFrame->SetReserveAutoTestTime(0);
+        ShowFrame();
     });
 }
 
-void TKelmetMainForm::OnSubscriberNumberEditPropertiesValidate(QString& DisplayValue, bool& Error)
+void TKelmetMainForm::OnSubscriberNumberEditPropertiesValidate(std::string& DisplayValue, bool& Error)
 {
     RunGuarded("TKelmetMainForm.OnSubscriberNumberEditPropertiesValidate", [&] {
-        DisplayValue = QString::fromStdString(FilledSubscriberNumber(DisplayValue.toStdString()));
+        DisplayValue = FilledSubscriberNumber(DisplayValue);
         Error = false;
     });
 }
 
-void TKelmetMainForm::LimitPhoneKeyPress(const MaskedEdit& edit, QChar& key)
+void TKelmetMainForm::LimitPhoneKeyPress(std::string_view setting, char32_t& key)
 {
     // A full number takes no more characters, not even over a selection; Backspace still works.
-    if (edit.text().size() >= PhoneNumberLength() && key != QChar(kBackspace))
-        key = QChar();
+    if (CharacterCount(View.SettingText(setting)) >= PhoneNumberLength() && key != kBackspace)
+        key = 0;
 }
 
-void TKelmetMainForm::OnCIDPhone1EditKeyPress(QChar& Key)
+void TKelmetMainForm::OnCIDPhone1EditKeyPress(char32_t& Key)
 {
-    RunGuarded("TKelmetMainForm.OnCIDPhone1EditKeyPress", [&] { LimitPhoneKeyPress(*CIDPhone1Edit, Key); });
+    RunGuarded("TKelmetMainForm.OnCIDPhone1EditKeyPress", [&] { LimitPhoneKeyPress("TNUM1", Key); });
 }
 
-void TKelmetMainForm::OnCIDPhone2EditKeyPress(QChar& Key)
+void TKelmetMainForm::OnCIDPhone2EditKeyPress(char32_t& Key)
 {
-    RunGuarded("TKelmetMainForm.OnCIDPhone2EditKeyPress", [&] { LimitPhoneKeyPress(*CIDPhone2Edit, Key); });
+    RunGuarded("TKelmetMainForm.OnCIDPhone2EditKeyPress", [&] { LimitPhoneKeyPress("TNUM2", Key); });
 }
 
-void TKelmetMainForm::OnCSDPhone1EditKeyPress(QChar& Key)
+void TKelmetMainForm::OnCSDPhone1EditKeyPress(char32_t& Key)
 {
-    RunGuarded("TKelmetMainForm.OnCSDPhone1EditKeyPress", [&] { LimitPhoneKeyPress(*CSDPhone1Edit, Key); });
+    RunGuarded("TKelmetMainForm.OnCSDPhone1EditKeyPress", [&] { LimitPhoneKeyPress("TNCSD1", Key); });
 }
 
-void TKelmetMainForm::OnCSDPhone2EditKeyPress(QChar& Key)
+void TKelmetMainForm::OnCSDPhone2EditKeyPress(char32_t& Key)
 {
-    RunGuarded("TKelmetMainForm.OnCSDPhone2EditKeyPress", [&] { LimitPhoneKeyPress(*CSDPhone2Edit, Key); });
+    RunGuarded("TKelmetMainForm.OnCSDPhone2EditKeyPress", [&] { LimitPhoneKeyPress("TNCSD2", Key); });
 }
 
-void TKelmetMainForm::CutPastedPhone(MaskedEdit& edit)
+void TKelmetMainForm::CutPastedPhone(std::string_view setting)
 {
-    if (edit.text().size() > PhoneNumberLength())
-        edit.setText(edit.text().left(PhoneNumberLength()));
+    const std::string text = View.SettingText(setting);
+    const std::string kept = CutToField(*FindParam(setting), text);
+    if (kept != text)
+        View.SetSettingText(setting, kept);
 }
 
 void TKelmetMainForm::OnCIDPhone1EditPropertiesChange()
 {
-    RunGuarded("TKelmetMainForm.OnCIDPhone1EditPropertiesChange", [&] { CutPastedPhone(*CIDPhone1Edit); });
+    RunGuarded("TKelmetMainForm.OnCIDPhone1EditPropertiesChange", [&] { CutPastedPhone("TNUM1"); });
 }
 
 void TKelmetMainForm::OnCIDPhone2EditPropertiesChange()
 {
-    RunGuarded("TKelmetMainForm.OnCIDPhone2EditPropertiesChange", [&] { CutPastedPhone(*CIDPhone2Edit); });
+    RunGuarded("TKelmetMainForm.OnCIDPhone2EditPropertiesChange", [&] { CutPastedPhone("TNUM2"); });
 }
 
 void TKelmetMainForm::OnCSDPhone1EditPropertiesChange()
 {
-    RunGuarded("TKelmetMainForm.OnCSDPhone1EditPropertiesChange", [&] { CutPastedPhone(*CSDPhone1Edit); });
+    RunGuarded("TKelmetMainForm.OnCSDPhone1EditPropertiesChange", [&] { CutPastedPhone("TNCSD1"); });
 }
 
 void TKelmetMainForm::OnCSDPhone2EditPropertiesChange()
 {
-    RunGuarded("TKelmetMainForm.OnCSDPhone2EditPropertiesChange", [&] { CutPastedPhone(*CSDPhone2Edit); });
+    RunGuarded("TKelmetMainForm.OnCSDPhone2EditPropertiesChange", [&] { CutPastedPhone("TNCSD2"); });
 }
 
-void TKelmetMainForm::OnPhonesEditPropertiesValidate(MaskedEdit& Sender, QString& DisplayValue, bool& Error)
+void TKelmetMainForm::OnPhonesEditPropertiesValidate(const std::string& CommittedValue, std::string& DisplayValue,
+                                                     bool& Error)
 {
     RunGuarded("TKelmetMainForm.OnPhonesEditPropertiesValidate", [&] {
         // A lone plus sign is undone; an empty number is a valid "no number".
         if (DisplayValue == kLonePlus)
-            DisplayValue = Sender.committedText();
+            DisplayValue = CommittedValue;
         Error = false;
     });
 }
 
-void TKelmetMainForm::OnSpinEditIntegerPropertiesValidate(SpinEdit& Sender, QString& DisplayValue, bool& Error)
+void TKelmetMainForm::OnSpinEditIntegerPropertiesValidate(int CommittedValue, std::string& DisplayValue, bool& Error)
 {
     RunGuarded("TKelmetMainForm.OnSpinEditIntegerPropertiesValidate", [&] {
-        RevertUnlessWholeNumber(DisplayValue, Sender.value());
+        RevertUnlessWholeNumber(DisplayValue, CommittedValue);
         Error = false;
     });
 }
@@ -223,9 +180,9 @@ void TKelmetMainForm::OnSpinEditIntegerPropertiesValidate(SpinEdit& Sender, QStr
 void TKelmetMainForm::OnGPRSTabSheetShow()
 {
     RunGuarded("TKelmetMainForm.OnGPRSTabSheetShow", [&] {
-        if (GPRSAutotestTimeSEdit->value() == 0)
-            GPRSAutotestTimeSEdit->setValue(kShortestGprsAutotestTime);
-        GPRSAutotestTimeSEdit->setEnabled(true);
+        if (View.SettingNumber("PINGT") == 0)
+            View.SetSettingNumber("PINGT", kShortestGprsAutotestTime);
+        View.SetSettingEnabled("PINGT", true);
     });
 }
 

@@ -1,214 +1,178 @@
+// The shell of the configurator's logic: the tool items, the status texts, message boxes, the
+// channel lists and the selections that run the input rules.
+
 #include "configurator/KelmetMainForm.h"
 
 #include <algorithm>
 
 #include "common/CommonUtils.h"
-#include "configurator/KelmetImageList.h"
-#include "configurator/KelmetMessageBox.h"
-#include "configurator/widgets/NavBarGroup.h"
-#include "configurator/widgets/NavBarItem.h"
-#include "configurator/widgets/NavigationBar.h"
-#include "configurator/widgets/PanelStatusBar.h"
-#include "configurator/widgets/StatusPanel.h"
+#include "configurator/KelmetSettingLabels.h"
+#include "configurator/KelmetTexts.h"
 #include "controller/AlarmButtonController.h"
-
-#include <QFont>
-#include <QKeySequence>
-#include <QShortcut>
-#include <QHBoxLayout>
-#include <QProgressBar>
-#include <QStackedWidget>
-#include <QVBoxLayout>
+#include "settings/SettingNames.h"
 
 namespace ostrel {
 
-namespace {
-// The window's client area; the width is fixed, the height may grow a little.
-constexpr int kClientWidth = 555;
-constexpr int kClientMinHeight = 340;
-constexpr int kClientMaxHeight = 347;
-constexpr int kFontPointSize = 8;
-const char* const kPageImageProperty = "PageImageIndex";
-const char* const kKelmetIconPath = ":/icons/kelmet.svg";
-constexpr int kImageSize = 32;
-}  // namespace
+namespace texts = kelmet_texts;
 
-TKelmetMainForm::TKelmetMainForm(QWidget* parent) : QWidget(parent)
+TKelmetMainForm::TKelmetMainForm(KelmetView& view) : View(view)
 {
-    setObjectName(QStringLiteral("KelmetMainForm"));
-    setWindowTitle(tr(kKelmetCaption));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("Tahoma"), kFontPointSize));
-    setFixedWidth(kClientWidth);
-    setMinimumHeight(kClientMinHeight);
-    setMaximumHeight(kClientMaxHeight);
-    resize(kClientWidth, kClientMinHeight);
-
-    MessageBoxHandler = [this](const QString& caption, const QString& text, int flags) {
-        ShowModalMessageBox(this, caption, text, flags);
-    };
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    column->addLayout(row, 1);
-
-    CreateNavigation();
-    // The desktop entry's icon; the settings picture where the icon cannot be drawn.
-    const QIcon icon(QString::fromLatin1(kKelmetIconPath));
-    setWindowIcon(icon.pixmap(kImageSize).isNull() ? NavBar->image(kImageSettingsGroup) : icon);
-    row->addWidget(NavBar);
-    CreatePages();
-    row->addWidget(PageContol, 1);
-    CreateStatusBar();
-    column->addWidget(StatusBar);
-
-    FillFixedLists();
-    ConnectInputRules();
-    ConnectUnreadMarks();
-    ConnectToolItems();
-    CreateFileDialogs();
-
-    connect(OptionGroup, &NavBarGroup::clicked, this, &TKelmetMainForm::OnOptionGroupClick);
-    connect(OptionGroup, &NavBarGroup::selectedLinkChanged, this,
-            &TKelmetMainForm::OnOptionGroupSelectedLinkChanged);
-    connect(ToolGroup, &NavBarGroup::clicked, this, &TKelmetMainForm::OnToolsGroupClick);
-    connect(StatusBar->Panels(1), &StatusPanel::clicked, this, &TKelmetMainForm::OnStatusBarPanels1Click);
-    connect(StatusBar->Panels(2), &StatusPanel::clicked, this, &TKelmetMainForm::OnStatusBarPanels2Click);
-
-    PageContol->setCurrentWidget(InfoTabSheet);
-    OnOptionGroupClick();  // the Info item shows as the current page's
-    CreateAccelerators();
+    Caption = Tr(texts::kKelmetCaption);
+    View.SetCaption(Caption);
+    const std::string filter = Tr(texts::kSettingsFileFilter);
+    OpenDialog = {Tr(texts::kOpenDialogTitle), filter, texts::kSettingsFileSuffix, texts::kSettingsFileStartFolder, true};
+    SaveDialog = {Tr(texts::kSaveDialogTitle), filter, texts::kSettingsFileSuffix, texts::kSettingsFileStartFolder, false};
 }
 
-void TKelmetMainForm::CreateAccelerators()
+TKelmetMainForm::~TKelmetMainForm()
 {
-    const auto accelerator = [this](NavBarItem* item, const QKeySequence& keys) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, item, [item] {
-            if (!item->isHidden())  // a hidden item (Cancel while idle) is not there to pick
-                item->click();      // does nothing while the item is disabled
-        });
-        item->setToolTip(item->caption() + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText)
-                         + QLatin1Char(')'));
-    };
-    accelerator(ReadButtonToolItem, QKeySequence(Qt::CTRL | Qt::Key_R));
-    accelerator(WriteButtonToolItem, QKeySequence(Qt::CTRL | Qt::Key_W));
-    accelerator(OpenFileToolItem, QKeySequence(Qt::CTRL | Qt::Key_O));
-    accelerator(SaveFileToolItem, QKeySequence(Qt::CTRL | Qt::Key_S));
-    accelerator(CancelToolItem, QKeySequence(Qt::Key_Escape));
+    OnFormClose();
+    if (AutoTestFrame)
+        View.ShowAutoTestFrame(nullptr);  // the view lets go of the frame before it goes
 }
 
-TKelmetMainForm::~TKelmetMainForm() { OnFormClose(); }
-
-int TKelmetMainForm::PageImageIndex(const QWidget* page)
-{
-    return page ? page->property(kPageImageProperty).toInt() : -1;
-}
-
-QWidget* TKelmetMainForm::ActivePage() const { return PageContol->currentWidget(); }
+std::string TKelmetMainForm::Tr(const char* textId) const { return View.Translate(texts::kKelmetTextContext, textId); }
 
 void TKelmetMainForm::SetOperationRunning(bool Running)
 {
-    // The focused item may be disabled or hidden here: the focus moves to the item that stays
-    // usable (Cancel while the operation runs, Read or Write after it) before it goes.
-    if (Running) {
-        CancelToolItem->setVisible(true);
-        KeepFocusInNavBar({ReadButtonToolItem, WriteButtonToolItem, OpenFileToolItem, SaveFileToolItem},
-                          CancelToolItem);
-    }
-    ReadButtonToolItem->setEnabled(!Running);
-    WriteButtonToolItem->setEnabled(!Running);
-    OpenFileToolItem->setEnabled(!Running);
-    SaveFileToolItem->setEnabled(!Running);
-    if (!Running) {
-        KeepFocusInNavBar({CancelToolItem}, OperationItem ? OperationItem : ReadButtonToolItem);
-        CancelToolItem->setVisible(false);
-    }
+    OperationRunning = Running;
+    View.SetOperationRunning(Running);
 }
 
-void TKelmetMainForm::KeepFocusInNavBar(std::initializer_list<QWidget*> going, QWidget* next)
-{
-    // An item of the bar that is disabled or hidden while it has the focus hands the focus on to the
-    // next control of the window: the page's first setting, where the next arrow key would change
-    // it. Moved first to an item that stays usable, the focus stays in the bar.
-    QWidget* focused = focusWidget();
-    if (!focused || std::find(going.begin(), going.end(), focused) == going.end())
-        return;
-    const bool usable = next && next->isEnabled() && next->isVisibleTo(this);
-    (usable ? next : NavBar->groupHeader(ToolGroup))->setFocus(Qt::OtherFocusReason);
-}
-
-void TKelmetMainForm::ErrorMessage(const QString& Text)
+void TKelmetMainForm::ErrorMessage(const std::string& Text)
 {
     RunGuarded("TKelmetMainForm.ErrorMessage", [&] {
-        StatusBar->Panels(2)->setColor(QColor(kErrorPanelColor));
-        StatusBar->Panels(2)->setText(Text);
+        StatusError = true;
         StatusDetail.clear();
+        View.ShowStatus(Text, true);
     });
 }
 
-void TKelmetMainForm::ShowStatus(const QString& Text)
+void TKelmetMainForm::ShowStatus(const std::string& Text)
 {
-    StatusBar->Panels(2)->setColor(QColor());
-    StatusBar->Panels(2)->setText(Text);
+    StatusError = false;
     StatusDetail.clear();
+    View.ShowStatus(Text, false);
+}
+
+void TKelmetMainForm::ShowMessageBox(const std::string& Text, int Flags)
+{
+    View.ShowMessageBox(Text, Tr(texts::kKelmetCaption), Flags);
 }
 
 void TKelmetMainForm::OnStatusBarPanels2Click()
 {
     RunGuarded("TKelmetMainForm.OnStatusBarPanels2Click", [&] {
-        const StatusPanel* status = StatusBar->Panels(2);
-        if (!StatusDetail.isEmpty())
+        if (!StatusDetail.empty())
             ShowMessageBox(StatusDetail, kMessageBoxIconWarning);
-        else if (status->textCut())
-            ShowMessageBox(status->text(), status->color().isValid() ? kMessageBoxIconError
-                                                                      : kMessageBoxIconInformation);
     });
 }
 
-void TKelmetMainForm::ShowMessageBox(const QString& Text, int Flags)
+std::vector<std::string> TKelmetMainForm::ChannelNames(const std::vector<TDeviceMode>& channels) const
 {
-    if (MessageBoxHandler)
-        MessageBoxHandler(tr(kKelmetCaption), Text, Flags);
+    std::vector<std::string> names;
+    for (const TDeviceMode& mode : channels)
+        names.push_back(View.Translate("ChannelModes", mode.Name));
+    return names;
 }
 
-void TKelmetMainForm::OnOptionGroupClick()
+void TKelmetMainForm::ShowChannelLists()
 {
-    RunGuarded("TKelmetMainForm.OnOptionGroupClick", [&] {
-        NavBar->setAllowSelectLinks(true);
-        const QWidget* page = ActivePage();
-        if (!page)
-            return;
-        const auto& links = OptionGroup->links();
-        for (int i = 0; i < links.size(); ++i)
-            if (links[i]->smallImageIndex() == PageImageIndex(page))
-                OptionGroup->setSelectedLinkIndex(i);
-    });
+    View.ShowChannelLists({ChannelNames(MainChannels), MainChannelIndex, MainChannelEnabled,
+                           ChannelNames(ReserveChannels), ReserveChannelIndex});
 }
 
-void TKelmetMainForm::OnOptionGroupSelectedLinkChanged()
+void TKelmetMainForm::ShowFrame() { View.ShowAutoTestFrame(AutoTestFrame.get()); }
+
+void TKelmetMainForm::FillMainChannelList()
 {
-    RunGuarded("TKelmetMainForm.OnOptionGroupSelectedLinkChanged", [&] {
-        const NavBarItem* item = OptionGroup->selectedLink();
-        if (!item)
-            return;
-        for (int i = 0; i < PageContol->count(); ++i) {
-            if (PageImageIndex(PageContol->widget(i)) == item->smallImageIndex()) {
-                PageContol->setCurrentIndex(i);
-                return;
-            }
-        }
-    });
+    MainChannels.assign(DeviceModes.begin() + kFirstMainChannelMode, DeviceModes.end());
+    MainChannelIndex = -1;
+    ShowChannelLists();
 }
 
-void TKelmetMainForm::OnToolsGroupClick()
+namespace {
+// A list position, or -1 (no selection) for one the list does not have.
+int PositionIn(const std::vector<TDeviceMode>& channels, int index)
 {
-    // The tool items act as buttons: none of them stays selected.
-    RunGuarded("TKelmetMainForm.OnToolsGroupClick", [&] { NavBar->setAllowSelectLinks(false); });
+    return index >= 0 && index < static_cast<int>(channels.size()) ? index : -1;
+}
+
+char CodeAt(const std::vector<TDeviceMode>& channels, int index)
+{
+    const int at = PositionIn(channels, index);
+    return at < 0 ? kNoChannel : channels[static_cast<std::size_t>(at)].Code;
+}
+}  // namespace
+
+char TKelmetMainForm::MainChannelCode() const { return CodeAt(MainChannels, MainChannelIndex); }
+char TKelmetMainForm::ReserveChannelCode() const { return CodeAt(ReserveChannels, ReserveChannelIndex); }
+
+void TKelmetMainForm::SelectWorkProfile(int index)
+{
+    if (index == WorkProfileIndex)
+        return;
+    WorkProfileIndex = index;
+    View.ShowWorkProfile(index);
+    OnWorkProfileComboBoxPropertiesChange();
+    OnSettingEntered(setting_names::kWorkProfile);
+}
+
+void TKelmetMainForm::SelectMainChannel(int index)
+{
+    index = PositionIn(MainChannels, index);
+    if (index == MainChannelIndex)
+        return;
+    MainChannelIndex = index;
+    ShowChannelLists();
+    OnMainChannelComboBoxPropertiesChange();
+    OnSettingEntered(setting_names::kMode);
+}
+
+void TKelmetMainForm::SelectReserveChannel(int index)
+{
+    index = PositionIn(ReserveChannels, index);
+    if (index == ReserveChannelIndex)
+        return;
+    ReserveChannelIndex = index;
+    ShowChannelLists();
+    OnReserveChanneComboBoxlPropertiesChange();
+    OnSettingEntered(setting_names::kMode);
+}
+
+void TKelmetMainForm::OnSettingEntered(std::string_view name)
+{
+    if (FillingForm || UnreadSettings.empty())
+        return;
+    bool changed = UnreadSettings.erase(std::string(name)) > 0;
+    // The auto-test periods are in the work profile's frame, which the profile replaces: a change
+    // of the profile counts as entering them.
+    if (name == setting_names::kWorkProfile) {
+        changed |= UnreadSettings.erase(std::string(setting_names::kMainAutoTest)) > 0;
+        changed |= UnreadSettings.erase(std::string(setting_names::kReserveAutoTest)) > 0;
+    }
+    if (changed)
+        View.ShowUnreadSettings(UnreadSettings);
+}
+
+std::string TKelmetMainForm::SettingLabel(std::string_view name) const
+{
+    const char* id = SettingLabelId(name);
+    return id ? Tr(id) : std::string(name);
+}
+
+std::string TKelmetMainForm::SettingLabels(const std::vector<std::string>& names, std::string_view separator) const
+{
+    std::vector<std::string> labels;
+    for (const std::string& name : names) {
+        std::string label = SettingLabel(name);
+        if (std::find(labels.begin(), labels.end(), label) == labels.end())
+            labels.push_back(std::move(label));
+    }
+    std::string joined;
+    for (const std::string& label : labels)
+        joined += (joined.empty() ? "" : std::string(separator)) + label;
+    return joined;
 }
 
 }  // namespace ostrel

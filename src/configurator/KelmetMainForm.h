@@ -1,23 +1,40 @@
 #pragma once
-// The configurator's one window: navigation bar, five settings pages, status bar, and the rules
-// that keep the settings controls consistent while the user types.
+// TKelmetMainForm: the configurator window's logic, without any widget. It follows the button
+// through the controller, fills the Info page, reads the button's 39 settings into the one settings
+// record and writes them back, opens and saves settings files, moves the record to and from the
+// settings controls, and keeps dependent controls consistent (the channel lists, the work profile
+// and its auto-test frame). What it shows goes to a KelmetView (the Qt window, or a test's view).
 //
-// Members are grouped by concern, each with its source file:
-//   KelmetMainForm.cpp, KelmetMainFormPages.cpp  the shell: layout, controls, status helpers, navigation
-//   KelmetInputRules.cpp                         the rules that check and tie the controls together
-//   KelmetSettingsBinding.cpp                    the settings record to and from the controls
-//   KelmetWorkflow.cpp                           the controller's events, Read, Write, Cancel
-//   KelmetSettingsFiles.cpp                      settings files: Open and Save
+// Which file implements what:
+//   KelmetMainForm.cpp        the shell: tool items, status texts, message boxes, channel lists
+//   KelmetWorkflow.cpp        creation, the controller's events, Read, Write, Cancel
+//   KelmetSettingsBinding.cpp the settings record to and from the controls
+//   KelmetInputRules.cpp      the rules that check and tie the controls together
+//   KelmetSettingsFiles.cpp   settings files: Open and Save
 //
 // An owner (the program's main, or a test) runs it like this:
 //
-//     TKelmetMainForm form;
+//     TKelmetMainForm form(view);
 //     form.Env = {loop, portFactory, &deviceSource, programPath, logDir};
 //     form.OnFormCreate();     // finds the button; the window shows itself once the loop runs
-//     ... run the loop ...     // closing the window lets go of the button
+//     ... run the loop; the view passes the user's clicks and input to the handlers below ...
+//     form.OnFormClose();      // lets go of the button
 //
-// Without OnFormCreate the window has no controller and works with settings files only.
+// Without OnFormCreate the form has no controller and works with settings files only (call
+// FillMainChannelList and WriteEmptyDataToForm first, as the start timer does).
+//
+// Everything runs on the event loop's thread. Every handler runs its body through RunGuarded
+// under "TKelmetMainForm.<operation>".
 
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "configurator/AutoTests.h"
+#include "configurator/KelmetView.h"
 #include "controller/ParameterTable.h"
 #include "platform/DeviceSource.h"
 #include "platform/EventLoop.h"
@@ -25,50 +42,9 @@
 #include "settings/ChannelModes.h"
 #include "settings/ShownSettings.h"
 
-#include <QColor>
-#include <QIcon>
-#include <QList>
-#include <QString>
-#include <QWidget>
-
-#include <functional>
-#include <initializer_list>
-#include <memory>
-#include <set>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QStackedWidget;
-
 namespace ostrel {
 
 class TAlarmButtonController;
-
-class MaskedEdit;
-class NavBarGroup;
-class NavBarItem;
-class NavigationBar;
-class PanelStatusBar;
-class SpinEdit;
-class TAutoTestsFrame;
-
-// The window's caption and the caption of its message boxes.
-inline constexpr const char* kKelmetCaption =
-    QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Конфигуратор Кнопки");
-
-// Status bar colours: the connection panel (yellow text) on green or red; errors on red.
-inline constexpr QRgb kConnectionTextColor = qRgb(255, 255, 0);
-inline constexpr QRgb kConnectedColor = qRgb(0, 128, 0);
-inline constexpr QRgb kDisconnectedColor = qRgb(255, 0, 0);
-inline constexpr QRgb kErrorPanelColor = qRgb(255, 0, 0);
 
 // What the owner (the program's main, or a test) gives the window so that it can reach a button.
 struct TKelmetEnvironment {
@@ -81,188 +57,94 @@ struct TKelmetEnvironment {
     std::string LogDir;
 };
 
-// A settings-file dialog: title, name filter, default suffix, start folder. The chooser returns
-// the chosen path, or an empty text when the user cancels. Tests replace the choosers.
-struct TFileDialogSettings {
-    QString Title;
-    QString Filter;
-    QString DefaultSuffix;
-    QString InitialDir;
-    bool Open = true;  // an open dialog (the file must exist); else a save dialog
-};
-using FileChooser = std::function<QString(const TFileDialogSettings&)>;
-
-class TKelmetMainForm : public QWidget {
-    Q_OBJECT
-
+class TKelmetMainForm {
 public:
-    explicit TKelmetMainForm(QWidget* parent = nullptr);
-    // Destroys the controller first, so that none of its events reaches a half-destroyed window.
-    ~TKelmetMainForm() override;
+    explicit TKelmetMainForm(KelmetView& view);
+    // Destroys the controller first, so that none of its events reaches a half-destroyed form.
+    ~TKelmetMainForm();
+    TKelmetMainForm(const TKelmetMainForm&) = delete;
+    TKelmetMainForm& operator=(const TKelmetMainForm&) = delete;
 
-    // ---- Window state -------------------------------------------------------------------------
-    TAutoTestsFrame* AutoTestFrame = nullptr;  // the current work profile's frame, owned by Qt
-    QString ModelText;
-    QString HardVersionText;
-    QString SoftVersionText;
+    // ---- Window state -----------------------------------------------------------------------
+    std::unique_ptr<TAutoTestsFrame> AutoTestFrame;  // the current work profile's frame
+    std::string Caption;
+    std::string ModelText;
+    std::string HardVersionText;
+    std::string SoftVersionText;
     bool DeviceConnected = false;
-    QString StatusText;
+    std::string StatusText;
     // The whole of the status panel's text where it says more than fits (refused settings, one a
     // line); empty when the panel's text is all there is.
-    QString StatusDetail;
+    std::string StatusDetail;
     bool ControllerLogEnabled = true;
-    QString ControllerLogFileName;
+    std::string ControllerLogFileName;
 
-    // Shows a modal message box: caption, text and style flags (icon and buttons as kMessageBox*
-    // in KelmetMessageBox.h). Tests replace it to see what would be shown.
-    std::function<void(const QString& caption, const QString& text, int flags)> MessageBoxHandler;
+    // ---- What the controls show (kept here so that every view and test reads the same) -------
+    int WorkProfileIndex = -1;  // -1: no selection
+    // The channels of the two lists, in list order, and the selected positions.
+    std::vector<TDeviceMode> MainChannels;
+    int MainChannelIndex = -1;
+    bool MainChannelEnabled = true;
+    std::vector<TDeviceMode> ReserveChannels;
+    int ReserveChannelIndex = -1;
+    bool OperationRunning = false;
+    bool ReadWriteEnabled = true;
+    bool ProgressBarVisible = false;
+    int ProgressBarPosition = 0;
+    bool StatusError = false;  // the status text is on red
+    bool WindowShown = false;
 
-    // ---- Navigation ---------------------------------------------------------------------------
-    // The twelve 32 x 32 pictures of the navigation bar, by image index (KelmetImageList.h).
-    QList<QIcon> ImageList;
-    NavigationBar* NavBar;
-    NavBarGroup* OptionGroup;
-    NavBarItem* InfoOptionItem;
-    NavBarItem* CommonOptionItem;
-    NavBarItem* VoiceOptionItem;
-    NavBarItem* GPRSOptionItem;
-    NavBarItem* CSDOptionItem;
-    NavBarGroup* ToolGroup;
-    NavBarItem* ReadButtonToolItem;
-    NavBarItem* WriteButtonToolItem;
-    NavBarItem* OpenFileToolItem;
-    NavBarItem* SaveFileToolItem;
-    NavBarItem* CancelToolItem;
-
-    // ---- Pages (tabs hidden; the navigation bar changes them) ---------------------------------
-    QStackedWidget* PageContol;
-    QWidget* InfoTabSheet;
-    QWidget* CommonTabSheet;
-    QWidget* CIDTabSheet;
-    QWidget* GPRSTabSheet;
-    QWidget* CSDTabSheet;
-    // The image index a page shares with its navigation item.
-    static int PageImageIndex(const QWidget* page);
-    QWidget* ActivePage() const;
-
-    // Info page
-    QLineEdit* ModelInfoEdit;
-    QLineEdit* HardVersionInfoEdit;
-    QLineEdit* SoftVersionInfoEdit;
-
-    // Common page
-    QGroupBox* CommonPropertyGB;
-    QComboBox* WorkProfileComboBox;
-    MaskedEdit* SubscriberNumberEdit;
-    SpinEdit* ResponseTimeSEdit;
-    QCheckBox* SoundProofCB;
-    SpinEdit* LBeepTimeSE;
-    SpinEdit* MBeepTimeSE;
-    QGroupBox* TransmitChannelGB;
-    QComboBox* MainChannelComboBox;
-    QComboBox* ReserveChannelComboBox;
-
-    // Voice page
-    QGroupBox* CIDDialOptionGB;
-    MaskedEdit* CIDPhone1Edit;
-    MaskedEdit* CIDPhone2Edit;
-    SpinEdit* CIDRingCountSEdit;
-    SpinEdit* CIDPauseSEdit;
-    QGroupBox* CIDTransmitOptionGB;
-    SpinEdit* CIDHandshakeWaitSEdit;
-    SpinEdit* CIDKissOffWaitSEdit;
-    SpinEdit* CIDRepeatCountSEdit;
-
-    // GPRS page
-    QGroupBox* GPRSNetworkParamGB;
-    QLineEdit* GPRSAccessPointEdit;
-    QLineEdit* GPRSUserNameEdit;
-    QLineEdit* GPRSPasswordEdit;
-    QLineEdit* GRRS_DNS1Edit;
-    QLineEdit* GPRS_DNS2Edit;
-    SpinEdit* GPRSRecoveryTimeSEdit;
-    QGroupBox* GPRSConnectParamGB;
-    QLineEdit* GPRSAddressEdit;
-    SpinEdit* GPRSPortSEdit;
-    SpinEdit* GPRSNetworkTimeOutSEdit;
-    SpinEdit* AttemptsCountSEdit;
-    QLabel* GPRSAutotestTimeLabel;
-    SpinEdit* GPRSAutotestTimeSEdit;
-
-    // CSD page
-    QGroupBox* CSDDialOptionGB;
-    MaskedEdit* CSDPhone1Edit;
-    MaskedEdit* CSDPhone2Edit;
-    SpinEdit* CSDRingCountSEdit;
-    SpinEdit* CSDPauseSEdit;
-    QGroupBox* CSDTransmtOptionGB;
-    SpinEdit* CSDNetworkTimeOutSEdit;
-    SpinEdit* CSDRepeatCountSEdit;
-
-    // ---- Status bar: panel 0 holds the progress bar, 1 the connection, 2 status and errors ----
-    PanelStatusBar* StatusBar;
-    QProgressBar* ProgressBar;
-
-    // ---- Shell operations ---------------------------------------------------------------------
     // Settings the last read could not get from the button (it refused them): their controls are
     // marked, and Write leaves them alone - the button keeps its own value - until the user enters
     // a value into them. A settings file opened gives every setting a value again.
     std::set<std::string, std::less<>> UnreadSettings;
-    // The property that is true on the control of an unread setting.
-    static constexpr const char* kNotReadProperty = "settingNotRead";
-    // Marks the controls of UnreadSettings (and unmarks the others).
-    void ShowUnreadSettings();
-    // Each setting's control, for the marks and for noticing what the user enters.
-    std::vector<std::pair<std::string_view, QWidget*>> SettingControls() const;
 
+    // ---- Shell (KelmetMainForm.cpp) -----------------------------------------------------------
     // Tool items usable while idle; "Отмена" shown while an operation runs.
     void SetOperationRunning(bool Running);
-    // Before the items going are disabled or hidden: when one of them has the focus it goes to next
-    // (or to the operations' header when next is not usable), so it never falls into a page.
-    void KeepFocusInNavBar(std::initializer_list<QWidget*> going, QWidget* next);
-    // The item that started the running operation (Read or Write); the focus returns there.
-    QWidget* OperationItem = nullptr;
     // An error text on red in the status panel; it stays red until the state is shown again.
-    void ErrorMessage(const QString& Text);
+    void ErrorMessage(const std::string& Text);
     // A text that is no error (a completion, a cancel, an empty panel) on the window's own colour.
-    void ShowStatus(const QString& Text);
-    void ShowMessageBox(const QString& Text, int Flags);
+    void ShowStatus(const std::string& Text);
+    void ShowMessageBox(const std::string& Text, int Flags);
+    // The status text in full (the list of refused settings) in a message box, when there is more
+    // than the panel shows.
+    void OnStatusBarPanels2Click();
     // Refills the main-channel list with the channels of DeviceModes a button can transmit on
     // ("Голос", "GPRS", "CSD"), leaving it without a selection.
     void FillMainChannelList();
-    // A channel list's items: each channel's name as the user reads it, its code as the item's data.
-    static void FillChannelList(QComboBox& list, const std::vector<TDeviceMode>& modes);
     // The code of the channel a list shows; an empty choice is none.
-    static char ChannelCodeShown(const QComboBox& list);
+    char MainChannelCode() const;
+    char ReserveChannelCode() const;
 
-    void OnOptionGroupClick();
-    void OnOptionGroupSelectedLinkChanged();
-    void OnToolsGroupClick();
-    void OnStatusBarPanels1Click() {}
-    // The status text in full in a message box: the list of refused settings, or a text cut to
-    // fit the panel; an uncut plain text needs none.
-    void OnStatusBarPanels2Click();
+    // ---- Selections the user (or the form itself) makes; a change runs the list's handler ------
+    void SelectWorkProfile(int index);
+    void SelectMainChannel(int index);
+    void SelectReserveChannel(int index);
+    // The user changed a setting's control (not the form): an unread setting becomes one Write sends.
+    void OnSettingEntered(std::string_view name);
 
-    // ---- Input rules --------------------------------------------------------------------------
+    // ---- Input rules (KelmetInputRules.cpp) ---------------------------------------------------
     void OnMainChannelComboBoxPropertiesChange();
     void OnReserveChanneComboBoxlPropertiesChange();
     void OnWorkProfileComboBoxPropertiesChange();
     void UpdateReserveChannelList();
-    void OnSubscriberNumberEditPropertiesValidate(QString& DisplayValue, bool& Error);
-    void OnCIDPhone1EditKeyPress(QChar& Key);
-    void OnCIDPhone2EditKeyPress(QChar& Key);
-    void OnCSDPhone1EditKeyPress(QChar& Key);
-    void OnCSDPhone2EditKeyPress(QChar& Key);
+    void OnSubscriberNumberEditPropertiesValidate(std::string& DisplayValue, bool& Error);
+    // A character typed into a phone number; Key becomes 0 when it is refused.
+    void OnCIDPhone1EditKeyPress(char32_t& Key);
+    void OnCIDPhone2EditKeyPress(char32_t& Key);
+    void OnCSDPhone1EditKeyPress(char32_t& Key);
+    void OnCSDPhone2EditKeyPress(char32_t& Key);
     void OnCIDPhone1EditPropertiesChange();
     void OnCIDPhone2EditPropertiesChange();
     void OnCSDPhone1EditPropertiesChange();
     void OnCSDPhone2EditPropertiesChange();
-    void OnPhonesEditPropertiesValidate(MaskedEdit& Sender, QString& DisplayValue, bool& Error);
-    void OnSpinEditIntegerPropertiesValidate(SpinEdit& Sender, QString& DisplayValue, bool& Error);
+    void OnPhonesEditPropertiesValidate(const std::string& CommittedValue, std::string& DisplayValue, bool& Error);
+    void OnSpinEditIntegerPropertiesValidate(int CommittedValue, std::string& DisplayValue, bool& Error);
     void OnGPRSTabSheetShow();
 
     // ---- The device and its settings ----------------------------------------------------------
-    // The owner sets this before OnFormCreate; without it the window works with files only.
+    // The owner sets this before OnFormCreate; without it the form works with files only.
     TKelmetEnvironment Env;
     std::unique_ptr<TAlarmButtonController> Controller;
     // The one settings record of the program: the controller reads into it and writes from it,
@@ -297,55 +179,44 @@ public:
     // ---- Settings files (KelmetSettingsFiles.cpp) ----------------------------------------------
     TFileDialogSettings OpenDialog;
     TFileDialogSettings SaveDialog;
-    // Shows a modal file dialog; tests replace it to choose a path without one.
-    FileChooser FileChooserHandler;
     void OnOpenFileToolClick();
     // Opens the settings file at path as "Открыть" does after its dialog (kelmet FILE, the file
     // manager's "open with").
-    void OpenSettingsFile(const QString& path);
+    void OpenSettingsFile(const std::string& path);
     void OnSaveFileToolClick();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The text with this id as the view translates it (the form's own context).
+    std::string Tr(const char* textId) const;
 
 private:
-    // Layout (KelmetMainFormPages.cpp).
-    void CreateNavigation();
-    void CreatePages();
-    void CreateInfoPage();
-    void CreateCommonPage();
-    void CreateVoicePage();
-    void CreateGprsPage();
-    void CreateCsdPage();
-    void CreateStatusBar();
-    void FillFixedLists();
-    // Keys for the tool items: Ctrl+R read, Ctrl+W write, Ctrl+O open, Ctrl+S save, Esc cancel.
-    void CreateAccelerators();
-
-    // Input rules (KelmetInputRules.cpp).
-    void ConnectInputRules();
-    // A value the user enters into an unread setting's control makes it one Write sends.
-    void ConnectUnreadMarks();
+    KelmetView& View;
     bool FillingForm = false;  // the form is being filled from the record, not by the user
-    static void LimitPhoneKeyPress(const MaskedEdit& edit, QChar& key);
-    static void CutPastedPhone(MaskedEdit& edit);
+    std::unique_ptr<OneShot> StartProgramTimer;
 
-    // Settings files (KelmetSettingsFiles.cpp): the file into the record and the form; throws
-    // when it cannot be read, for the calling handler to log.
-    void ReadSettingsFileIntoForm(const QString& path);
+    // Shell.
+    void ShowChannelLists();
+    void ShowFrame();
+    void ShowProgress(bool visible);
+    void SetProgressPosition(int position);
+    // The channel names as the user reads them.
+    std::vector<std::string> ChannelNames(const std::vector<TDeviceMode>& channels) const;
+    // A setting's label as the user reads it, or its parameter name where it has no control.
+    std::string SettingLabel(std::string_view name) const;
+    std::string SettingLabels(const std::vector<std::string>& names, std::string_view separator) const;
 
-    // Settings binding (KelmetSettingsBinding.cpp).
+    // Input rules.
+    void LimitPhoneKeyPress(std::string_view setting, char32_t& key);
+    void CutPastedPhone(std::string_view setting);
+
+    // Binding.
     // The form's texts and channels as the settings model takes them; the settings without a
     // control as the record holds them.
     TShownSettings ShownTextsAndChannels();
     // The first check of the settings model that the form fails, shown and focused; false when
     // all pass.
     bool ShowFailedFormCheck(const TShownSettings& shown);
-    void FocusControl(QWidget* page, QWidget* control);
 
-    // Device workflow (KelmetWorkflow.cpp).
-    void ConnectToolItems();
-    void ShowProgress(bool visible);
+    // Workflow.
     // Ends a completed read or write: progress hidden, idle, the record shown again; rows the
     // button refused are named on red instead of the plain completion text.
     void EndParameterChain(const char* completionText, const char* refusedPrefix);
@@ -353,10 +224,10 @@ private:
     void EndNotStarted();
     // A read or write that Cancel let go on still fills or sends the one settings record.
     bool ParameterChainGoesOn() const;
-    std::unique_ptr<OneShot> StartProgramTimer;
 
-    // Settings files (KelmetSettingsFiles.cpp).
-    void CreateFileDialogs();
+    // Settings files: the file into the record and the form; throws when it cannot be read, for
+    // the calling handler to log.
+    void ReadSettingsFileIntoForm(const std::string& path);
 };
 
 }  // namespace ostrel

@@ -1,6 +1,6 @@
 #include "configurator/KelmetSettingLabels.h"
 
-#include <QCoreApplication>
+#include "common/TextId.h"
 
 #include <array>
 #include <utility>
@@ -8,64 +8,50 @@
 namespace ostrel {
 
 namespace {
-// The window's own context: a label reads as on its control.
-const char* const kLabelContext = "ostrel::TKelmetMainForm";
-
 // Parameters with a visible control. The others (TCMN1, TCMN2, AXLMD, TSTMD, AKBMD, BPGSM and the
 // hidden PINGT) are named by their parameter names.
 constexpr std::array<std::pair<std::string_view, const char*>, 32> kLabels = {{
-    {"APNN1", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Название точки доступа (APN)")},
-    {"GPRSU", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Имя пользователя")},
-    {"GPRSP", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Пароль")},
-    {"ADRN1", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Адрес сервера")},
-    {"PORT1", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Порт сервера")},
-    {"DNSN1", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Основной DNS")},
-    {"DNSN2", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Запасной DNS")},
-    {"ACKTM", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Интервал ожидания квитанции, с (GPRS)")},
-    {"GPRSN", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Количество повторов передачи (GPRS)")},
-    {"RCONT", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Период восстановления, мин")},
-    {"TNUM1", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Телефонный номер 1 (Голос)")},
-    {"TNUM2", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Телефонный номер 2 (Голос)")},
-    {"HANDT", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Интервал ожидания HandShake, с")},
-    {"KISST", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Интервал ожидания KissOff, с")},
-    {"NKISS", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Количество повторов передачи (Голос)")},
-    {"DIALN", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Количество наборов номера (Голос)")},
-    {"DIALP", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Пауза между наборами номера, мин (Голос)")},
-    {"ACCTN", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Абонентский номер")},
-    {"MODE", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Каналы передачи")},
-    {"KEYTM", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Время срабатывания кнопки, с")},
-    {"TNCSD1", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Телефонный номер 1 (CSD)")},
-    {"TNCSD2", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Телефонный номер 2 (CSD)")},
-    {"ACSDTM", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Интервал ожидания квитанции, с (CSD)")},
-    {"CSDN", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Количество повторов передачи (CSD)")},
-    {"DCSDN", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Количество наборов номера (CSD)")},
-    {"DCSDP", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Пауза между наборами номера, мин (CSD)")},
-    {"PWRPF", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Профиль работы")},
-    {"ATEST1", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Автотесты, основной канал")},
-    {"ATEST2", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Автотесты, резервный канал")},
-    {"BPAL", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Звуковое подтверждение нажатия тревожной кнопки")},
-    {"LBEEP_T", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Интервал подачи звуковых сигналов при уровне заряда от 10% до 30 %, минуты")},
-    {"MBEEP_T", QT_TRANSLATE_NOOP("ostrel::TKelmetMainForm", "Интервал подачи звуковых сигналов при уровне заряда меньше 10%, минуты")},
+    {"APNN1", OSTREL_TEXT("ostrel::TKelmetMainForm", "Название точки доступа (APN)")},
+    {"GPRSU", OSTREL_TEXT("ostrel::TKelmetMainForm", "Имя пользователя")},
+    {"GPRSP", OSTREL_TEXT("ostrel::TKelmetMainForm", "Пароль")},
+    {"ADRN1", OSTREL_TEXT("ostrel::TKelmetMainForm", "Адрес сервера")},
+    {"PORT1", OSTREL_TEXT("ostrel::TKelmetMainForm", "Порт сервера")},
+    {"DNSN1", OSTREL_TEXT("ostrel::TKelmetMainForm", "Основной DNS")},
+    {"DNSN2", OSTREL_TEXT("ostrel::TKelmetMainForm", "Запасной DNS")},
+    {"ACKTM", OSTREL_TEXT("ostrel::TKelmetMainForm", "Интервал ожидания квитанции, с (GPRS)")},
+    {"GPRSN", OSTREL_TEXT("ostrel::TKelmetMainForm", "Количество повторов передачи (GPRS)")},
+    {"RCONT", OSTREL_TEXT("ostrel::TKelmetMainForm", "Период восстановления, мин")},
+    {"TNUM1", OSTREL_TEXT("ostrel::TKelmetMainForm", "Телефонный номер 1 (Голос)")},
+    {"TNUM2", OSTREL_TEXT("ostrel::TKelmetMainForm", "Телефонный номер 2 (Голос)")},
+    {"HANDT", OSTREL_TEXT("ostrel::TKelmetMainForm", "Интервал ожидания HandShake, с")},
+    {"KISST", OSTREL_TEXT("ostrel::TKelmetMainForm", "Интервал ожидания KissOff, с")},
+    {"NKISS", OSTREL_TEXT("ostrel::TKelmetMainForm", "Количество повторов передачи (Голос)")},
+    {"DIALN", OSTREL_TEXT("ostrel::TKelmetMainForm", "Количество наборов номера (Голос)")},
+    {"DIALP", OSTREL_TEXT("ostrel::TKelmetMainForm", "Пауза между наборами номера, мин (Голос)")},
+    {"ACCTN", OSTREL_TEXT("ostrel::TKelmetMainForm", "Абонентский номер")},
+    {"MODE", OSTREL_TEXT("ostrel::TKelmetMainForm", "Каналы передачи")},
+    {"KEYTM", OSTREL_TEXT("ostrel::TKelmetMainForm", "Время срабатывания кнопки, с")},
+    {"TNCSD1", OSTREL_TEXT("ostrel::TKelmetMainForm", "Телефонный номер 1 (CSD)")},
+    {"TNCSD2", OSTREL_TEXT("ostrel::TKelmetMainForm", "Телефонный номер 2 (CSD)")},
+    {"ACSDTM", OSTREL_TEXT("ostrel::TKelmetMainForm", "Интервал ожидания квитанции, с (CSD)")},
+    {"CSDN", OSTREL_TEXT("ostrel::TKelmetMainForm", "Количество повторов передачи (CSD)")},
+    {"DCSDN", OSTREL_TEXT("ostrel::TKelmetMainForm", "Количество наборов номера (CSD)")},
+    {"DCSDP", OSTREL_TEXT("ostrel::TKelmetMainForm", "Пауза между наборами номера, мин (CSD)")},
+    {"PWRPF", OSTREL_TEXT("ostrel::TKelmetMainForm", "Профиль работы")},
+    {"ATEST1", OSTREL_TEXT("ostrel::TKelmetMainForm", "Автотесты, основной канал")},
+    {"ATEST2", OSTREL_TEXT("ostrel::TKelmetMainForm", "Автотесты, резервный канал")},
+    {"BPAL", OSTREL_TEXT("ostrel::TKelmetMainForm", "Звуковое подтверждение нажатия тревожной кнопки")},
+    {"LBEEP_T", OSTREL_TEXT("ostrel::TKelmetMainForm", "Интервал подачи звуковых сигналов при уровне заряда от 10% до 30 %, минуты")},
+    {"MBEEP_T", OSTREL_TEXT("ostrel::TKelmetMainForm", "Интервал подачи звуковых сигналов при уровне заряда меньше 10%, минуты")},
 }};
 }  // namespace
 
-QString SettingLabel(std::string_view paramName)
+const char* SettingLabelId(std::string_view paramName)
 {
     for (const auto& [name, label] : kLabels)
         if (name == paramName)
-            return QCoreApplication::translate(kLabelContext, label);
-    return QString::fromLatin1(paramName.data(), static_cast<qsizetype>(paramName.size()));
-}
-
-QString SettingLabels(const std::vector<std::string>& paramNames, const QString& separator)
-{
-    QStringList labels;
-    for (const std::string& name : paramNames) {
-        const QString label = SettingLabel(name);
-        if (!labels.contains(label))
-            labels.append(label);
-    }
-    return labels.join(separator);
+            return label;
+    return nullptr;
 }
 
 }  // namespace ostrel

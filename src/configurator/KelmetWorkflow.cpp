@@ -2,26 +2,15 @@
 // controller's events (identity chain, read and write progress, answers and time-outs), the state
 // shown in the status bar, and the Read, Write and Cancel operations.
 
-#include "common/DailyLogs.h"
 #include "common/CommonUtils.h"
 #include "common/Cp1251.h"
+#include "common/DailyLogs.h"
 #include "configurator/KelmetMainForm.h"
-#include "configurator/KelmetSettingLabels.h"
 #include "configurator/KelmetTexts.h"
 #include "configurator/KelmetTimings.h"
-#include "configurator/widgets/NavBarItem.h"
-#include "configurator/widgets/NavigationBar.h"
-#include "configurator/widgets/PanelStatusBar.h"
-#include "configurator/widgets/StatusPanel.h"
 #include "controller/AlarmButtonController.h"
 #include "platform/DeviceRegistry.h"
 #include "settings/WorkProfiles.h"
-
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QStackedWidget>
 
 namespace ostrel {
 
@@ -31,21 +20,8 @@ namespace {
 constexpr const char* kKelmetIdentityText = "Ostrel";
 constexpr const char* kTrafficLogPrefix = kConfiguratorLogStem;
 constexpr const char* kTrafficLogSuffix = ".log";
-constexpr const char* kCaptionVersionPrefix = " v";
 constexpr int kProgressMaximum = static_cast<int>(kParamCount);
-
-// The button's texts are code page 1251, its identity as much as its settings.
-QString FromButton(const std::string& text) { return QString::fromStdString(Cp1251ToUtf8(text)); }
 }  // namespace
-
-void TKelmetMainForm::ConnectToolItems()
-{
-    connect(ReadButtonToolItem, &NavBarItem::clicked, this, &TKelmetMainForm::OnReadButtonToolClick);
-    connect(WriteButtonToolItem, &NavBarItem::clicked, this, &TKelmetMainForm::OnWriteButtonToolClick);
-    connect(CancelToolItem, &NavBarItem::clicked, this, &TKelmetMainForm::OnCancelToolItemClick);
-    connect(OpenFileToolItem, &NavBarItem::clicked, this, &TKelmetMainForm::OnOpenFileToolClick);
-    connect(SaveFileToolItem, &NavBarItem::clicked, this, &TKelmetMainForm::OnSaveFileToolClick);
-}
 
 void TKelmetMainForm::OnFormCreate()
 {
@@ -53,12 +29,12 @@ void TKelmetMainForm::OnFormCreate()
         CreateRegister();
         const std::string logDir =
             Env.LogDir.empty() ? ProgramLogDir(Env.ProgramPath) : WithTrailingSeparator(Env.LogDir);
-        ControllerLogFileName = QString::fromStdString(logDir + kTrafficLogPrefix + GetDateStamp() + kTrafficLogSuffix);
+        ControllerLogFileName = logDir + kTrafficLogPrefix + GetDateStamp() + kTrafficLogSuffix;
         RemoveOldDailyLogs(logDir, kTrafficLogPrefix, LogKeepDays(), GetDateStamp());
         ErrorLogFileName = logDir + kErrorLogName;
         ControllerLogEnabled = true;
-        setWindowTitle(windowTitle() + QLatin1String(kCaptionVersionPrefix)
-                       + QString::fromStdString(GetFileVersion(Env.ProgramPath)));
+        Caption += texts::kCaptionVersionPrefix + GetFileVersion(Env.ProgramPath);
+        View.SetCaption(Caption);
 
         if (!Env.Loop || !Env.Source)
             throw Exception("EInvalidOperation", "the window was given no event loop or device source");
@@ -72,7 +48,7 @@ void TKelmetMainForm::OnFormCreate()
         // The device broadcasts reach the window, which passes them to the controller.
         Env.Source->onDeviceChange = [this](const DeviceChangeMessage& message) { OnDeviceChange(message); };
 
-        Controller->SetControllerLogFileName(ControllerLogFileName.toStdString());
+        Controller->SetControllerLogFileName(ControllerLogFileName);
         Controller->SetIsControllerLog(ControllerLogEnabled);
         Controller->SetControllerMode(cmCommand);
         Controller->SetActive(true);  // may already report the button's state
@@ -88,15 +64,13 @@ void TKelmetMainForm::OnStartProgramTimer()
 {
     RunGuarded("TKelmetMainForm.OnStartProgramTimer", [&] {
         // The timer has done its one job (it is not freed here: this call runs inside its handler).
-        StatusBar->Panels(0)->setPanelWidth(NavBar->width());
-        PageContol->setCurrentWidget(InfoTabSheet);
-        OnOptionGroupClick();
+        View.ShowPage(kpInfo);
         FillMainChannelList();
         // A fast button may have answered the first identity queries already (the chain started
         // when the controller found it); the empty state must not forget them, since the chain
         // goes on from where it is and does not ask again.
-        const QString model = ModelText;
-        const QString hardVersion = HardVersionText;
+        const std::string model = ModelText;
+        const std::string hardVersion = HardVersionText;
         WriteEmptyDataToForm();
         if (DeviceConnected) {
             ModelText = model;
@@ -104,9 +78,10 @@ void TKelmetMainForm::OnStartProgramTimer()
         }
         // Started without a button, the hot profile was chosen while the main list was still
         // empty: choose it again so that its main channel (GPRS) is set, as with a button.
-        if (WorkProfileComboBox->currentIndex() == wpHot && MainChannelComboBox->currentIndex() < 0)
+        if (WorkProfileIndex == wpHot && MainChannelIndex < 0)
             OnWorkProfileComboBoxPropertiesChange();
-        show();
+        WindowShown = true;
+        View.ShowWindow();
         if (DeviceConnected && Controller)
             Controller->GetDeviceModel();
     });
@@ -122,12 +97,6 @@ void TKelmetMainForm::OnFormClose()
         Controller.reset();
         StartProgramTimer.reset();
     });
-}
-
-void TKelmetMainForm::closeEvent(QCloseEvent* event)
-{
-    OnFormClose();
-    QWidget::closeEvent(event);
 }
 
 void TKelmetMainForm::OnDeviceChange(const DeviceChangeMessage& Message)
@@ -148,14 +117,14 @@ void TKelmetMainForm::OnDeviceStateChange()
                 c.GetDeviceModel();  // the identity chain: model, hardware, software version
         } else if (c.DeviceState.has(dsNoDevice) || c.DeviceState.has(dsNotFound)) {
             // A port another program holds looks like no button at all: say which it is.
-            StatusText = tr(c.PortInUse ? texts::kPortInUse : texts::kConnectRequest);
+            StatusText = Tr(c.PortInUse ? texts::kPortInUse : texts::kConnectRequest);
             DeviceConnected = false;
             c.SetControllerMode(cmCommand);
             // Only what came from the connection goes: the settings in the form (read, opened or
             // typed) stay as they are, so that a Save after a pulled cable stores them.
             ForgetDeviceIdentity();
         } else if (c.DeviceState.has(dsUpdater)) {
-            StatusText = tr(texts::kUpdaterImageRunning);
+            StatusText = Tr(texts::kUpdaterImageRunning);
         }
         ShowCurrentState();
     });
@@ -167,23 +136,24 @@ void TKelmetMainForm::OnPortStringPacket()
         TAlarmButtonController& c = *Controller;
         if (!c.IsDeviceReady() || c.ControllerMode != cmCommand)
             return;
+        // The button's texts are code page 1251, its identity as much as its settings.
         switch (c.LastCommand) {
         case dcMODEL:
             if (!c.IsAnswerOk)
                 return ErrorEndCommand();
-            ModelText = FromButton(c.Model);
+            ModelText = Cp1251ToUtf8(c.Model);
             c.GetDeviceHardVersion();
             break;
         case dcHardVersion:
             if (!c.IsAnswerOk)
                 return ErrorEndCommand();
-            HardVersionText = FromButton(c.HardVersion);
+            HardVersionText = Cp1251ToUtf8(c.HardVersion);
             c.GetDeviceSoftVersion();
             break;
         case dcSoftVersion:
             if (!c.IsAnswerOk)
                 return ErrorEndCommand();
-            SoftVersionText = FromButton(c.SoftVersion);
+            SoftVersionText = Cp1251ToUtf8(c.SoftVersion);
             StatusText.clear();
             ShowStatus(StatusText);
             ShowCurrentState();
@@ -194,14 +164,14 @@ void TKelmetMainForm::OnPortStringPacket()
             if (c.ParamsComplete)
                 EndParameterChain(texts::kReadComplete, texts::kNotReadPrefix);
             else if (c.IsAnswerOk)
-                ProgressBar->setValue(c.CurrentParamIndex);
+                SetProgressPosition(c.CurrentParamIndex);
             else
                 ErrorEndCommand();
             break;
         case dcSaveParameters:
             if (!c.IsAnswerOk)
                 return ErrorEndCommand();
-            ProgressBar->setValue(c.CurrentParamIndex);
+            SetProgressPosition(c.CurrentParamIndex);
             break;
         case dcSave:
             if (!c.IsAnswerOk)
@@ -216,10 +186,10 @@ void TKelmetMainForm::OnPortStringPacket()
 
 void TKelmetMainForm::EndParameterChain(const char* completionText, const char* refusedPrefix)
 {
-    ProgressBar->setValue(0);
+    SetProgressPosition(0);
     ShowProgress(false);
     const std::vector<std::string>& refused = Controller->RefusedParams;
-    StatusText = refused.empty() ? tr(completionText) : tr(refusedPrefix) + SettingLabels(refused);
+    StatusText = refused.empty() ? Tr(completionText) : Tr(refusedPrefix) + SettingLabels(refused, ", ");
     SetOperationRunning(false);
     // After a read, what the button refused is marked (WriteDataToForm shows the marks).
     if (completionText == texts::kReadComplete)
@@ -231,8 +201,10 @@ void TKelmetMainForm::EndParameterChain(const char* completionText, const char* 
     } else {
         ErrorMessage(StatusText);
         // A click on the panel lists them one a line.
-        StatusDetail = tr(refusedPrefix).trimmed() + QLatin1Char('\n')
-                       + SettingLabels(refused, QStringLiteral("\n"));
+        std::string prefix = Tr(refusedPrefix);
+        while (!prefix.empty() && prefix.back() == ' ')
+            prefix.pop_back();
+        StatusDetail = prefix + "\n" + SettingLabels(refused, "\n");
     }
     ShowCurrentState();
 }
@@ -240,7 +212,7 @@ void TKelmetMainForm::EndParameterChain(const char* completionText, const char* 
 void TKelmetMainForm::ErrorEndCommand()
 {
     RunGuarded("TKelmetMainForm.ErrorEndCommand", [&] {
-        ErrorMessage(tr(texts::kWrongAnswer));
+        ErrorMessage(Tr(texts::kWrongAnswer));
         SetOperationRunning(false);
     });
 }
@@ -248,7 +220,7 @@ void TKelmetMainForm::ErrorEndCommand()
 void TKelmetMainForm::OnPortPacketTimeout()
 {
     RunGuarded("TKelmetMainForm.OnPortPacketTimeout", [&] {
-        ErrorMessage(tr(texts::kNoAnswer));
+        ErrorMessage(Tr(texts::kNoAnswer));
         SetOperationRunning(false);
     });
 }
@@ -256,32 +228,22 @@ void TKelmetMainForm::OnPortPacketTimeout()
 void TKelmetMainForm::ShowCurrentState()
 {
     RunGuarded("TKelmetMainForm.ShowCurrentState", [&] {
-        StatusPanel* connection = StatusBar->Panels(1);
-        StatusPanel* status = StatusBar->Panels(2);
         if (DeviceConnected) {
-            connection->setText(tr(texts::kConnected));
-            connection->setColor(QColor(kConnectedColor));
-            ModelInfoEdit->setText(ModelText);
-            HardVersionInfoEdit->setText(HardVersionText);
-            SoftVersionInfoEdit->setText(SoftVersionText);
-            ReadButtonToolItem->setEnabled(true);
-            WriteButtonToolItem->setEnabled(true);
+            View.ShowConnection(Tr(texts::kConnected), true);
+            View.ShowIdentity(ModelText, HardVersionText, SoftVersionText);
+            ReadWriteEnabled = true;
+            View.SetReadWriteEnabled(true);
         } else {
-            connection->setText(tr(texts::kDisconnected));
-            connection->setColor(QColor(kDisconnectedColor));
-            status->setColor(QColor());
-            status->setText(QString());
-            StatusDetail.clear();
-            ProgressBar->setValue(0);
+            View.ShowConnection(Tr(texts::kDisconnected), false);
+            ShowStatus({});
+            SetProgressPosition(0);
             ShowProgress(false);
-            KeepFocusInNavBar({ReadButtonToolItem, WriteButtonToolItem}, OpenFileToolItem);
-            ReadButtonToolItem->setEnabled(false);
-            WriteButtonToolItem->setEnabled(false);
-            ModelInfoEdit->clear();
-            HardVersionInfoEdit->clear();
-            SoftVersionInfoEdit->clear();
+            ReadWriteEnabled = false;
+            View.SetReadWriteEnabled(false);
+            View.ShowIdentity({}, {}, {});
         }
-        status->setText(StatusText);
+        // The text goes on the panel's colour of the moment: an earlier error's red stays.
+        View.ShowStatus(StatusText, StatusError);
     });
 }
 
@@ -290,25 +252,30 @@ void TKelmetMainForm::ForgetDeviceIdentity()
     ModelText.clear();
     HardVersionText.clear();
     SoftVersionText.clear();
-    ProgressBar->setValue(0);
+    SetProgressPosition(0);
 }
 
 void TKelmetMainForm::ShowProgress(bool visible)
 {
-    if (visible) {
-        ProgressBar->setRange(0, kProgressMaximum);
-        ProgressBar->setValue(0);
-    }
-    ProgressBar->setVisible(visible);
+    if (visible)
+        ProgressBarPosition = 0;
+    ProgressBarVisible = visible;
+    View.ShowProgress(ProgressBarVisible, ProgressBarPosition, kProgressMaximum);
+}
+
+void TKelmetMainForm::SetProgressPosition(int position)
+{
+    ProgressBarPosition = position;
+    View.ShowProgress(ProgressBarVisible, ProgressBarPosition, kProgressMaximum);
 }
 
 void TKelmetMainForm::EndNotStarted()
 {
-    ProgressBar->setValue(0);
+    SetProgressPosition(0);
     ShowProgress(false);
     SetOperationRunning(false);
     ShowCurrentState();  // Read and Write stay off while no button is connected
-    ErrorMessage(tr(texts::kButtonNotReady));
+    ErrorMessage(Tr(texts::kButtonNotReady));
 }
 
 bool TKelmetMainForm::ParameterChainGoesOn() const
@@ -323,7 +290,6 @@ bool TKelmetMainForm::ParameterChainGoesOn() const
 void TKelmetMainForm::OnReadButtonToolClick()
 {
     const bool ran = RunGuarded("TKelmetMainForm.OnReadButtonToolClick", [&] {
-        OperationItem = ReadButtonToolItem;
         ShowProgress(true);
         SetOperationRunning(true);
         if (!Controller || !Controller->StartLoadParams())
@@ -341,7 +307,6 @@ void TKelmetMainForm::OnWriteButtonToolClick()
             return EndNotStarted();
         if (!ReadDataFromForm())
             return;
-        OperationItem = WriteButtonToolItem;
         ShowProgress(true);
         SetOperationRunning(true);
         if (Controller)
@@ -357,8 +322,8 @@ void TKelmetMainForm::OnCancelToolItemClick()
 {
     RunGuarded("TKelmetMainForm.OnCancelToolItemClick", [&] {
         // The controller is not told: a running chain goes on, and its answers arrive as usual.
-        ShowStatus(tr(texts::kOperationCancelled));
-        ProgressBar->setValue(0);
+        ShowStatus(Tr(texts::kOperationCancelled));
+        SetProgressPosition(0);
         ShowProgress(false);
         SetOperationRunning(false);
     });

@@ -1,50 +1,46 @@
 #include "configurator/WarmAutoTestProfile.h"
 
-#include "configurator/widgets/SpinEdit.h"
-#include "configurator/widgets/WholeNumber.h"
-#include "settings/AutoTestPeriods.h"
-
-#include <QCheckBox>
+#include "common/TextId.h"
 
 namespace ostrel {
 
 namespace {
-constexpr int kPeriodEditWidth = 54;
+constexpr const char* kContext = "ostrel::TWarmAutoTestProfileFrame";
 }  // namespace
 
-TWarmAutoTestProfileFrame::TWarmAutoTestProfileFrame(QWidget* parent) : TAutoTestsFrame(parent)
+TWarmAutoTestProfileFrame::TWarmAutoTestProfileFrame()
+    : TAutoTestsFrame(wpWarm), TimeDaysSEdit(PeriodEditState(kWarmDays)), TimeHoursSEdit(PeriodEditState(kWarmHours))
 {
-    TimeDaysSEdit = AddPeriodEdit("DaysLabel", tr("Дни"), "TimeDaysSEdit", 1, 1, kPeriodEditWidth, kWarmDays);
-    TimeHoursSEdit = AddPeriodEdit("HoursLabel", tr("Часы"), "TimeHoursSEdit", 2, 1, kPeriodEditWidth,
-                                   kWarmHours);
+}
 
-    TimeDaysSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
-        OnTimeDaysSEditPropertiesValidate(display, error);
-    });
-    TimeHoursSEdit->setValidateHandler([this](SpinEdit&, QString& display, QString&, bool& error) {
-        OnTimeHoursSEditPropertiesValidate(display, error);
-    });
+std::vector<TAutoTestsFrame::TPeriodEdit> TWarmAutoTestProfileFrame::PeriodEdits()
+{
+    return {
+        {"TimeDaysSEdit", "DaysLabel", OSTREL_TEXT("ostrel::TWarmAutoTestProfileFrame", "Дни"), kContext, &TimeDaysSEdit},
+        {"TimeHoursSEdit", "HoursLabel", OSTREL_TEXT("ostrel::TWarmAutoTestProfileFrame", "Часы"), kContext,
+         &TimeHoursSEdit},
+    };
 }
 
 std::uint32_t TWarmAutoTestProfileFrame::GetMainAutoTestTime()
 {
-    return MainAutoTestCB->isChecked() ? SharedPeriod() : 0;
+    return MainAutoTestCB.Checked ? SharedPeriod() : 0;
 }
 
 std::uint32_t TWarmAutoTestProfileFrame::GetReserveAutoTestTime()
 {
-    return ReserveAutoTestCB->isChecked() ? SharedPeriod() : 0;
+    return ReserveAutoTestCB.Checked ? SharedPeriod() : 0;
 }
 
 void TWarmAutoTestProfileFrame::SetMainAutoTestTime(std::uint32_t Seconds)
 {
     if (Seconds > 0) {
-        MainAutoTestCB->setChecked(true);
+        SetMainAutoTestChecked(true);
         SetSharedPeriod(Seconds);
     } else {
-        MainAutoTestCB->setChecked(false);
-        TimeDaysSEdit->setValue(0);
-        TimeHoursSEdit->setValue(0);
+        SetMainAutoTestChecked(false);
+        TimeDaysSEdit.Value = 0;
+        TimeHoursSEdit.Value = 0;
     }
     OnMainAutoTestCBPropertiesChange();
 }
@@ -54,10 +50,10 @@ void TWarmAutoTestProfileFrame::SetReserveAutoTestTime(std::uint32_t Seconds)
     // Unlike the cold frame this does not switch the main auto-test on: without it the rule
     // unchecks the reserve box again at once, and the reserve stays off.
     if (Seconds > 0) {
-        ReserveAutoTestCB->setChecked(true);
+        SetReserveAutoTestChecked(true);
         SetSharedPeriod(Seconds);
     } else {
-        ReserveAutoTestCB->setChecked(false);
+        SetReserveAutoTestChecked(false);
     }
     OnMainAutoTestCBPropertiesChange();
 }
@@ -65,68 +61,69 @@ void TWarmAutoTestProfileFrame::SetReserveAutoTestTime(std::uint32_t Seconds)
 void TWarmAutoTestProfileFrame::OnMainAutoTestCBPropertiesChange()
 {
     TAutoTestsFrame::OnMainAutoTestCBPropertiesChange();
-    const bool mainOn = MainAutoTestCB->isChecked();
-    if (mainOn && TimeHoursSEdit->value() == 0 && TimeDaysSEdit->value() == 0) {
-        TimeHoursSEdit->setValue(kFirstWarmPeriod.Hours);
-        TimeDaysSEdit->setValue(kFirstWarmPeriod.Days);
+    const bool mainOn = MainAutoTestCB.Checked;
+    if (mainOn && TimeHoursSEdit.Value == 0 && TimeDaysSEdit.Value == 0) {
+        TimeHoursSEdit.Value = kFirstWarmPeriod.Hours;
+        TimeDaysSEdit.Value = kFirstWarmPeriod.Days;
     }
     if (!mainOn) {
-        TimeHoursSEdit->setValue(0);
-        TimeDaysSEdit->setValue(0);
+        TimeHoursSEdit.Value = 0;
+        TimeDaysSEdit.Value = 0;
     }
-    TimeDaysSEdit->setEnabled(mainOn);
-    TimeHoursSEdit->setEnabled(mainOn);
+    TimeDaysSEdit.Enabled = mainOn;
+    TimeHoursSEdit.Enabled = mainOn;
     // The days the edits now hold (set by code, not committed) limit the hours as committed days do.
-    const int days = TimeDaysSEdit->value();
-    TimeHoursSEdit->setMinimum(WarmHoursMinimum(days));
+    const int days = TimeDaysSEdit.Value;
+    TimeHoursSEdit.Minimum = WarmHoursMinimum(days);
     if (WarmHoursLocked(days))
-        TimeHoursSEdit->setEnabled(false);
+        TimeHoursSEdit.Enabled = false;
 }
 
-void TWarmAutoTestProfileFrame::OnTimeDaysSEditPropertiesValidate(QString& displayValue, bool& error)
+void TWarmAutoTestProfileFrame::OnPeriodEditValidate(TSpinEditState& edit, std::string& displayValue, bool& error)
 {
-    RevertUnlessWholeNumber(displayValue, TimeDaysSEdit->value());
-    const int days = displayValue.trimmed().toInt();
+    if (&edit == &TimeDaysSEdit)
+        OnTimeDaysSEditPropertiesValidate(displayValue, error);
+    else
+        TAutoTestsFrame::OnPeriodEditValidate(edit, displayValue, error);  // the hours: the whole-number revert
+}
+
+void TWarmAutoTestProfileFrame::OnTimeDaysSEditPropertiesValidate(std::string& displayValue, bool& error)
+{
+    RevertUnlessWholeNumber(displayValue, TimeDaysSEdit.Value);
+    const int days = ParseWholeNumber(displayValue).value_or(0);
     if (days > 0) {
         // The days were 0 until now: the hours counted the whole period and start again from 0.
-        if (TimeHoursSEdit->minimum() == WarmHoursMinimum(0))
-            TimeHoursSEdit->setValue(0);
-        TimeHoursSEdit->setMinimum(WarmHoursMinimum(days));
+        if (TimeHoursSEdit.Minimum == WarmHoursMinimum(0))
+            TimeHoursSEdit.Value = 0;
+        TimeHoursSEdit.Minimum = WarmHoursMinimum(days);
         // The longest period is exactly the days' maximum.
         if (WarmHoursLocked(days)) {
-            TimeHoursSEdit->setValue(0);
-            TimeHoursSEdit->setEnabled(false);
+            TimeHoursSEdit.Value = 0;
+            TimeHoursSEdit.Enabled = false;
         } else {
-            TimeHoursSEdit->setEnabled(true);
+            TimeHoursSEdit.Enabled = true;
         }
     } else {
-        TimeHoursSEdit->setMinimum(WarmHoursMinimum(days));
+        TimeHoursSEdit.Minimum = WarmHoursMinimum(days);
         // 0 days 0 hours would store "off" under a checked box; the shortest period is 1 hour.
-        if (TimeHoursSEdit->value() < WarmHoursMinimum(days))
-            TimeHoursSEdit->setValue(WarmHoursMinimum(days));
-        TimeHoursSEdit->setEnabled(true);  // it may have been locked at the longest period
+        if (TimeHoursSEdit.Value < WarmHoursMinimum(days))
+            TimeHoursSEdit.Value = WarmHoursMinimum(days);
+        TimeHoursSEdit.Enabled = true;  // it may have been locked at the longest period
     }
-    error = false;
-}
-
-void TWarmAutoTestProfileFrame::OnTimeHoursSEditPropertiesValidate(QString& displayValue, bool& error)
-{
-    RevertUnlessWholeNumber(displayValue, TimeHoursSEdit->value());
     error = false;
 }
 
 void TWarmAutoTestProfileFrame::SetSharedPeriod(std::uint32_t seconds)
 {
     const TDaysHours period = WarmPeriodOf(seconds);
-    TimeHoursSEdit->setValue(period.Hours);
-    TimeDaysSEdit->setValue(period.Days);
+    TimeHoursSEdit.Value = period.Hours;
+    TimeDaysSEdit.Value = period.Days;
 }
 
 std::uint32_t TWarmAutoTestProfileFrame::SharedPeriod()
 {
-    TimeDaysSEdit->commitPendingEdit();
-    TimeHoursSEdit->commitPendingEdit();
-    return WarmSeconds({TimeDaysSEdit->value(), TimeHoursSEdit->value()});
+    CommitPending();
+    return WarmSeconds({TimeDaysSEdit.Value, TimeHoursSEdit.Value});
 }
 
 }  // namespace ostrel

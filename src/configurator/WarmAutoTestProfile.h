@@ -7,14 +7,13 @@
 namespace ostrel {
 
 class TWarmAutoTestProfileFrame : public TAutoTestsFrame {
-    Q_OBJECT
-
 public:
-    explicit TWarmAutoTestProfileFrame(QWidget* parent = nullptr);
+    TWarmAutoTestProfileFrame();
 
-    SpinEdit* TimeDaysSEdit;
-    SpinEdit* TimeHoursSEdit;
+    TSpinEditState TimeDaysSEdit;
+    TSpinEditState TimeHoursSEdit;
 
+    std::vector<TPeriodEdit> PeriodEdits() override;
     std::uint32_t GetMainAutoTestTime() override;
     std::uint32_t GetReserveAutoTestTime() override;
     void SetMainAutoTestTime(std::uint32_t Seconds) override;
@@ -25,11 +24,10 @@ protected:
     // the edits are usable only while the main auto-test is on.
     void OnMainAutoTestCBPropertiesChange() override;
     void OnReserveAutoTestCBPropertiesChange() override { OnMainAutoTestCBPropertiesChange(); }
+    void OnPeriodEditValidate(TSpinEditState& edit, std::string& displayValue, bool& error) override;
 
 private:
-    void OnTimeDaysSEditPropertiesValidate(QString& displayValue, bool& error);
-    // The whole-number revert.
-    void OnTimeHoursSEditPropertiesValidate(QString& displayValue, bool& error);
+    void OnTimeDaysSEditPropertiesValidate(std::string& displayValue, bool& error);
     void SetSharedPeriod(std::uint32_t seconds);
     std::uint32_t SharedPeriod();
 };

@@ -1,48 +1,50 @@
+// The auto-test frames without a widget: the periods to and from each profile's units, the rules
+// of their boxes, and the limits that committed values move. The user is played through the
+// frame's own input operations (a box changed, text committed into an edit).
+
 #include "configurator/AutoTests.h"
 #include "configurator/ColdAutoTestProfile.h"
 #include "configurator/HotAutoTestProfile.h"
 #include "configurator/WarmAutoTestProfile.h"
-#include "configurator/widgets/SpinEdit.h"
 #include "settings/AutoTestPeriods.h"
-
-#include "configurator/UserInput.h"
-
-#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace ostrel {
 namespace {
 
-using testing::TypeAndCommit;
+// The user types the text into the edit and commits it.
+void TypeAndCommit(TAutoTestsFrame& frame, const char* edit, const char* text) { frame.CommitPeriodEdit(edit, text); }
+// The user clicks the box.
+void ClickMain(TAutoTestsFrame& frame) { frame.SetMainAutoTestChecked(!frame.MainAutoTestCB.Checked); }
 
 constexpr std::uint32_t kHour = 3600;
 constexpr std::uint32_t kDay = 24 * kHour;
 
 enum class Profile { Cold, Warm, Hot };
 
-std::unique_ptr<TAutoTestsFrame> MakeFrame(Profile profile)
+TWorkProfile WorkProfileOf(Profile profile)
 {
     switch (profile) {
-    case Profile::Cold: return std::make_unique<TColdAutoTestProfileFrame>();
-    case Profile::Warm: return std::make_unique<TWarmAutoTestProfileFrame>();
-    case Profile::Hot: return std::make_unique<THotAutoTestProfileFrame>();
+    case Profile::Cold: return wpCold;
+    case Profile::Warm: return wpWarm;
+    case Profile::Hot: return wpHot;
     }
-    return nullptr;
+    return wpHot;
 }
 
-QString Box(const QCheckBox* box)
-{
-    return QString(box->isChecked() ? "+" : "-") + (box->isEnabled() ? "" : "x");
-}
-QString Edit(const SpinEdit* edit) { return QString::number(edit->value()) + (edit->isEnabled() ? "" : "x"); }
+std::unique_ptr<TAutoTestsFrame> MakeFrame(Profile profile) { return MakeAutoTestFrame(WorkProfileOf(profile)); }
+
+std::string Box(const TCheckBoxState& box) { return std::string(box.Checked ? "+" : "-") + (box.Enabled ? "" : "x"); }
+std::string Edit(const TSpinEditState& edit) { return std::to_string(edit.Value) + (edit.Enabled ? "" : "x"); }
 
 // What the frame shows, compactly: boxes as +/-, edits as their values (x: disabled).
-QString Shown(TAutoTestsFrame& frame)
+std::string Shown(TAutoTestsFrame& frame)
 {
-    const QString boxes = "M" + Box(frame.MainAutoTestCB) + " R" + Box(frame.ReserveAutoTestCB);
+    const std::string boxes = "M" + Box(frame.MainAutoTestCB) + " R" + Box(frame.ReserveAutoTestCB);
     if (auto* cold = dynamic_cast<TColdAutoTestProfileFrame*>(&frame))
         return boxes + " " + Edit(cold->TimeDaysSEdit) + "d";
     if (auto* warm = dynamic_cast<TWarmAutoTestProfileFrame*>(&frame))
@@ -52,7 +54,7 @@ QString Shown(TAutoTestsFrame& frame)
            + Edit(hot.ReserveHoursSEdit) + "h " + Edit(hot.ReserveMinutesSEdit) + "m";
 }
 
-TEST(AutoTestFrames, NewFramesShowTheirInitialValues)
+TEST(AutoTestFrameRules, NewFramesShowTheirInitialValues)
 {
     EXPECT_EQ(Shown(*MakeFrame(Profile::Cold)), "M- R- 1d");
     EXPECT_EQ(Shown(*MakeFrame(Profile::Warm)), "M- R- 0d 1h");
@@ -71,21 +73,11 @@ struct PeriodCase {
 
 void PrintTo(const PeriodCase& c, std::ostream* out) { *out << c.name; }
 
-class AutoTestPeriods : public ::testing::TestWithParam<PeriodCase> {};
-
-TWorkProfile WorkProfileOf(Profile profile)
-{
-    switch (profile) {
-    case Profile::Cold: return wpCold;
-    case Profile::Warm: return wpWarm;
-    case Profile::Hot: return wpHot;
-    }
-    return wpHot;
-}
+class AutoTestFramePeriods : public ::testing::TestWithParam<PeriodCase> {};
 
 // The periods as the settings binding moves them: main first, then reserve, then read back. The
 // settings model (which the command line asks) stores the same periods as the frames.
-TEST_P(AutoTestPeriods, SetThenShowThenGet)
+TEST_P(AutoTestFramePeriods, SetThenShowThenGet)
 {
     const PeriodCase& c = GetParam();
     auto frame = MakeFrame(c.profile);
@@ -100,7 +92,7 @@ TEST_P(AutoTestPeriods, SetThenShowThenGet)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, AutoTestPeriods,
+    Cases, AutoTestFramePeriods,
     ::testing::Values(
         PeriodCase{"ColdOff", Profile::Cold, 0, 0, "M- R- 0xd", 0, 0},
         PeriodCase{"ColdSharedDaysKeepTheMainPeriod", Profile::Cold, 2 * kDay, 7 * kDay, "M+ R+ 2d", 2 * kDay, 2 * kDay},
@@ -122,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         PeriodCase{"HotLargestPeriodDoesNotOverflow", Profile::Hot, 0xFFFFFFFFu, 0, "M+x R- 71582788:15 0xh 0xm", 0xFFFFFFFFu, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AutoTestFrames, UncheckingMainSwitchesReserveOffAndCheckingAgainGivesTheShortestPeriod)
+TEST(AutoTestFrameRules, UncheckingMainSwitchesReserveOffAndCheckingAgainGivesTheShortestPeriod)
 {
     struct Case {
         Profile profile;
@@ -135,16 +127,16 @@ TEST(AutoTestFrames, UncheckingMainSwitchesReserveOffAndCheckingAgainGivesTheSho
         auto frame = MakeFrame(c.profile);
         frame->SetMainAutoTestTime(3 * kDay);
         frame->SetReserveAutoTestTime(3 * kDay);
-        frame->MainAutoTestCB->click();
+        ClickMain(*frame);
         EXPECT_EQ(Shown(*frame), c.off);
         EXPECT_EQ(frame->GetReserveAutoTestTime(), 0u);
-        frame->MainAutoTestCB->click();
+        ClickMain(*frame);
         EXPECT_EQ(Shown(*frame), c.onAgain);
         EXPECT_EQ(frame->GetMainAutoTestTime(), c.shortest);
     }
 }
 
-TEST(AutoTestFrames, DisabledReserveBoxKeepsItsCheckAndItsPeriod)
+TEST(AutoTestFrameRules, DisabledReserveBoxKeepsItsCheckAndItsPeriod)
 {
     for (Profile profile : {Profile::Cold, Profile::Warm, Profile::Hot}) {
         auto frame = MakeFrame(profile);
@@ -153,89 +145,89 @@ TEST(AutoTestFrames, DisabledReserveBoxKeepsItsCheckAndItsPeriod)
         const std::uint32_t reserve = frame->GetReserveAutoTestTime();
         ASSERT_GT(reserve, 0u);
         frame->SetReserveAutoTestEnabled(false);
-        EXPECT_FALSE(frame->ReserveAutoTestCB->isEnabled());
-        EXPECT_TRUE(frame->ReserveAutoTestCB->isChecked());
+        EXPECT_FALSE(frame->ReserveAutoTestCB.Enabled);
+        EXPECT_TRUE(frame->ReserveAutoTestCB.Checked);
         EXPECT_EQ(frame->GetReserveAutoTestTime(), reserve);
     }
 }
 
-TEST(WarmAutoTestFrame, CommittedDaysMoveTheHoursMinimumAndTheLongestPeriodIsSevenDays)
+TEST(WarmAutoTestFrameRules, CommittedDaysMoveTheHoursMinimumAndTheLongestPeriodIsSevenDays)
 {
     TWarmAutoTestProfileFrame frame;
     frame.SetMainAutoTestTime(5 * kHour);
     ASSERT_EQ(Shown(frame), "M+ R- 0d 5h");
 
-    TypeAndCommit(frame.TimeDaysSEdit, "1");
+    TypeAndCommit(frame, "TimeDaysSEdit", "1");
     EXPECT_EQ(Shown(frame), "M+ R- 1d 0h") << "the hours start again from 0 once there are days";
-    EXPECT_EQ(frame.TimeHoursSEdit->minimum(), 0);
+    EXPECT_EQ(frame.TimeHoursSEdit.Minimum, 0);
 
-    TypeAndCommit(frame.TimeHoursSEdit, "30");
+    TypeAndCommit(frame, "TimeHoursSEdit", "30");
     EXPECT_EQ(Shown(frame), "M+ R- 1d 23h");
 
-    TypeAndCommit(frame.TimeDaysSEdit, "9");
+    TypeAndCommit(frame, "TimeDaysSEdit", "9");
     EXPECT_EQ(Shown(frame), "M+ R- 7d 0xh");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 7 * kDay);
 
-    TypeAndCommit(frame.TimeDaysSEdit, "0");
-    EXPECT_EQ(frame.TimeHoursSEdit->minimum(), 1);
+    TypeAndCommit(frame, "TimeDaysSEdit", "0");
+    EXPECT_EQ(frame.TimeHoursSEdit.Minimum, 1);
     // A checked main box never reads as "off": 0 days 0 hours becomes the shortest period.
     EXPECT_EQ(frame.GetMainAutoTestTime(), kHour);
 
-    TypeAndCommit(frame.TimeHoursSEdit, "soon");
-    EXPECT_EQ(frame.TimeHoursSEdit->value(), 1) << "no whole number: the committed value comes back";
+    TypeAndCommit(frame, "TimeHoursSEdit", "soon");
+    EXPECT_EQ(frame.TimeHoursSEdit.Value, 1) << "no whole number: the committed value comes back";
 }
 
-TEST(HotAutoTestFrame, CommittedMinutesMoveTheSecondsMinimumAndTheLongestPeriodsAreExact)
+TEST(HotAutoTestFrameRules, CommittedMinutesMoveTheSecondsMinimumAndTheLongestPeriodsAreExact)
 {
     THotAutoTestProfileFrame frame;
     frame.SetMainAutoTestTime(45);
     frame.SetReserveAutoTestTime(2 * kHour);
 
-    TypeAndCommit(frame.MainMinutesSEdit, "1");
+    TypeAndCommit(frame, "MainMinutesSEdit", "1");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 60u) << "the seconds start again from 0 once there are minutes";
-    TypeAndCommit(frame.MainSecondsSEdit, "5");
+    TypeAndCommit(frame, "MainSecondsSEdit", "5");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 65u);
 
-    TypeAndCommit(frame.MainMinutesSEdit, "45");
+    TypeAndCommit(frame, "MainMinutesSEdit", "45");
     EXPECT_EQ(Shown(frame), "M+x R+ 30:0x 2h 0m");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 30 * 60u);
 
     // Back to 0 minutes: the hot main auto-test cannot read as "off", so the seconds come back
     // to their shortest usable value.
-    TypeAndCommit(frame.MainMinutesSEdit, "0");
+    TypeAndCommit(frame, "MainMinutesSEdit", "0");
     EXPECT_EQ(Shown(frame), "M+x R+ 0:30 2h 0m");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 30u);
 
-    TypeAndCommit(frame.ReserveMinutesSEdit, "15");
-    TypeAndCommit(frame.ReserveHoursSEdit, "48");
+    TypeAndCommit(frame, "ReserveMinutesSEdit", "15");
+    TypeAndCommit(frame, "ReserveHoursSEdit", "48");
     EXPECT_EQ(Shown(frame), "M+x R+ 0:30 48h 0xm");
     EXPECT_EQ(frame.GetReserveAutoTestTime(), 48 * kHour);
-    TypeAndCommit(frame.ReserveHoursSEdit, "47");
-    EXPECT_TRUE(frame.ReserveMinutesSEdit->isEnabled());
+    TypeAndCommit(frame, "ReserveHoursSEdit", "47");
+    EXPECT_TRUE(frame.ReserveMinutesSEdit.Enabled);
 }
 
-TEST(HotAutoTestFrame, LoadedMinutesLetTheUserTypeSecondsBelowHalfAMinute)
+TEST(HotAutoTestFrameRules, LoadedMinutesLetTheUserTypeSecondsBelowHalfAMinute)
 {
     THotAutoTestProfileFrame frame;
     frame.SetMainAutoTestTime(95);
-    TypeAndCommit(frame.MainSecondsSEdit, "5");
+    TypeAndCommit(frame, "MainSecondsSEdit", "5");
     EXPECT_EQ(frame.GetMainAutoTestTime(), 65u);
 }
 
 // A period that comes from the settings sets the same limits as one the user commits: the hours
 // of a loaded day may be 0, and the longest periods (7 days, 48 hours) cannot be typed past.
-TEST(AutoTestFrames, LoadedPeriodsSetTheLimitsThatTypedOnesDo)
+TEST(AutoTestFrameRules, LoadedPeriodsSetTheLimitsThatTypedOnesDo)
 {
     TWarmAutoTestProfileFrame warm;
     warm.SetMainAutoTestTime(25 * kHour);
-    TypeAndCommit(warm.TimeHoursSEdit, "0");
+    TypeAndCommit(warm, "TimeHoursSEdit", "0");
     EXPECT_EQ(warm.GetMainAutoTestTime(), kDay);
     warm.SetMainAutoTestTime(7 * kDay);
     EXPECT_EQ(Shown(warm), "M+ R- 7d 0xh");
     // Switched off and on again the period starts from 0 days, where an hour is the least.
-    warm.MainAutoTestCB->click();
-    warm.MainAutoTestCB->click();
-    TypeAndCommit(warm.TimeHoursSEdit, "0");
+    ClickMain(warm);
+    ClickMain(warm);
+    TypeAndCommit(warm, "TimeHoursSEdit", "0");
     EXPECT_EQ(warm.GetMainAutoTestTime(), kHour);
 
     THotAutoTestProfileFrame hot;
@@ -245,26 +237,26 @@ TEST(AutoTestFrames, LoadedPeriodsSetTheLimitsThatTypedOnesDo)
     EXPECT_EQ(Shown(hot), "M+x R+ 0:30 47h 0m");
 }
 
-TEST(AutoTestFrames, EveryPeriodEditRevertsTextThatIsNoWholeNumber)
+TEST(AutoTestFrameRules, EveryPeriodEditRevertsTextThatIsNoWholeNumber)
 {
     for (Profile profile : {Profile::Cold, Profile::Warm, Profile::Hot}) {
         auto frame = MakeFrame(profile);
         frame->SetMainAutoTestTime(2 * kDay + 95);
         frame->SetReserveAutoTestTime(5 * kHour + 300);
-        const QString before = Shown(*frame);
-        for (SpinEdit* edit : frame->findChildren<SpinEdit*>()) {
-            SCOPED_TRACE(edit->objectName().toStdString());
-            TypeAndCommit(edit, "5x");
+        const std::string before = Shown(*frame);
+        for (const TAutoTestsFrame::TPeriodEdit& edit : frame->PeriodEdits()) {
+            SCOPED_TRACE(edit.Name);
+            TypeAndCommit(*frame, edit.Name, "5x");
             EXPECT_EQ(Shown(*frame), before);
         }
     }
 }
 
-TEST(AutoTestFrames, GetOperationsCommitTextStillBeingTyped)
+TEST(AutoTestFrameRules, GetOperationsCommitTextStillBeingTyped)
 {
     TColdAutoTestProfileFrame frame;
     frame.SetMainAutoTestTime(kDay);
-    testing::TypeOver(frame.TimeDaysSEdit, "9");
+    frame.CommitPendingEdits = [&frame] { TypeAndCommit(frame, "TimeDaysSEdit", "9"); };  // "9" still typed
     EXPECT_EQ(frame.GetMainAutoTestTime(), 7 * kDay) << "committed with the range correction";
 }
 

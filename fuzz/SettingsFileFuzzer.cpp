@@ -7,11 +7,10 @@
 #include <string_view>
 
 #include "FuzzScratchFile.h"
-#include "cli/SettingsFile.h"
-#include "cli/SettingsTextForm.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsTextForm.h"
 
 using namespace ostrel;
-using namespace ostrel::cli;
 
 namespace {
 

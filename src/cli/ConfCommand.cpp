@@ -6,8 +6,8 @@
 #include "cli/Commands.h"
 #include "cli/SettingChange.h"
 #include "cli/SettingsBeforeWrite.h"
-#include "cli/SettingsFile.h"
-#include "cli/SettingsTextForm.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsTextForm.h"
 
 namespace ostrel::cli {
 

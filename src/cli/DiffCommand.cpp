@@ -5,9 +5,9 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/JsonText.h"
-#include "cli/SettingValues.h"
-#include "cli/SettingsFile.h"
 #include "production/ButtonJob.h"
+#include "settings/SettingValues.h"
+#include "settings/SettingsFile.h"
 
 namespace ostrel::cli {
 

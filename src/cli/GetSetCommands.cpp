@@ -4,16 +4,16 @@
 
 #include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
+#include "cli/Commands.h"
 #include "cli/JobRecords.h"
 #include "cli/JsonText.h"
-#include "cli/Commands.h"
 #include "cli/SettingChange.h"
-#include "cli/SettingValues.h"
 #include "cli/SettingsBeforeWrite.h"
-#include "cli/SettingsTextForm.h"
 #include "common/Cp1251.h"
 #include "common/QuotedExcerpt.h"
 #include "settings/SettingValueChecks.h"
+#include "settings/SettingValues.h"
+#include "settings/SettingsTextForm.h"
 
 namespace ostrel::cli {
 

@@ -4,14 +4,14 @@
 
 #include "cli/BatchCommand.h"
 #include "cli/CommandSupport.h"
-#include "cli/JsonText.h"
 #include "cli/Commands.h"
-#include "cli/SettingsFile.h"
-#include "cli/SettingsTextForm.h"
+#include "cli/JsonText.h"
 #include "common/CommonUtils.h"
 #include "common/FilePath.h"
 #include "common/ReplaceFile.h"
-#include "production/BackupNaming.h"
+#include "production/SettingsBackup.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsTextForm.h"
 
 namespace ostrel::cli {
 

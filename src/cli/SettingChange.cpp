@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/JsonText.h"
-#include "cli/SettingValues.h"
+#include "settings/SettingValues.h"
 
 namespace ostrel::cli {
 

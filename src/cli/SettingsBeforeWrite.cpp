@@ -4,7 +4,7 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/SettingChange.h"
-#include "cli/SettingValues.h"
+#include "settings/SettingValues.h"
 
 namespace ostrel::cli {
 

@@ -10,9 +10,9 @@
 
 #include "cli/CliEnvironment.h"
 #include "cli/CommandLine.h"
-#include "cli/SettingsFile.h"
 #include "controller/ParameterTable.h"
 #include "settings/SettingsChecks.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsRules.h"
 
 namespace ostrel::cli {

@@ -16,7 +16,6 @@
 #include "cli/ReleaseTrust.h"
 #include "cli/SettingChange.h"
 #include "cli/SettingsBeforeWrite.h"
-#include "cli/SettingsFile.h"
 #include "common/FilePath.h"
 #include "common/LocalTimeText.h"
 #include "common/SafeText.h"
@@ -26,6 +25,7 @@
 #include "production/Station.h"
 #include "production/StationProgressLine.h"
 #include "production/StationReport.h"
+#include "settings/SettingsFile.h"
 
 namespace ostrel::cli {
 

@@ -15,8 +15,8 @@
 #include "cli/JobRecords.h"
 #include "cli/ProgressReporter.h"
 #include "cli/ReleaseTrust.h"
+#include "cli/SettingsAroundUpdate.h"
 #include "cli/TerminalUpdaterView.h"
-#include "cli/UpdateBackup.h"
 #include "common/CommonUtils.h"
 #include "common/LogFile.h"
 #include "common/SafeText.h"
@@ -24,6 +24,7 @@
 #include "production/ButtonUpdate.h"
 #include "production/ImagesCheck.h"
 #include "production/PortChoice.h"
+#include "production/SettingsBackup.h"
 #include "updater/DrosvelMainForm.h"
 #include "updater/UpdaterTexts.h"
 
@@ -122,7 +123,7 @@ int UpdateMany(const CliRequest& request, CliEnvironment& env) {
     if (request.ifNewer) plan.ifNewerThan = production::ImagesVersion(request.images.empty() ? env.imagesDir : request.images);
     if (!request.noBackup)
         plan.backup = [&env](const PresentDevice& button, const TDeviceSettings& settings, std::string& error) {
-            return SaveBackup(env, button, settings, error);
+            return production::SaveBackup(env.backupDir, button, settings, error);
         };
     return RunBatch(request, env, plan);
 }

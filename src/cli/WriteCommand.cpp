@@ -7,10 +7,10 @@
 #include "cli/JsonText.h"
 #include "cli/ProgressReporter.h"
 #include "cli/SettingChange.h"
-#include "cli/SettingValues.h"
 #include "cli/SettingsBeforeWrite.h"
-#include "cli/SettingsFile.h"
 #include "common/Cp1251.h"
+#include "settings/SettingValues.h"
+#include "settings/SettingsFile.h"
 
 namespace ostrel::cli {
 

@@ -18,7 +18,7 @@
 #include "cli/ProgramProcesses.h"
 #include "cli/ResultTableLines.h"
 #include "cli/SameSettings.h"
-#include "cli/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "simulator/ButtonSettings.h"
 #include "simulator/StateFile.h"
 

@@ -22,8 +22,8 @@
 #include "cli/ProgramProcesses.h"
 #include "cli/ResultTableLines.h"
 #include "cli/SameSettings.h"
-#include "cli/SettingsFile.h"
 #include "production/ButtonJob.h"
+#include "settings/SettingsFile.h"
 #include "simulator/ButtonSettings.h"
 #include "simulator/StateFile.h"
 

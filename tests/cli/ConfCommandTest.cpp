@@ -4,9 +4,9 @@
 
 #include "cli/CliRig.h"
 #include "cli/ExitCodes.h"
-#include "cli/SettingsFile.h"
-#include "cli/SettingsTextForm.h"
 #include "settings/SettingLimits.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsTextForm.h"
 
 using namespace ostrel;
 using namespace ostrel::cli;

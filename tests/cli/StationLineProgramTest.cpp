@@ -17,9 +17,9 @@
 #include "cli/CliTestFolder.h"
 #include "cli/ExitCodes.h"
 #include "cli/ProgramProcesses.h"
-#include "cli/SettingsFile.h"
 #include "records/PrivatePostgres.h"
 #include "records/RecordStore.h"
+#include "settings/SettingsFile.h"
 #include "simulator/ButtonSettings.h"
 #include "simulator/StateFile.h"
 

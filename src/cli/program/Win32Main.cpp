@@ -28,7 +28,7 @@
 #include "platform/win32/SetupApiDeviceSource.h"
 #include "platform/win32/Win32EventLoop.h"
 #include "platform/win32/Win32SerialPort.h"
-#include "production/BackupNaming.h"
+#include "production/SettingsBackup.h"
 
 namespace {
 

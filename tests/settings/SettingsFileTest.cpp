@@ -1,18 +1,29 @@
-#include "cli/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
-#include "cli/CliTestFolder.h"
-#include "cli/SettingsTextForm.h"
+#include "common/TempFolder.h"
+#include "common/TestFolder.h"
+#include "settings/SettingsTextForm.h"
 
 using namespace ostrel;
-using namespace ostrel::cli;
-using namespace ostrel::cli::testing;
 
 namespace {
+
+std::filesystem::path TestFolder() { return ostrel::testing::TestFolderFor("settings"); }
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) { ostrel::testing::WriteFile(path.string(), bytes); }
 
 TDeviceSettings SampleRecord() {
     TDeviceSettings settings;

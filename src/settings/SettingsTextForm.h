@@ -10,7 +10,7 @@
 
 #include "controller/ParameterTable.h"
 
-namespace ostrel::cli {
+namespace ostrel {
 
 // The key of the line that carries the unnamed bytes; no setting name starts with '@'.
 inline constexpr std::string_view kUnnamedBytesKey = "@UNNAMED";
@@ -47,4 +47,4 @@ TextFormResult ParseTextForm(std::string_view text);
 // Splits "NAME=VALUE" (a command-line argument or a line): false when there is no '='.
 bool SplitAssignment(std::string_view line, std::string& name, std::string& value);
 
-}  // namespace ostrel::cli
+}  // namespace ostrel

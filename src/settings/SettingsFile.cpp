@@ -1,4 +1,4 @@
-#include "cli/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,12 +9,12 @@
 #include <iterator>
 #include <sstream>
 
-#include "cli/SettingsTextForm.h"
 #include "common/ReplaceFile.h"
+#include "settings/SettingsTextForm.h"
 
 namespace fs = std::filesystem;
 
-namespace ostrel::cli {
+namespace ostrel {
 
 namespace {
 
@@ -144,4 +144,4 @@ std::string WriteSettingsFile(const std::string& path, const TDeviceSettings& se
     return ReplaceFileContents(path, content);
 }
 
-}  // namespace ostrel::cli
+}  // namespace ostrel

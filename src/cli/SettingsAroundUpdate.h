@@ -16,12 +16,6 @@
 
 namespace ostrel::cli {
 
-// Writes the settings as a new file in the backup folder (made on demand), named by date, time,
-// the button's location and subscriber number, and its port. Returns the file's name, or empty
-// with error set.
-std::string SaveBackup(const CliEnvironment& env, const PresentDevice& button, const TDeviceSettings& settings,
-                       std::string& error);
-
 struct BeforeUpdate {
     int exitCode = -1;  // >= 0: the command ends with it (already up to date, or no backup)
     std::optional<TDeviceSettings> backup;  // only from a complete read that was stored in a file

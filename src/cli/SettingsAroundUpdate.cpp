@@ -1,42 +1,19 @@
-#include "cli/UpdateBackup.h"
+#include "cli/SettingsAroundUpdate.h"
 
 #include <filesystem>
 
 #include "cli/ButtonSession.h"
 #include "cli/CommandSupport.h"
-#include "cli/SettingsFile.h"
 #include "common/Cp1251.h"
 #include "common/FilePath.h"
 #include "common/FirmwareImage.h"
 #include "common/LocalTimeText.h"
-#include "production/BackupNaming.h"
 #include "production/ButtonJob.h"
+#include "production/SettingsBackup.h"
+#include "settings/SettingsFile.h"
 #include "updater/DrosvelMainForm.h"
 
 namespace ostrel::cli {
-
-namespace {
-// Two updates of one button within a second get files of their own.
-constexpr int kMaxSameNameTries = 100;
-}  // namespace
-
-std::string SaveBackup(const CliEnvironment& env, const PresentDevice& button, const TDeviceSettings& settings,
-                       std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(FilePath(env.backupDir), ec);
-    if (ec) {
-        error = "cannot make the backup folder " + env.backupDir + ": " + ec.message();
-        return {};
-    }
-    const std::string name =
-        production::BackupFileName(LocalNow().calendar, button, Cp1251ToUtf8(SubscriberOf(settings)));
-    std::string path = env.backupDir + name;
-    for (int n = 2; std::filesystem::exists(FilePath(path), ec) && n < kMaxSameNameTries; ++n)
-        path = env.backupDir + name.substr(0, name.size() - std::string(kRecordFileExtension).size()) + "-" +
-               std::to_string(n) + kRecordFileExtension;
-    error = WriteSettingsFile(path, settings);
-    return error.empty() ? path : std::string();
-}
 
 namespace {
 
@@ -105,7 +82,7 @@ BeforeUpdate PrepareUpdate(const CliRequest& request, CliEnvironment& env,
         return before;
     }
     std::string error;
-    before.backupFile = SaveBackup(env, trail->button, settings, error);
+    before.backupFile = production::SaveBackup(env.backupDir, trail->button, settings, error);
     if (before.backupFile.empty()) {
         PrintError(env, error + "; nothing was changed (--no-backup updates without a backup)");
         before.exitCode = kExitBadInput;

@@ -1,11 +1,10 @@
-#include "cli/SettingValues.h"
+#include "settings/SettingValues.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 using namespace ostrel;
-using namespace ostrel::cli;
 
 namespace {
 

@@ -1,8 +1,14 @@
-#include "production/BackupNaming.h"
+#include "production/SettingsBackup.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "common/CommonUtils.h"
+#include "common/Cp1251.h"
+#include "common/FilePath.h"
+#include "common/LocalTimeText.h"
+#include "production/ButtonJob.h"
+#include "settings/SettingsFile.h"
 
 namespace ostrel::production {
 
@@ -44,6 +50,28 @@ std::string BackupFileName(const std::tm& localTime, const PresentDevice& button
     if (!button.location.empty()) name += "-at-" + SafeFileNamePart(button.location);
     if (!subscriber.empty()) name += "-acct-" + SafeFileNamePart(subscriber);
     return name + kBackupExtension;
+}
+
+namespace {
+// Two updates of one button within a second get files of their own.
+constexpr int kMaxSameNameTries = 100;
+}  // namespace
+
+std::string SaveBackup(const std::string& folder, const PresentDevice& button, const TDeviceSettings& settings,
+                       std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(FilePath(folder), ec);
+    if (ec) {
+        error = "cannot make the backup folder " + folder + ": " + ec.message();
+        return {};
+    }
+    const std::string name = BackupFileName(LocalNow().calendar, button, Cp1251ToUtf8(SubscriberOf(settings)));
+    std::string path = folder + name;
+    for (int n = 2; std::filesystem::exists(FilePath(path), ec) && n < kMaxSameNameTries; ++n)
+        path = folder + name.substr(0, name.size() - std::string(kRecordFileExtension).size()) + "-" + std::to_string(n) +
+               kRecordFileExtension;
+    error = WriteSettingsFile(path, settings);
+    return error.empty() ? path : std::string();
 }
 
 }  // namespace ostrel::production

@@ -1,14 +1,13 @@
-#include "cli/SettingsTextForm.h"
+#include "settings/SettingsTextForm.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-#include "cli/SettingValues.h"
+#include "settings/SettingValues.h"
 
 using namespace ostrel;
-using namespace ostrel::cli;
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "controller/ParameterTable.h"
 
-namespace ostrel::cli {
+namespace ostrel {
 
 inline constexpr const char* kRecordFileExtension = ".tkconf";
 // Stands for standard input where a settings file is read, standard output where one is written.
@@ -45,4 +45,4 @@ SettingsFileResult ReadSettingsInput(const std::string& path, std::istream& in);
 std::string WriteSettingsFile(const std::string& path, const TDeviceSettings& settings,
                               std::vector<std::string>* notes = nullptr);
 
-}  // namespace ostrel::cli
+}  // namespace ostrel

@@ -1,13 +1,13 @@
-#include "cli/SettingsTextForm.h"
+#include "settings/SettingsTextForm.h"
 
 #include <array>
 #include <cctype>
 #include <optional>
 
-#include "cli/SettingValues.h"
 #include "common/QuotedExcerpt.h"
+#include "settings/SettingValues.h"
 
-namespace ostrel::cli {
+namespace ostrel {
 
 namespace {
 
@@ -152,4 +152,4 @@ TextFormResult ParseTextForm(std::string_view text) {
     return result;
 }
 
-}  // namespace ostrel::cli
+}  // namespace ostrel

@@ -1,4 +1,4 @@
-#include "production/BackupNaming.h"
+#include "production/SettingsBackup.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace ostrel::production {
 namespace {
 
-TEST(BackupNamingTest, DateTimeAndPortMakeASafeName) {
+TEST(SettingsBackupTest, DateTimeAndPortMakeASafeName) {
     std::tm time{};
     time.tm_year = 2026 - 1900;
     time.tm_mon = 11;

@@ -10,7 +10,7 @@
 
 #include "controller/ParameterTable.h"
 
-namespace ostrel::cli {
+namespace ostrel {
 
 // The row of a setting name in any letter case (pingt finds PINGT), or nullptr.
 const TParamRow* FindSetting(std::string_view name);
@@ -35,4 +35,4 @@ std::optional<std::string> StoreSettingValue(TDeviceSettings& settings, const TP
 // The largest number a field of this kind holds.
 std::uint32_t MaxNumberOf(const TParamRow& row);
 
-}  // namespace ostrel::cli
+}  // namespace ostrel

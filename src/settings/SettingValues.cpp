@@ -1,4 +1,4 @@
-#include "cli/SettingValues.h"
+#include "settings/SettingValues.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include "common/Cp1251.h"
 #include "common/QuotedExcerpt.h"
 
-namespace ostrel::cli {
+namespace ostrel {
 
 namespace {
 
@@ -153,4 +153,4 @@ std::optional<std::string> StoreSettingValue(TDeviceSettings& settings, const TP
     return std::nullopt;
 }
 
-}  // namespace ostrel::cli
+}  // namespace ostrel

@@ -31,7 +31,7 @@ production::BatchSetup BatchSetupFor(const CliRequest& request, CliEnvironment& 
 bool IsBatch(const CliRequest& request) { return request.all || request.ports.size() > 1; }
 
 int RunBatch(const CliRequest& request, CliEnvironment& env, const production::JobPlan& plan,
-             const ResultHandler& handler, const std::string& correctionsJson) {
+             const ResultHandler& handler, const Json& corrections) {
     const production::PortsChoice choice =
         production::ChoosePorts(env.devices, kOstrelInstancePath, request.ports, request.all);
     if (!choice.problem.empty()) {
@@ -65,7 +65,7 @@ int RunBatch(const CliRequest& request, CliEnvironment& env, const production::J
 
     std::vector<production::JobResult> results = batch.results();
     int worst = kExitDone;
-    std::vector<std::string> entries;
+    std::vector<Json> entries;
     std::size_t failed = 0;
     const bool settingsInEntries = plan.task == production::JobTask::Read && request.output.empty();
     for (production::JobResult& result : results) {
@@ -89,8 +89,8 @@ int RunBatch(const CliRequest& request, CliEnvironment& env, const production::J
         return exitCode;
     }
     JsonObject document;
-    document.raw("buttons", JsonArray(entries));
-    if (!correctionsJson.empty()) document.raw("corrections", correctionsJson);
+    document.value("buttons", JsonArray(entries));
+    if (!corrections.is_null()) document.value("corrections", corrections);
     env.out << document.number("exitCode", static_cast<std::uint64_t>(exitCode)).str()
             << "\n"
             << std::flush;

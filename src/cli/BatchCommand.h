@@ -8,6 +8,7 @@
 
 #include "cli/CliEnvironment.h"
 #include "cli/CommandLine.h"
+#include "cli/JsonText.h"
 #include "production/BatchRun.h"
 
 namespace ostrel::cli {
@@ -24,9 +25,9 @@ bool IsBatch(const CliRequest& request);
 using ResultHandler = std::function<int(production::JobResult& result)>;
 
 // Runs the plan on the chosen buttons and prints the table; returns the worst button's exit code
-// (130 when Ctrl-C cut the batch short). correctionsJson, when given, is what the settings rules
+// (130 when Ctrl-C cut the batch short). corrections, when given, is what the settings rules
 // changed in the plan's settings (--json: "corrections" beside "buttons").
 int RunBatch(const CliRequest& request, CliEnvironment& env, const production::JobPlan& plan,
-             const ResultHandler& handler = {}, const std::string& correctionsJson = {});
+             const ResultHandler& handler = {}, const Json& corrections = nullptr);
 
 }  // namespace ostrel::cli

@@ -29,20 +29,19 @@ int RunDiffCommand(const CliRequest& request, CliEnvironment& env) {
 
     const std::vector<std::string> differing = production::DifferingRows(button, *file.settings);
     if (request.json) {
-        std::string entries;
+        std::vector<Json> entries;
         for (const std::string& name : differing) {
             const TParamRow& row = *FindSetting(name);
-            entries += (entries.empty() ? "" : ",") + JsonObject()
-                                                          .text("name", name)
-                                                          .raw("button", SettingJson(button, row))
-                                                          .raw("file", SettingJson(*file.settings, row))
-                                                          .str();
+            entries.push_back(JsonObject()
+                                  .text("name", name)
+                                  .value("button", SettingJson(button, row))
+                                  .value("file", SettingJson(*file.settings, row)));
         }
         env.out << JsonObject()
                        .text("port", session->button().portName)
                        .text("file", path)
                        .boolean("same", differing.empty())
-                       .raw("differences", "[" + entries + "]")
+                       .value("differences", JsonArray(entries))
                        .str()
                 << "\n";
     } else {

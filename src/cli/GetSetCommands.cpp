@@ -100,7 +100,7 @@ int RunGetCommand(const CliRequest& request, CliEnvironment& env) {
         if (!request.json) env.out << SettingLine(settings, *row) << "\n";
     }
     if (request.json)
-        env.out << JsonObject().text("port", session->button().portName).raw("settings", SettingsJson(settings, shown)).str()
+        env.out << JsonObject().text("port", session->button().portName).value("settings", SettingsJson(settings, shown)).str()
                 << "\n";
     env.out << std::flush;
     if (!refused.empty()) {
@@ -200,7 +200,7 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
     job.result().subscriber = Cp1251ToUtf8(SubscriberOf(settings));
     if (refused.empty() && !saveRefused && !job.storeSuccess()) return kExitRefused;
     // One line for every setting the button took: what it held before and what it holds now.
-    std::vector<std::string> changes;
+    std::vector<Json> changes;
     for (const TParamRow* row : rows) {
         if (Contains(refused, row->Name)) continue;
         const bool wasRead = !Contains(unread, row->Name);
@@ -210,9 +210,9 @@ int RunSetCommand(const CliRequest& request, CliEnvironment& env) {
     if (request.json)
         env.out << JsonObject()
                        .text("port", session->button().portName)
-                       .raw("settings", JsonArray(changes))
-                       .raw("refusedSettings", JsonTextArray(refused))
-                       .raw("corrections", CorrectionsJson(ruled.corrections, ruled.given, ruled.settings))
+                       .value("settings", JsonArray(changes))
+                       .value("refusedSettings", JsonTextArray(refused))
+                       .value("corrections", CorrectionsJson(ruled.corrections, ruled.given, ruled.settings))
                        .boolean("saved", !request.noSave && !saveRefused)
                        .str()
                 << "\n";

@@ -52,12 +52,12 @@ std::string Csv(const std::vector<records::JobRecord>& found) {
     return text;
 }
 
-std::string Json(const std::vector<records::JobRecord>& found) {
-    std::vector<std::string> entries;
+std::string HistoryJson(const std::vector<records::JobRecord>& found) {
+    std::vector<Json> entries;
     for (const records::JobRecord& r : found) {
-        std::vector<std::string> images;
+        std::vector<Json> images;
         for (const records::ImageMark& image : r.images)
-            images.push_back(JsonObject().text("name", image.name).text("sha256", image.sha256).str());
+            images.push_back(JsonObject().text("name", image.name).text("sha256", image.sha256).json());
         entries.push_back(JsonObject()
                               .number("id", static_cast<std::uint64_t>(r.id))
                               .text("job", records::JobKindWord(r.kind))
@@ -74,15 +74,15 @@ std::string Json(const std::vector<records::JobRecord>& found) {
                               .text("versionAfter", r.versionAfter)
                               .text("settingsFile", r.settingsFile)
                               .text("settingsSha256", r.settingsSha256)
-                              .raw("images", JsonArray(images))
+                              .value("images", JsonArray(images))
                               .text("release", r.release)
                               .text("backupFile", r.backupFile)
                               .text("result", r.result)
                               .number("exitCode", static_cast<std::uint64_t>(r.exitCode))
                               .text("reason", r.reason)
-                              .str());
+                              .json());
     }
-    return JsonObject().raw("records", JsonArray(entries)).str() + "\n";
+    return JsonObject().value("records", JsonArray(entries)).str() + "\n";
 }
 
 // Every image by content, the most used first: its hash, the buttons and jobs it went into, and
@@ -94,15 +94,15 @@ int PrintImageUsage(const CliRequest& request, CliEnvironment& env, records::Rec
         return kExitBadInput;
     }
     if (request.json) {
-        std::vector<std::string> entries;
+        std::vector<Json> entries;
         for (const records::ImageUsage& image : usage.value)
             entries.push_back(JsonObject()
                                   .text("sha256", image.sha256)
-                                  .raw("names", JsonTextArray(image.names))
+                                  .value("names", JsonTextArray(image.names))
                                   .number("buttons", static_cast<std::uint64_t>(image.buttons))
                                   .number("jobs", static_cast<std::uint64_t>(image.jobs))
-                                  .str());
-        env.out << JsonObject().raw("images", JsonArray(entries)).str() << "\n" << std::flush;
+                                  .json());
+        env.out << JsonObject().value("images", JsonArray(entries)).str() << "\n" << std::flush;
         return kExitDone;
     }
     for (const records::ImageUsage& image : usage.value) {
@@ -146,7 +146,7 @@ int RunHistoryCommand(const CliRequest& request, CliEnvironment& env) {
         return kExitBadInput;
     }
     if (request.imageUsage) return PrintImageUsage(request, env, *records.store());
-    if (request.json) env.out << Json(found.value);
+    if (request.json) env.out << HistoryJson(found.value);
     else if (request.csv) env.out << Csv(found.value);
     else if (!found.value.empty()) env.out << Table(found.value);
     else PrintNote(request, env, "no records match in " + records.store()->describe());

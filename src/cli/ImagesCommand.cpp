@@ -97,16 +97,16 @@ int Check(const CliRequest& request, CliEnvironment& env, const std::string& fol
     if (verdict.ok() && verdict.state == BundleState::Unverified)
         verdict.problem = std::string("no ") + firmware::kManifestFileName + " in " + folder + ": the images are no release";
     if (request.json) {
-        std::vector<std::string> images;
+        std::vector<Json> images;
         for (const firmware::ManifestImage& image : verdict.manifest.images)
             images.push_back(JsonObject()
                                  .text("file", image.file)
                                  .text("role", firmware::RoleWord(image.role))
                                  .text("version", image.version)
-                                 .raw("hardware", JsonTextArray(image.hardware))
+                                 .value("hardware", JsonTextArray(image.hardware))
                                  .number("size", static_cast<std::uint64_t>(image.size))
                                  .text("sha256", image.sha256)
-                                 .str());
+                                 .json());
         const char* state = verdict.state == BundleState::Signed ? "signed" : verdict.state == BundleState::Verified ? "verified" : "unverified";
         env.out << JsonObject()
                        .text("folder", folder)
@@ -116,7 +116,7 @@ int Check(const CliRequest& request, CliEnvironment& env, const std::string& fol
                        .text("release", verdict.manifest.release)
                        .text("date", verdict.manifest.date)
                        .text("signedBy", verdict.signerKeyId)
-                       .raw("images", JsonArray(images))
+                       .value("images", JsonArray(images))
                        .str()
                 << "\n";
         if (!verdict.ok()) PrintError(env, verdict.problem);

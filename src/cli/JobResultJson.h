@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cli/JsonText.h"
 #include "production/ButtonJob.h"
 
 namespace ostrel::cli {
@@ -13,6 +14,6 @@ std::string JsonResultWord(const production::JobResult& result);
 
 // withSettings: the settings read go in the entry (read on several buttons without a folder).
 // set gives each setting the button took, as for one button.
-std::string JobResultJson(const production::JobResult& result, int exitCode, bool withSettings);
+Json JobResultJson(const production::JobResult& result, int exitCode, bool withSettings);
 
 }  // namespace ostrel::cli

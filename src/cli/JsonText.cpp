@@ -9,96 +9,79 @@
 namespace ostrel::cli {
 
 namespace {
-constexpr const char* kHexDigits = "0123456789abcdef";
 constexpr std::string_view kMessagePrefix = "ostrel: ";
+constexpr char32_t kReplacementCharacter = 0xFFFD;
 }  // namespace
 
-std::string JsonString(std::string_view utf8) {
-    std::string json = "\"";
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const char c = utf8[pos];
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80) {
-            // Bytes that are not UTF-8 (a port or file name, a button's text) would make the
-            // document invalid: each becomes U+FFFD, the replacement character.
-            char32_t cp = 0;
-            const std::size_t length = DecodeUtf8(utf8, pos, cp);
-            if (length == 0) {
-                json += "\\ufffd";
-                ++pos;
-            } else if (IsTerminalControl(cp)) {
-                // Kept exactly, and nothing a terminal would obey when the document is shown.
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(cp));
-                json += escape;
-                pos += length;
-            } else {
-                json.append(utf8.substr(pos, length));
-                pos += length;
-            }
+std::string JsonText(const Json& document) {
+    const std::string dumped = document.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // The writer leaves DEL, C1 controls and the bidirectional marks as they are, and writes the
+    // replacement character itself. Outside strings a document is ASCII, so every one of them
+    // stands in a string, where its escape means the same.
+    std::string text;
+    text.reserve(dumped.size());
+    for (std::size_t pos = 0; pos < dumped.size();) {
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8(dumped, pos, cp);
+        if (length == 0) {  // cannot happen after the writer's replacement; kept safe anyway
+            text += "\\ufffd";
+            ++pos;
             continue;
         }
-        ++pos;
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (c == '\n') {
-            json += "\\n";
-        } else if (c == '\t') {
-            json += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            json += "\\u00";
-            json += kHexDigits[byte >> 4];
-            json += kHexDigits[byte & 0x0F];
+        if (IsTerminalControl(cp) || cp == kReplacementCharacter) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(cp));
+            text += escape;
         } else {
-            json += c;
+            text.append(dumped, pos, length);
         }
+        pos += length;
     }
-    return json + "\"";
+    return text;
 }
 
-JsonObject& JsonObject::text(std::string_view key, std::string_view utf8) { return raw(key, JsonString(utf8)); }
+std::string JsonString(std::string_view utf8) { return JsonText(Json(std::string(utf8))); }
 
-JsonObject& JsonObject::number(std::string_view key, std::uint64_t value) { return raw(key, std::to_string(value)); }
+JsonObject& JsonObject::text(std::string_view key, std::string_view utf8) { return value(key, Json(std::string(utf8))); }
 
-JsonObject& JsonObject::boolean(std::string_view key, bool value) { return raw(key, value ? "true" : "false"); }
+JsonObject& JsonObject::number(std::string_view key, std::uint64_t number) { return value(key, Json(number)); }
+
+JsonObject& JsonObject::boolean(std::string_view key, bool flag) { return value(key, Json(flag)); }
 
 JsonObject& JsonObject::seconds(std::string_view key, std::int64_t ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(ms) / 1000.0);
-    return raw(key, text);
+    // One decimal, as the table shows it: the nearest tenth, which the writer prints as such.
+    return value(key, Json(static_cast<double>((ms + (ms >= 0 ? 50 : -50)) / 100) / 10.0));
 }
 
-JsonObject& JsonObject::raw(std::string_view key, std::string_view value) {
-    if (!members_.empty()) members_ += ",";
-    members_ += JsonString(key) + ":" + std::string(value);
+JsonObject& JsonObject::value(std::string_view key, Json member) {
+    members_[std::string(key)] = std::move(member);
     return *this;
 }
 
-std::string JsonArray(const std::vector<std::string>& values) {
-    std::string json;
-    for (const std::string& value : values) json += (json.empty() ? "" : ",") + value;
-    return "[" + json + "]";
+Json JsonArray(std::vector<Json> values) {
+    Json array = Json::array();
+    for (Json& value : values) array.push_back(std::move(value));
+    return array;
 }
 
-std::string JsonTextArray(const std::vector<std::string>& utf8Texts) {
-    std::vector<std::string> values;
-    for (const std::string& text : utf8Texts) values.push_back(JsonString(text));
-    return JsonArray(values);
+Json JsonTextArray(const std::vector<std::string>& utf8Texts) {
+    Json array = Json::array();
+    for (const std::string& text : utf8Texts) array.push_back(text);
+    return array;
 }
 
-std::string SettingJson(const TDeviceSettings& settings, const TParamRow& row) {
-    if (row.Kind == pkString) return JsonString(Cp1251ToUtf8(settings.text(row)));
-    return std::to_string(settings.number(row));
+Json SettingJson(const TDeviceSettings& settings, const TParamRow& row) {
+    if (row.Kind == pkString) return Cp1251ToUtf8(settings.text(row));
+    return settings.number(row);
 }
 
-std::string SettingsJson(const TDeviceSettings& settings, const std::vector<const TParamRow*>& rows) {
+Json SettingsJson(const TDeviceSettings& settings, const std::vector<const TParamRow*>& rows) {
     JsonObject object;
-    for (const TParamRow* row : rows) object.raw(row->Name, SettingJson(settings, *row));
-    return object.str();
+    for (const TParamRow* row : rows) object.value(row->Name, SettingJson(settings, *row));
+    return object;
 }
 
-std::string AllSettingsJson(const TDeviceSettings& settings) {
+Json AllSettingsJson(const TDeviceSettings& settings) {
     std::vector<const TParamRow*> rows;
     for (const TParamRow& row : ParamTable) rows.push_back(&row);
     return SettingsJson(settings, rows);

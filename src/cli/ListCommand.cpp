@@ -22,12 +22,10 @@ JsonObject ButtonJson(const PresentDevice& device) {
 int RunListCommand(const CliRequest& request, CliEnvironment& env) {
     const auto devices = env.devices.enumerate(kOstrelInstancePath);
     if (request.json) {
-        std::string buttons;
+        std::vector<Json> buttons;
         if (devices)
-            for (const PresentDevice& device : *devices)
-                buttons += (buttons.empty() ? "" : ",") +
-                           ButtonJson(device).str();
-        env.out << JsonObject().raw("buttons", "[" + buttons + "]").str() << "\n" << std::flush;
+            for (const PresentDevice& device : *devices) buttons.push_back(ButtonJson(device));
+        env.out << JsonObject().value("buttons", JsonArray(buttons)).str() << "\n" << std::flush;
         return kExitDone;
     }
     if (devices)

@@ -73,7 +73,7 @@ int RunReadCommand(const CliRequest& request, CliEnvironment& env) {
 
     std::vector<std::string> notes;
     if (request.json) {
-        env.out << JsonObject().text("port", session->button().portName).raw("settings", AllSettingsJson(settings)).str()
+        env.out << JsonObject().text("port", session->button().portName).value("settings", AllSettingsJson(settings)).str()
                 << "\n"
                 << std::flush;
     } else if (toStandardOutput) {

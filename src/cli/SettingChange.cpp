@@ -16,33 +16,30 @@ std::string ChangeLine(const TParamRow& row, const TDeviceSettings& before, cons
     return name + shown(before) + " -> " + shown(after);
 }
 
-std::string ChangeJson(const TParamRow& row, const TDeviceSettings& before, const TDeviceSettings& after,
-                       bool beforeWasRead) {
-    const std::string old = SettingJson(before, row);
-    const std::string now = SettingJson(after, row);
+Json ChangeJson(const TParamRow& row, const TDeviceSettings& before, const TDeviceSettings& after, bool beforeWasRead) {
+    const Json old = SettingJson(before, row);
+    const Json now = SettingJson(after, row);
     return JsonObject()
         .text("name", row.Name)
-        .raw("old", beforeWasRead ? old : "null")
-        .raw("new", now)
-        .raw("changed", beforeWasRead ? (old != now ? "true" : "false") : "null")
-        .str();
+        .value("old", beforeWasRead ? old : Json(nullptr))
+        .value("new", now)
+        .value("changed", beforeWasRead ? Json(old != now) : Json(nullptr));
 }
 
 std::string CorrectionLine(const TRuleChange& change) {
     return change.Setting + ": " + change.Before + " -> " + change.After + " (" + change.Reason + ")";
 }
 
-std::string CorrectionsJson(const std::vector<TRuleChange>& changes, const TDeviceSettings& before,
-                            const TDeviceSettings& after) {
-    std::vector<std::string> entries;
+Json CorrectionsJson(const std::vector<TRuleChange>& changes, const TDeviceSettings& before, const TDeviceSettings& after) {
+    std::vector<Json> entries;
     for (const TRuleChange& change : changes) {
         const TParamRow& row = *FindParam(change.Setting);
         entries.push_back(JsonObject()
                               .text("name", change.Setting)
-                              .raw("old", SettingJson(before, row))
-                              .raw("new", SettingJson(after, row))
+                              .value("old", SettingJson(before, row))
+                              .value("new", SettingJson(after, row))
                               .text("reason", change.Reason)
-                              .str());
+                              .json());
     }
     return JsonArray(entries);
 }

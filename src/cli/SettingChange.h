@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "cli/JsonText.h"
 #include "controller/ParameterTable.h"
 #include "production/ButtonJob.h"
 #include "settings/SettingsRules.h"
@@ -16,7 +17,7 @@ std::string ChangeLine(const TParamRow& row, const TDeviceSettings& before, cons
                        bool beforeWasRead);
 
 // {"name", "old", "new", "changed"}; old and changed are null when the value before was not read.
-std::string ChangeJson(const TParamRow& row, const TDeviceSettings& before, const TDeviceSettings& after,
+Json ChangeJson(const TParamRow& row, const TDeviceSettings& before, const TDeviceSettings& after,
                        bool beforeWasRead);
 
 // What the settings rules changed before the settings went out:
@@ -25,7 +26,7 @@ std::string CorrectionLine(const TRuleChange& change);
 
 // [{"name", "old", "new", "reason"}, ...]: old and new as the settings hold them (as in ChangeJson),
 // from the settings before and after the rules.
-std::string CorrectionsJson(const std::vector<TRuleChange>& changes, const TDeviceSettings& before,
+Json CorrectionsJson(const std::vector<TRuleChange>& changes, const TDeviceSettings& before,
                             const TDeviceSettings& after);
 
 // set on several buttons: each row one button took, in the order given, with whether its value

@@ -185,7 +185,7 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
             // A station runs until Ctrl-C, so each button is a document of its own, one a line; the
             // error stream would tell a report problem only at the end.
             JsonObject line;
-            line.text("time", time).raw("button", JobResultJson(result, exitCode, false));
+            line.text("time", time).value("button", JobResultJson(result, exitCode, false));
             if (!reportError.empty()) line.text("reportError", reportError);
             env.out << line.str() << "\n" << std::flush;
         }
@@ -218,13 +218,12 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
     const std::size_t failed = station.served() - succeeded;
     if (request.json)
         env.out << JsonObject()
-                       .raw("summary", JsonObject()
+                       .value("summary", JsonObject()
                                            .number("served", station.served())
                                            .number("ok", succeeded)
                                            .number("failed", failed)
-                                           .number("exitCode", static_cast<std::uint64_t>(worst))
-                                           .str())
-                       .raw("corrections", CorrectionsJson(settings->corrections, settings->given, settings->settings))
+                                           .number("exitCode", static_cast<std::uint64_t>(worst)))
+                       .value("corrections", CorrectionsJson(settings->corrections, settings->given, settings->settings))
                        .str()
                 << "\n";
     else

@@ -19,7 +19,7 @@ std::string UpdateReportJson(const UpdateReport& report, int exitCode) {
                .text("imagesVersion", report.imagesVersion)
                .text("softwareAfter", report.softwareAfter)
                .text("backupFile", report.backupFile)
-               .raw("settingsChanged", JsonTextArray(report.settingsChanged))
+               .value("settingsChanged", JsonTextArray(report.settingsChanged))
                .boolean("restored", report.restored)
                .text("notRestored", report.notRestored)
                .number("exitCode", static_cast<std::uint64_t>(exitCode))

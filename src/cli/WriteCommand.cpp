@@ -36,7 +36,7 @@ void PrintWrittenJson(const CliRequest& request, CliEnvironment& env, const Butt
                    .text("port", session.button().portName)
                    .text("file", request.operands.front())
                    .boolean("verified", request.verify)
-                   .raw("corrections", CorrectionsJson(ruled.corrections, ruled.given, ruled.settings))
+                   .value("corrections", CorrectionsJson(ruled.corrections, ruled.given, ruled.settings))
                    .str()
             << "\n"
             << std::flush;

@@ -34,7 +34,9 @@ TEST(JsonText, AnErrorIsOneDocumentWithTheMessagesAndTheExitCode) {
     EXPECT_EQ(JsonError("ostrel: no button found\n", 3), "{\"error\":\"no button found\",\"exitCode\":3}\n");
     EXPECT_EQ(JsonError("ostrel: verify failed\n  KEYTM: wrote 1, reads 2\n", 1),
               "{\"error\":\"verify failed\\n  KEYTM: wrote 1, reads 2\",\"exitCode\":1}\n");
-    EXPECT_EQ(JsonObject().text("a", "x").number("b", 7).raw("c", "[]").str(), "{\"a\":\"x\",\"b\":7,\"c\":[]}");
+    EXPECT_EQ(JsonObject().text("a", "x").number("b", 7).value("c", Json::array()).str(), "{\"a\":\"x\",\"b\":7,\"c\":[]}");
+    // The writer escapes a carriage return its own short way; a terminal obeys neither.
+    EXPECT_EQ(JsonString("a\rb"), "\"a\\rb\"");
 }
 
 TEST(JsonText, TruthSecondsAndArrays) {
@@ -44,9 +46,11 @@ TEST(JsonText, TruthSecondsAndArrays) {
         const char* json;
     } times[] = {{0, "0.0"}, {49, "0.0"}, {3240, "3.2"}, {61999, "62.0"}};
     for (const auto& t : times) EXPECT_EQ(JsonObject().seconds("s", t.ms).str(), std::string("{\"s\":") + t.json + "}");
-    EXPECT_EQ(JsonTextArray({}), "[]");
-    EXPECT_EQ(JsonTextArray({"KEYTM", "a\"b"}), "[\"KEYTM\",\"a\\\"b\"]");
-    EXPECT_EQ(JsonArray({"{}", "1"}), "[{},1]");
+    EXPECT_EQ(JsonText(JsonTextArray({})), "[]");
+    EXPECT_EQ(JsonText(JsonTextArray({"KEYTM", "a\"b"})), "[\"KEYTM\",\"a\\\"b\"]");
+    EXPECT_EQ(JsonText(JsonArray({Json::object(), 1})), "[{},1]");
+    // Invalid UTF-8 anywhere in a document, a key included, is replaced, not refused half-way.
+    EXPECT_EQ(JsonObject().text("p\xCF", "\xEE").str(), "{\"p\\ufffd\":\"\\ufffd\"}");
 }
 
 // The tests' own reader of JSON must tell a broken document from a good one.

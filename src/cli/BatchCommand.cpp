@@ -11,6 +11,7 @@
 #include "common/SafeText.h"
 #include "platform/DeviceRegistry.h"
 #include "production/BatchProgressView.h"
+#include "production/OpenFileBudget.h"
 #include "production/PortChoice.h"
 #include "production/ResultTable.h"
 
@@ -38,6 +39,10 @@ int RunBatch(const CliRequest& request, CliEnvironment& env, const production::J
         PrintError(env, choice.problem);
         return kExitNoButton;
     }
+    if (const std::string problem = production::OpenFilesProblem(choice.devices.size()); !problem.empty()) {
+        PrintError(env, problem + " (choose fewer with --port, or raise ulimit -n)");
+        return kExitBadInput;
+    }
     // A job that changes a button leaves a record; the database is opened before any is touched.
     const bool changes = plan.update || plan.task == production::JobTask::Write || plan.task == production::JobTask::Set;
     JobRecords records;
@@ -47,7 +52,8 @@ int RunBatch(const CliRequest& request, CliEnvironment& env, const production::J
 
     production::DeviceSourceHub hub(env.devices);
     production::BatchRun batch(BatchSetupFor(request, env, hub), choice.devices, plan);
-    production::BatchProgressView progress(env.err, env.errIsTerminal, request.quiet, batch.size(), env.errColumns);
+    production::BatchProgressView progress(env.err, env.errIsTerminal, request.quiet, batch.size(), env.errColumns,
+                                           env.errRows);
     batch.onChange = [&progress](std::size_t index, const production::ButtonJob& job) { progress.show(index, job); };
 
     // Ctrl-C: every button is brought to a safe stop (an update cancelled the XMODEM way) before

@@ -35,6 +35,7 @@ struct CliEnvironment {
     // Qt-free library. ostrel's own messages are English and never pass through it.
     std::function<std::string(const char* textId)> translateUpdaterText = nullptr;
     std::size_t errColumns = 0;  // the terminal's width when errIsTerminal (0: not known)
+    std::size_t errRows = 0;     // and its height
     bool logPasswords = false;   // secret settings go into the traffic log as they are, not masked
     // The records database used without --db or $OSTREL_DB; empty: none (a build without the
     // databases, the in-process tests).

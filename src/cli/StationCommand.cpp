@@ -21,6 +21,7 @@
 #include "common/SafeText.h"
 #include "production/BatchProgressView.h"
 #include "production/ImagesCheck.h"
+#include "production/OpenFileBudget.h"
 #include "production/ResultTable.h"
 #include "production/Station.h"
 #include "production/StationProgressLine.h"
@@ -30,6 +31,8 @@
 namespace ostrel::cli {
 
 namespace {
+
+constexpr std::size_t kStationTowerButtons = 32;
 
 // "2026-12-12 14:03:27", local time.
 std::string ReportTime() {
@@ -196,6 +199,10 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
     PrintNote(request, env,
               "waiting for buttons; settings " + request.writeFile + " (crc32 " + mark.checksum + ")" +
                   (plan.update ? ", images " + (request.images) : std::string()) + "; Ctrl-C ends");
+    // A hub tower holds up to 32 buttons: say at once when this process cannot serve so many.
+    if (const std::size_t servable = production::ButtonsServableAtOnce(kStationTowerButtons); servable < kStationTowerButtons)
+        PrintError(env, "this process can serve only " + std::to_string(servable) +
+                            " buttons at once (ulimit -n); a button beyond them fails to open its port");
     station.start();
     env.waiter.waitUntil([&] {
         if (!stopsTaking.empty() && !station.stopping()) {

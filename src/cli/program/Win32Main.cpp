@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -86,10 +87,12 @@ std::string ProgramPath() {
 }
 
 // The width of the console window the progress goes to; 0 when it is no console.
-std::size_t ErrorConsoleColumns() {
+// The console window's width and height; zeros when the error stream is no console.
+std::pair<std::size_t, std::size_t> ErrorConsoleSize() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
-    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return {0, 0};
+    return {static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1),
+            static_cast<std::size_t>(info.srWindow.Bottom - info.srWindow.Top + 1)};
 }
 
 }  // namespace
@@ -130,7 +133,8 @@ int main() {
         .logDir = ostrel::ProgramLogDir(programPath),
         .imagesDir = programDir,
         .backupDir = ostrel::production::BackupFolder(ostrel::UserStateDir()),
-        .errColumns = ErrorConsoleColumns(),
+        .errColumns = ErrorConsoleSize().first,
+        .errRows = ErrorConsoleSize().second,
     };
     env.trustedKeysDir = ostrel::firmware::TrustedKeysFolder();
     std::vector<std::string> args = Arguments();

@@ -30,9 +30,9 @@
 
 namespace {
 // The width of the terminal the progress goes to; 0 when it tells none.
-std::size_t ErrorTerminalColumns() {
+winsize ErrorTerminalSize() {
     winsize size{};
-    return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size : winsize{};
 }
 // The images' folder without --images: the program's own when the images lie beside it (a build
 // tree, a copied folder), else the current folder: an installed program lives in /usr/bin,
@@ -107,7 +107,8 @@ int main(int argc, char* argv[]) {
         .imagesDir = DefaultImagesDir(programDir),
         .backupDir = ostrel::production::BackupFolder(ostrel::UserStateDir()),
         .interrupt = &interrupt,
-        .errColumns = ErrorTerminalColumns(),
+        .errColumns = ErrorTerminalSize().ws_col,
+        .errRows = ErrorTerminalSize().ws_row,
     };
     env.recordsUrl = ostrel::records::DefaultRecordsUrl();
     env.trustedKeysDir = ostrel::firmware::TrustedKeysFolder();

@@ -53,7 +53,9 @@ TEST(DrosvelReleaseTest, AnUnsignedReleaseIsRefusedWhenKeysAreTrusted) {
     rig.Start({}, false);
     rig.loop().advance(100);
     ASSERT_EQ(rig.view.messageBoxes.size(), 1u);
-    EXPECT_NE(rig.view.messageBoxes[0].text.find("no key is trusted"), std::string::npos) << rig.view.messageBoxes[0].text;
+    // A build without Ed25519 cannot check any signature and says so.
+    const char* reason = firmware::SignaturesAvailable() ? "no key is trusted" : "cannot check signatures";
+    EXPECT_NE(rig.view.messageBoxes[0].text.find(reason), std::string::npos) << rig.view.messageBoxes[0].text;
     EXPECT_FALSE(rig.view.shown);
 }
 

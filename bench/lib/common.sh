@@ -49,3 +49,42 @@ stop_buttons() {  # ends every simulator started so far
   for pid in "${sims[@]}"; do wait "$pid" 2>/dev/null || true; done
   sims=()
 }
+
+read_settings_file() {  # FILE SCRATCH: a settings file read from a simulated button of its own
+  local registry="$2/registry-settings"
+  start_buttons "$registry" 1
+  wait_registered "$registry" 1
+  OSTREL_DEVICE_DIR="$registry" "$bin/ostrel" read -q -o "$1" >/dev/null
+  stop_buttons
+}
+
+# The station: `ostrel station --write FILE --verify --json --no-record` on a registry folder, its
+# JSON lines (one per button served, then the summary) in a file; its process id in station_pid.
+served_wait_s=120   # how long the buttons plugged in together may take to be served (at 9600 baud)
+
+start_station() {  # REGISTRY SETTINGS OUTPUT [LOG_DIR]
+  mkdir -p -m 700 "$1"
+  OSTREL_DEVICE_DIR="$1" OSTREL_LOG_DIR="${4:-$OSTREL_LOG_DIR}" "$bin/ostrel" station \
+    --write "$2" --verify --json --no-record >"$3" 2>"$3.err" &
+  station_pid=$!
+}
+
+served() { grep -c '"button":' "$1" 2>/dev/null || true; }  # buttons served, from the JSON lines
+
+wait_served() {  # OUTPUT N: until the station has served N buttons; fails after served_wait_s
+  local tries=$((served_wait_s * 10))
+  while (( tries-- > 0 )); do
+    [ "$(served "$1")" -ge "$2" ] && return 0
+    kill -0 "$station_pid" 2>/dev/null || { echo "the station ended early:" >&2; cat "$1.err" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "the station served $(served "$1") of $2 buttons in ${served_wait_s} s" >&2
+  return 1
+}
+
+stop_station() {  # Ctrl-C, as at the end of a shift; then waits for it
+  [ -n "${station_pid:-}" ] || return 0
+  kill -INT "$station_pid" 2>/dev/null || true
+  wait "$station_pid" 2>/dev/null || true
+  station_pid=
+}

@@ -46,12 +46,13 @@ run() {  # KIND N ROUND: "seconds cpu-share peak-MiB" of one update of N fresh b
     >"$scratch/result.json" || status=$?
   stop_buttons
   local updated
-  updated=$(grep -o '"result":"ok"' "$scratch/result.json" | wc -l)
+  updated=$( (grep -o '"result":"ok"' "$scratch/result.json" || true) | wc -l)
   if [ "$status" -ne 0 ] || [ "$updated" -ne "$2" ]; then
-    echo "$1 update of $2 buttons: exit code $status, $updated updated" >&2
+    echo "$1 update of $2 buttons: exit code $status, $updated updated:" >&2
+    cat "$scratch/result.json" >&2
     exit 1
   fi
-  awk '{printf "%s %s %s", $1, ($2 + $3) / $1, $4 / 1024}' "$scratch/time"
+  awk '{printf "%s %s %s\n", $1, ($2 + $3) / $1, $4 / 1024}' "$scratch/time"
 }
 
 load_before=$(load_average)

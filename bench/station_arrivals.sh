@@ -5,7 +5,9 @@
 # (when its registry file was written) to the station's first command to it (the first OUT line
 # naming its location in the traffic log, whose times have milliseconds); aims: median under
 # 100 ms, maximum under 1 s. And the time from the first arrival until the last button is done
-# (its last line in the traffic log), as a ratio to one button alone in the same round.
+# (its last line in the traffic log), as a ratio to one button alone in the same round. Also the time
+# from the last arrival to each first command, which shows whether the station waits for the
+# arrivals to stop before it looks.
 #
 # Usage: bench/station_arrivals.sh [BUILD_DIR] [ROUNDS] [COUNTS]   (defaults: build/bench, 3, "1 32")
 set -euo pipefail
@@ -57,7 +59,7 @@ plug_and_serve() {
 }
 
 load_before=$(load_average)
-declare -A first_command whole ratio
+declare -A first_command after_last whole ratio
 for round in $(seq "$rounds"); do
   order=("${counts[@]}")
   (( round % 2 == 0 )) && order=($(printf '%s\n' "${counts[@]}" | sort -rn))
@@ -65,6 +67,8 @@ for round in $(seq "$rounds"); do
   for n in "${order[@]}"; do
     plug_and_serve "$n" "$round"
     first_command[$n]+="$(awk '{printf "%s ", ($3 - $2) * 1000}' "$scratch/times")"
+    after_last[$n]+="$(awk '{first[NR] = $3; if ($2 > last) last = $2}
+      END {for (i = 1; i <= NR; i++) printf "%s ", (first[i] - last) * 1000}' "$scratch/times")"
     took[$n]=$(awk 'NR == 1 || $2 < first {first = $2} $4 > last {last = $4} END {print last - first}' \
       "$scratch/times")
     whole[$n]+="${took[$n]} "
@@ -81,6 +85,7 @@ printf "%-4s %-34s %8s %8s %8s  %s\n" N figure min median max aim
 for n in "${counts[@]}"; do
   printf "%-4s %-34s %s  %s\n" "$n" "arrival to first command, ms" "$(list_stats "${first_command[$n]}")" \
     "median < 100, max < 1000 (over all buttons of all rounds)"
+  printf "%-4s %-34s %s\n" "$n" "last arrival to first command, ms" "$(list_stats "${after_last[$n]}")"
   printf "%-4s %-34s %s\n" "$n" "first arrival to last done, s" "$(list_stats "${whole[$n]}")"
   printf "%-4s %-34s %s\n" "$n" "that time / time(${counts[0]})" "$(list_stats "${ratio[$n]}")"
 done

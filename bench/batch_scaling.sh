@@ -10,6 +10,7 @@
 # Usage: bench/batch_scaling.sh [BUILD_DIR] [ROUNDS] [COUNTS]   (defaults: build/bench, 5, "1 8 16 32")
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/lib/common.sh
 build=${1:-build/bench}
 rounds=${2:-5}
 read -r -a counts <<<"${3:-1 8 16 32}"
@@ -24,11 +25,7 @@ scratch=$(mktemp -d /tmp/ostrel-batch-bench.XXXXXX)
 export XDG_STATE_HOME="$scratch/state"
 export OSTREL_LOG_DIR="$scratch/logs"
 sims=()
-cleanup() {
-  for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${sims[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
+cleanup() { stop_buttons; rm -rf "$scratch"; }
 trap cleanup EXIT
 for n in "${counts[@]}"; do
   mkdir -p -m 700 "$scratch/registry-$n"  # the registry takes only a private folder
@@ -37,10 +34,7 @@ for n in "${counts[@]}"; do
       --state "$scratch/button-$n-$i.txt" >/dev/null 2>&1 &
     sims+=($!)
   done
-  for _ in $(seq 100); do
-    [ "$(ls "$scratch/registry-$n"/*.device 2>/dev/null | wc -l)" -ge "$n" ] && break
-    sleep 0.1
-  done
+  wait_registered "$scratch/registry-$n" "$n"
 done
 OSTREL_DEVICE_DIR="$scratch/registry-1" "$bin/ostrel" read -q -o "$scratch/settings.txt" >/dev/null
 
@@ -48,11 +42,6 @@ run() {  # "seconds cpu-share peak-MiB" of one batch write on the n buttons of r
   OSTREL_DEVICE_DIR="$scratch/registry-$1" /usr/bin/time -o "$scratch/time" -f "%e %U %S %M" \
     "$bin/ostrel" write --all "$scratch/settings.txt" --verify -q >/dev/null
   awk '{printf "%s %s %s", $1, ($2 + $3) / $1, $4 / 1024}' "$scratch/time"
-}
-
-stats() {  # min median max of the numbers on stdin
-  sort -g | awk '{v[NR]=$1} END {m = (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2;
-                                   printf "%8.3f %8.3f %8.3f", v[1], m, v[NR]}'
 }
 
 declare -A ratio seconds share memory
@@ -70,13 +59,12 @@ for round in $(seq "$rounds"); do
   done
 done
 
-column() { tr ' ' '\n' <<<"$1" | grep . | stats; }
 echo "ostrel write --all --verify against N x ostrel-sim --baud $baud, $rounds rounds" \
   "(aims at 32: time(N)/time(1) <= 1.10, CPU under 5 % of the wall time, under 1 MiB more per button)"
 printf "%-4s %-16s %8s %8s %8s\n" N figure min median max
 for n in "${counts[@]}"; do
-  printf "%-4s %-16s %s\n" "$n" "time(N)/time(${counts[0]})" "$(column "${ratio[$n]}")"
-  printf "%-4s %-16s %s\n" "$n" "seconds" "$(column "${seconds[$n]}")"
-  printf "%-4s %-16s %s\n" "$n" "CPU / wall" "$(column "${share[$n]}")"
-  printf "%-4s %-16s %s\n" "$n" "peak RSS MiB" "$(column "${memory[$n]}")"
+  printf "%-4s %-16s %s\n" "$n" "time(N)/time(${counts[0]})" "$(list_stats "${ratio[$n]}")"
+  printf "%-4s %-16s %s\n" "$n" "seconds" "$(list_stats "${seconds[$n]}")"
+  printf "%-4s %-16s %s\n" "$n" "CPU / wall" "$(list_stats "${share[$n]}")"
+  printf "%-4s %-16s %s\n" "$n" "peak RSS MiB" "$(list_stats "${memory[$n]}")"
 done

@@ -9,6 +9,7 @@
 #   ROUNDS to 3 (min / median / max are printed over the rounds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/lib/common.sh
 build=${1:-build/bench}
 span=${2:-30}
 rounds=${3:-3}
@@ -17,20 +18,6 @@ bin="$(cd "$build/bin" && pwd)"
 for program in ostrel-sim kelmet drosvel; do
   [ -x "$bin/$program" ] || { echo "missing $bin/$program (build it first)" >&2; exit 2; }
 done
-
-switches() {  # voluntary context switches of every thread of process $1
-  local total=0 n
-  for status in /proc/"$1"/task/*/status; do
-    n=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$status" 2>/dev/null || echo 0)
-    total=$((total + ${n:-0}))
-  done
-  echo "$total"
-}
-
-stats() {  # min median max of the numbers on stdin
-  sort -g | awk '{v[NR]=$1} END {m = (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2;
-                                   printf "%8.3f %8.3f %8.3f\n", v[1], m, v[NR]}'
-}
 
 scratch=$(mktemp -d /tmp/ostrel-idle.XXXXXX)
 pids=()
@@ -75,6 +62,6 @@ for key in kelmet drosvel sim-kelmet sim-drosvel; do
   name=$key
   [ "$key" = sim-kelmet ] && name="ostrel-sim (beside kelmet)"
   [ "$key" = sim-drosvel ] && name="ostrel-sim (beside drosvel)"
-  printf "%-30s %s" "$name" "$(tr ' ' '\n' <<<"${results[$key]}" | grep . | stats)"
+  printf "%-30s %s" "$name" "$(list_stats "${results[$key]}")"
   echo
 done

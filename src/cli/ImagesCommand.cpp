@@ -15,10 +15,8 @@
 #include "common/FilePath.h"
 #include "common/ReplaceFile.h"
 #include "common/SafeText.h"
-#include "common/Sha256.h"
 #include "firmware/BundleCheck.h"
 #include "firmware/ReleaseMaking.h"
-#include "firmware/TrustedKeys.h"
 
 namespace ostrel::cli {
 

@@ -41,8 +41,7 @@ TAlarmButtonController::TAlarmButtonController(EventLoop& loop, SerialPortFactor
       DeviceSettings(&OwnSettings),
       Loop(loop),
       PortFactory(std::move(portFactory)),
-      Source(deviceSource),
-      ListingRetryTimer(loop) {
+      Source(deviceSource) {
     CheckDeviceTimer.OnTimer = [this] { OnCheckDeviceTimer(); };
     ReLoaderTimer.OnTimer = [this] { OnReLoaderTimer(); };
     RunGuarded(kLabelCreate, [&] { CheckComponents(); });
@@ -70,7 +69,6 @@ void TAlarmButtonController::SetActive(bool Value) {
         CancelTransfer();
         DeviceState = {dsNoDevice};
         CheckDeviceTimer.stop();
-        ListingRetryTimer.cancel();
     });
 }
 
@@ -144,14 +142,7 @@ void TAlarmButtonController::CheckDevice() {
         // end, or the port's loss, says more about the button than this pass could.
         if (Protocol && Protocol->inProgress()) return;
         const auto devices = Source.enumerate(InstancePath);
-        if (!devices) {
-            // The device list cannot be had: no change, no event. A controller still looking for
-            // its button polls on: a first listing that failed would otherwise leave it waiting
-            // for an arrival that may never come.
-            if (DeviceState.has(dsNoDevice) || DeviceState.has(dsNotFound))
-                ListingRetryTimer.start(kCheckDevicePollMs, [this] { CheckDevice(); });
-            return;
-        }
+        if (!devices) return;  // the device list cannot be had: no change, no event
 
         DeviceState = {dsNotFound};
         PortInUse = false;

@@ -244,8 +244,6 @@ private:
     TDeviceSettings OwnSettings;
     // One pending timer per arrival broadcast; owned here so that none fires after destruction.
     std::vector<std::unique_ptr<OneShot>> ArrivalTimers;
-    // A pass again after a listing that failed while the button was still looked for.
-    OneShot ListingRetryTimer;
     bool TrafficLogFailureReported = false;
 };
 

@@ -16,9 +16,9 @@ Station::~Station() { *alive_ = false; }
 void Station::start() {
     listener_ = setup_.devices.tap();
     listener_->onDeviceChange = [this](const DeviceChangeMessage& message) {
-        // A removal is looked at at once, so that a button pulled and plugged again counts as new.
-        if (message.event == DBT_DEVICEARRIVAL) arrived();
-        else scanLater(0);
+        // A new port needs a moment before it can be opened, as the controller knows; a removal
+        // is looked at at once, so that a button pulled and plugged again counts as new.
+        scanLater(message.event == DBT_DEVICEARRIVAL ? kArrivalDelayMs : 0);
     };
     scan();
 }
@@ -31,18 +31,6 @@ void Station::stop() {
 void Station::cancel() {
     stop();
     for (auto& [port, job] : jobs_) job->cancel();
-}
-
-void Station::arrived() {
-    // A new port needs a moment before it can be opened, as the controller knows. Arrivals while
-    // that look is pending do not put it off (buttons plugged in one after another, or another
-    // program's device notices, would keep the station from looking at all): they get a look of
-    // their own a moment after it.
-    if (scanTimer_.pending()) {
-        lookAgain_ = true;
-        return;
-    }
-    scanLater(kArrivalDelayMs);
 }
 
 void Station::scanLater(Millis delayMs) {
@@ -67,10 +55,6 @@ void Station::scan() {
     std::erase_if(done_, [&keys](const std::string& key) { return keys.count(key) == 0; });
     for (const PresentDevice& button : *present)
         if (jobs_.count(KeyOf(button)) == 0 && done_.count(KeyOf(button)) == 0) serve(button);
-    if (lookAgain_) {
-        lookAgain_ = false;
-        scanLater(kArrivalDelayMs);
-    }
 }
 
 void Station::serve(const PresentDevice& button) {

@@ -46,8 +46,6 @@ public:
 private:
     void scan();
     void scanLater(Millis delayMs);
-    // A device arrived: a look once its port has had its moment.
-    void arrived();
     void serve(const PresentDevice& button);
     void finished(const std::string& key);
     // Ends a button's serving with the result it got (whether it is still plugged in is asked).
@@ -59,7 +57,6 @@ private:
     JobPlan plan_;
     std::unique_ptr<DeviceSource> listener_;
     OneShot scanTimer_;
-    bool lookAgain_ = false;  // arrivals came while a look was pending
     std::map<std::string, std::unique_ptr<ButtonJob>> jobs_;  // by KeyOf, the buttons in progress
     std::set<std::string> done_;  // KeyOf the buttons served that are still plugged in
     std::size_t served_ = 0;

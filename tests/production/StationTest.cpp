@@ -70,25 +70,6 @@ TEST_F(StationTest, ServesEachButtonOnceWhileItStaysPluggedIn) {
     EXPECT_EQ(served.back().button.portName, "/dev/ttyACM1");
 }
 
-TEST_F(StationTest, ButtonsPluggedInOneAfterAnotherDoNotPutOffTheFirstLook) {
-    station.start();
-    runFor(kServeMs);
-    ASSERT_EQ(served.size(), 1u);
-    // A button a second for ten seconds: the first is taken a moment after its arrival, not only
-    // once the arrivals have stopped.
-    const std::size_t before = station.served();
-    for (int second = 0; second < 10; ++second) {
-        plugIn(1);
-        runFor(1000);
-        if (second == 5) {
-            EXPECT_GT(station.inProgress() + station.served() - before, 0u) << "nothing taken after 6 s";
-        }
-    }
-    runFor(kServeMs);
-    EXPECT_EQ(station.served(), before + 10);
-    EXPECT_EQ(station.succeeded(), station.served());
-}
-
 TEST_F(StationTest, StopLetsTheButtonsInProgressFinishAndTakesNoNewOnes) {
     station.start();  // the button present at the start is being served
     ASSERT_EQ(station.inProgress(), 1u);

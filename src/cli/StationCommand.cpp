@@ -160,6 +160,11 @@ int RunStationCommand(const CliRequest& request, CliEnvironment& env) {
         }
         handedOut.erase(given);
     };
+    station.onTriedTooSoon = [&](const production::JobResult& tried) {
+        production::JobResult result = tried;
+        settleNumber(result);  // nothing reached the button: its number goes back
+        status.forget(result.button.portName);
+    };
     station.onServed = [&](const production::JobResult& served) {
         status.clear();
         const std::string time = ReportTime();

@@ -22,6 +22,7 @@ constexpr const char* kLabelGetDeviceName = "TAlarmButtonController.GetDeviceNam
 constexpr const char* kLabelOnDeviceChange = "TAlarmButtonController.OnDeviceChange";
 constexpr const char* kLabelOnDeviceArrivalTimer = "TAlarmButtonController.OnDeviceArrivalTimer";
 constexpr const char* kLabelOnCheckDeviceTimer = "TAlarmButtonController.OnCheckDeviceTimer";
+constexpr const char* kLabelOnListingRetryTimer = "TAlarmButtonController.OnListingRetryTimer";
 constexpr const char* kLabelOnReLoaderTimer = "TAlarmButtonController.OnReLoaderTimer";
 constexpr const char* kLabelOnComPortLost = "TAlarmButtonController.OnComPortLost";
 
@@ -41,7 +42,8 @@ TAlarmButtonController::TAlarmButtonController(EventLoop& loop, SerialPortFactor
       DeviceSettings(&OwnSettings),
       Loop(loop),
       PortFactory(std::move(portFactory)),
-      Source(deviceSource) {
+      Source(deviceSource),
+      ListingRetryTimer(loop) {
     CheckDeviceTimer.OnTimer = [this] { OnCheckDeviceTimer(); };
     ReLoaderTimer.OnTimer = [this] { OnReLoaderTimer(); };
     RunGuarded(kLabelCreate, [&] { CheckComponents(); });
@@ -69,6 +71,7 @@ void TAlarmButtonController::SetActive(bool Value) {
         CancelTransfer();
         DeviceState = {dsNoDevice};
         CheckDeviceTimer.stop();
+        ListingRetryTimer.cancel();
     });
 }
 
@@ -142,7 +145,14 @@ void TAlarmButtonController::CheckDevice() {
         // end, or the port's loss, says more about the button than this pass could.
         if (Protocol && Protocol->inProgress()) return;
         const auto devices = Source.enumerate(InstancePath);
-        if (!devices) return;  // the device list cannot be had: no change, no event
+        if (!devices) {
+            // The device list cannot be had: no change, no event. A controller still looking for
+            // its button lists again after the poll interval; else a first listing that failed
+            // would leave it waiting for an arrival that may never come.
+            if (StillLooking()) ListingRetryTimer.start(kCheckDevicePollMs, [this] { OnListingRetryTimer(); });
+            return;
+        }
+        ListingRetryTimer.cancel();
 
         DeviceState = {dsNotFound};
         PortInUse = false;
@@ -188,7 +198,7 @@ bool TAlarmButtonController::OpenDevicePort() {
         ClosePort();
         ComPort->setRts(true);
         ComPort->setDtr(false);
-        Loop.sleep(kDtrToggleSleepMs);
+        WaitOutDtrOff();
         ComPort->setDtr(true);
         if (!ComPort->open(PortName)) return false;
         // A fresh line is framed in answer lines again, even if an unanswered write request left
@@ -259,8 +269,22 @@ bool TAlarmButtonController::StillListedWhereItTalks() const {
     });
 }
 
+void TAlarmButtonController::WaitOutDtrOff() {
+    // Lines set on a closed port reach the line only when it opens: DTR is off on the line from
+    // the moment the port closed. The wait keeps it off long enough between a close and the
+    // reopening; a port this controller has not closed (the first opening) has been off longer,
+    // so it opens at once, and a batch does not open its buttons' ports one wait after another
+    // on the loop they all share.
+    if (!PortClosedAtMs) return;
+    const Millis off = Loop.now() - *PortClosedAtMs;
+    if (off < kDtrToggleSleepMs) Loop.sleep(kDtrToggleSleepMs - off);
+}
+
 void TAlarmButtonController::ClosePort() {
-    if (ComPort && ComPort->isOpen()) ComPort->close();
+    if (ComPort && ComPort->isOpen()) {
+        ComPort->close();
+        PortClosedAtMs = Loop.now();
+    }
     // Whatever part of a line the closed port left in the framer belongs to a conversation that
     // has ended: kept, it would pass for the start of the next answer. A wait that was running
     // ends too; the next command sent counts its own.
@@ -273,6 +297,7 @@ void TAlarmButtonController::DeviceRemoved() {
             ComPort->setRts(false);
             ComPort->setDtr(false);
             ComPort->close();
+            PortClosedAtMs = Loop.now();
         } catch (...) {
         }
     }
@@ -296,6 +321,18 @@ void TAlarmButtonController::OnCheckDeviceTimer() {
         // sleeps) until a pass finds the button missing again.
         if (DeviceState.has(dsNotFound)) CheckDevice();
         else CheckDeviceTimer.rest();
+    });
+}
+
+bool TAlarmButtonController::StillLooking() const {
+    return DeviceState.has(dsNoDevice) || DeviceState.has(dsNotFound);
+}
+
+void TAlarmButtonController::OnListingRetryTimer() {
+    RunGuarded(kLabelOnListingRetryTimer, [&] {
+        // A pass made meanwhile (an arrival's) may have found the button: reopening its port now
+        // would break into the conversation.
+        if (StillLooking()) CheckDevice();
     });
 }
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -218,7 +219,12 @@ private:
     void ClosePort();
     // Step 4 of discovery: (re)open the port named PortName. False when it cannot be opened.
     bool OpenDevicePort();
+    // Keeps DTR off for kDtrToggleSleepMs between this controller's close and its next open.
+    void WaitOutDtrOff();
     void OnDeviceArrivalTimer(const OneShot* Sender);
+    // Whether discovery has yet to find the button (none listed, or its port would not open).
+    bool StillLooking() const;
+    void OnListingRetryTimer();
     // Whether a listed device is the button it talks to: the same location where both have one,
     // else the same port.
     bool IsItsButton(const PresentDevice& device) const;
@@ -245,6 +251,10 @@ private:
     // One pending timer per arrival broadcast; owned here so that none fires after destruction.
     std::vector<std::unique_ptr<OneShot>> ArrivalTimers;
     bool TrafficLogFailureReported = false;
+    // A pass again after a listing that failed while the button was still looked for.
+    OneShot ListingRetryTimer;
+    // When this controller last closed an open port (its DTR fell then); empty before that.
+    std::optional<Millis> PortClosedAtMs;
 };
 
 }  // namespace ostrel

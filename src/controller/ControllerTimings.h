@@ -15,7 +15,8 @@ inline constexpr Millis kCheckDevicePollMs = 2000;
 inline constexpr Millis kReLoaderDelayMs = 1000;
 // A firmware-write request must be answered by the receiver's "C" within this time.
 inline constexpr Millis kAnswerTimerMs = 10000;
-// DTR stays off this long while the port is opened (a plain blocking wait).
+// DTR stays off at least this long between a close of the port and its reopening (a plain
+// blocking wait, taken only for what is left of it).
 inline constexpr Millis kDtrToggleSleepMs = 10;
 // With the traffic log off, each non-empty line sent or received costs this wait instead.
 inline constexpr Millis kLogOffLineSleepMs = 1;

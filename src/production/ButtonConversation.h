@@ -55,6 +55,8 @@ public:
     bool busy() const { return static_cast<bool>(operation_.finished); }
     const std::vector<std::string>& refusedRows() const { return refused_; }
     bool saveRefused() const { return saveRefused_; }
+    // The button's port has been opened: something may have reached the button.
+    bool portOpened() const { return portOpened_; }
     // What went wrong in the last operation that did not end Done.
     const std::string& problem() const { return problem_; }
     const PresentDevice& button() const { return button_; }

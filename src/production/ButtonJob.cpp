@@ -92,7 +92,12 @@ void ButtonJob::cancel() {
     if (update_) update_->cancel();
 }
 
+void ButtonJob::noteReach() {
+    if (conversation_ && conversation_->portOpened()) reachedButton_ = true;
+}
+
 void ButtonJob::connect(Step next) {
+    noteReach();
     conversation_.reset();  // the port is free before it is opened again
     conversation_ = links_.conversation();
     conversation_->controller().TrafficLogSubscriber = result_.subscriber;
@@ -140,6 +145,8 @@ void ButtonJob::runUpdate(Step next) {
         result_.reason = "interrupted before the update; the software was not changed";
         return finish(Outcome::Refused);
     }
+    noteReach();
+    reachedButton_ = true;  // the updater's controller opens the port and waits for it by itself
     conversation_.reset();  // the updater's own controller takes the port
     update_ = links_.update();
     update_->onChange = [this, next = std::move(next)] {
@@ -355,6 +362,8 @@ void ButtonJob::finish(Outcome outcome) {
     loop_.post([this, alive = alive_] {
         if (*alive) conversation_.reset();
     });
+    noteReach();
+    result_.portNeverOpened = outcome == Outcome::Gone && !reachedButton_;
     result_.elapsedMs = loop_.now() - startedMs_;
     result_.finished = true;
     stage_ = outcome == Outcome::Done ? "done" : "failed";

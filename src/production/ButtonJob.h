@@ -78,6 +78,9 @@ struct JobResult {
     std::vector<std::string> unreadRows;
     std::vector<std::string> rowsTaken;
     Millis elapsedMs = 0;
+    // The job ended before anything reached the button: its port would not open (or it was gone
+    // before it could be opened). A port that has just appeared may not open yet.
+    bool portNeverOpened = false;
     // An update's: whether it had nothing to do, the backup's file, the settings it changed.
     bool upToDate = false;
     std::string backupFile;
@@ -143,6 +146,8 @@ private:
     void setRows(std::size_t index);
     void saveAfterRows();
     void finish(Outcome outcome);
+    // Notes whether the conversation about to be let go had opened its port.
+    void noteReach();
     RowProgress rowProgress();
 
     EventLoop& loop_;
@@ -158,6 +163,9 @@ private:
     std::string hardBefore_;
     std::vector<std::string> refusedSetRows_;
     bool cancelled_ = false;
+    // A port of the button was opened, by a conversation or an update: the button may have heard
+    // from the job.
+    bool reachedButton_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::string stage_;
     long rowsDone_ = 0;

@@ -1,31 +1,33 @@
 #include "production/Station.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
-#include "controller/ControllerTimings.h"
 #include "platform/DeviceRegistry.h"
+#include "production/StationTimings.h"
 
 namespace ostrel::production {
 
 Station::Station(BatchSetup setup, JobPlan plan)
-    : setup_(std::move(setup)), plan_(std::move(plan)), scanTimer_(setup_.loop) {}
+    : setup_(std::move(setup)), plan_(std::move(plan)), soonLook_(setup_.loop), settledLook_(setup_.loop) {}
 
 Station::~Station() { *alive_ = false; }
 
 void Station::start() {
     listener_ = setup_.devices.tap();
     listener_->onDeviceChange = [this](const DeviceChangeMessage& message) {
-        // A new port needs a moment before it can be opened, as the controller knows; a removal
-        // is looked at at once, so that a button pulled and plugged again counts as new.
-        scanLater(message.event == DBT_DEVICEARRIVAL ? kArrivalDelayMs : 0);
+        // A removal is looked at at once, so that a button pulled and plugged again counts as new.
+        if (message.event == DBT_DEVICEARRIVAL) arrived();
+        else lookWithin(0);
     };
     scan();
 }
 
 void Station::stop() {
     stopping_ = true;
-    scanTimer_.cancel();
+    soonLook_.cancel();
+    settledLook_.cancel();
 }
 
 void Station::cancel() {
@@ -33,9 +35,35 @@ void Station::cancel() {
     for (auto& [port, job] : jobs_) job->cancel();
 }
 
-void Station::scanLater(Millis delayMs) {
+void Station::arrived() {
     if (stopping_) return;
-    scanTimer_.start(delayMs, [this] { scan(); });
+    arrivalsRecentUntilMs_ = setup_.loop.now() + kArrivalDelayMs;
+    // At once, with the notices that come with it: a port that is not ready yet is tried again.
+    lookWithin(kArrivalGatherMs);
+    // And once all are surely ready, as the windows look. Later notices do not put that look off
+    // (buttons plugged in one after another, or another program's device notices, would keep the
+    // station from ever making it): they get one of their own after it.
+    if (settledLook_.pending()) {
+        settledAgain_ = true;
+        return;
+    }
+    settleLater();
+}
+
+void Station::settleLater() {
+    settledLook_.start(kSettledLookMs, [this] {
+        scan();
+        if (std::exchange(settledAgain_, false) && !stopping_) settleLater();
+    });
+}
+
+void Station::lookWithin(Millis delayMs) {
+    if (stopping_) return;
+    const Millis due = setup_.loop.now() + delayMs;
+    // A look already due sooner serves this one too.
+    if (soonLook_.pending() && soonLookDueMs_ <= due) return;
+    soonLookDueMs_ = due;
+    soonLook_.start(delayMs, [this] { scan(); });
 }
 
 std::string Station::KeyOf(const PresentDevice& button) {
@@ -94,6 +122,13 @@ void Station::finished(const std::string& key) {
 }
 
 void Station::served(const std::string& key, const JobResult& result) {
+    if (result.portNeverOpened && setup_.loop.now() < arrivalsRecentUntilMs_ && !stopping_) {
+        // A port that has just appeared may not open yet: the button is tried again soon, and
+        // counts as served only once it opens or its arrival is no longer recent.
+        if (onTriedTooSoon) onTriedTooSoon(result);
+        lookWithin(kPortNotReadyRetryMs);
+        return;
+    }
     // Served once while it stays plugged in; a button pulled meanwhile is new when it comes back.
     // When the listing fails it is taken as still there: a later listing without it frees it.
     const auto present = setup_.devices.enumerate(kOstrelInstancePath);

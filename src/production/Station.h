@@ -32,6 +32,9 @@ public:
     std::function<void(const ButtonJob&)> onChange;
     // A button has been served (its port is closed by the time this runs).
     std::function<void(const JobResult&)> onServed;
+    // A button's job ended before anything reached it (its new port would not open yet): it is
+    // not served, and starts again soon. What prepareJob gave it is free again.
+    std::function<void(const JobResult&)> onTriedTooSoon;
 
     void start();
     // Takes no new buttons; the ones in progress go on to their end.
@@ -45,7 +48,11 @@ public:
 
 private:
     void scan();
-    void scanLater(Millis delayMs);
+    // A device arrived: a look soon, and one when every new port is surely ready.
+    void arrived();
+    void settleLater();
+    // A look within delayMs (a look already due sooner stands).
+    void lookWithin(Millis delayMs);
     void serve(const PresentDevice& button);
     void finished(const std::string& key);
     // Ends a button's serving with the result it got (whether it is still plugged in is asked).
@@ -56,7 +63,11 @@ private:
     BatchSetup setup_;
     JobPlan plan_;
     std::unique_ptr<DeviceSource> listener_;
-    OneShot scanTimer_;
+    OneShot soonLook_;
+    Millis soonLookDueMs_ = 0;
+    OneShot settledLook_;
+    bool settledAgain_ = false;  // arrivals came while the settled look was pending
+    Millis arrivalsRecentUntilMs_ = 0;  // a port that will not open before then may not be ready
     std::map<std::string, std::unique_ptr<ButtonJob>> jobs_;  // by KeyOf, the buttons in progress
     std::set<std::string> done_;  // KeyOf the buttons served that are still plugged in
     std::size_t served_ = 0;

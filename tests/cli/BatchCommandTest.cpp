@@ -346,7 +346,7 @@ TEST(BatchCommandTest, StationServesArrivalsAndSummarisesOnCtrlC) {
     // in the button's line, not only at the end.
     rig.interrupt().requested = false;
     std::filesystem::create_directory(rig.file("reports"));
-    loop.startTimer(1, [&] { std::filesystem::remove_all(rig.file("reports")); });
+    loop.post([&] { std::filesystem::remove_all(rig.file("reports")); });
     loop.startTimer(30000, [&] { rig.interrupt().requested = true; });
     ASSERT_EQ(rig.run({"station", "--write", rig.file("config.tkconf"), "--report", rig.file("reports/r.csv"), "--json"}),
               kExitDone)

@@ -98,13 +98,43 @@ TEST_F(DiscoveryTest, NoButtonAtStartWaitsForItsArrival) {
     EXPECT_EQ(rig.c().DeviceState, kReadyInProgram);
 }
 
+// A device set that cannot be listed changes nothing and raises nothing; the poll asks again.
 TEST_F(DiscoveryTest, AnUnlistableDeviceSetChangesNothing) {
     rig.source.setUnavailable(true);
     rig.c().SetActive(true);
     EXPECT_EQ(rig.c().DeviceState, TDeviceState{dsNoDevice});
-    EXPECT_EQ(rig.events.stateChanges, 0);
     rig.loop.advance(5 * kCheckDevicePollMs);
-    EXPECT_EQ(rig.source.enumerateCalls(), 1u);
+    EXPECT_EQ(rig.c().DeviceState, TDeviceState{dsNoDevice});
+    EXPECT_EQ(rig.events.stateChanges, 0);
+    EXPECT_EQ(rig.source.enumerateCalls(), 6u);
+}
+
+// A listing that cannot be had tells nothing, but the controller goes on looking: when the very
+// first one fails, the poll finds the button once listings work again. A button found meanwhile by
+// an arrival's pass is left alone by that poll: its port is not reopened under its conversation.
+TEST_F(DiscoveryTest, AFirstListingThatFailsIsFollowedByThePoll) {
+    for (const bool arrivalFindsItFirst : {false, true}) {
+        SCOPED_TRACE(arrivalFindsItFirst ? "an arrival finds it first" : "the poll finds it");
+        ControllerRig fresh;
+        ScriptedPeer program{fresh.link};
+        program.answerText("loader", "ERROR");
+        fresh.c().SetControllerMode(cmCommand);
+        // The arrival's pass falls due before the poll after the failed listing would.
+        if (arrivalFindsItFirst) {
+            fresh.source.raise(DeviceChangeMessage{DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE,
+                                                   ScriptedDeviceSource::interfaceNameFor(kButtonPort)});
+            fresh.loop.advance(kArrivalDelayMs - kCheckDevicePollMs / 2);
+        }
+        fresh.source.setUnavailable(true);
+        fresh.c().SetActive(true);
+        EXPECT_FALSE(fresh.c().DeviceState.has(dsConnected));
+        fresh.source.setUnavailable(false);
+        fresh.loop.advance(kCheckDevicePollMs + 100);
+        fresh.settle();
+        EXPECT_EQ(fresh.c().DeviceState, kReadyInProgram);
+        EXPECT_EQ(fresh.events.portOpens, 1);
+        EXPECT_EQ(program.count("loader"), 1);
+    }
 }
 
 // A button that is listed but whose port cannot be opened: not found, and discovery polls every
@@ -326,6 +356,31 @@ TEST_F(DiscoveryTest, SetActiveTwiceThenOffAndOn) {
     rig.settle();
     EXPECT_EQ(rig.c().DeviceState, kReadyInProgram);
     EXPECT_EQ(peer.count("loader"), 2);
+}
+
+// DTR stays off a while between closing the port and opening it again; a first opening has no
+// close to count from, so a batch opens its buttons' ports without one wait after another.
+TEST_F(DiscoveryTest, TheDtrWaitCountsFromThePortsOwnClose) {
+    // The probe sent on opening costs its line's wait of a switched-off log.
+    const Millis start = rig.loop.now();
+    rig.c().SetActive(true);
+    EXPECT_EQ(rig.loop.now() - start, kLogOffLineSleepMs) << "a first opening does not wait";
+    rig.settle();
+
+    struct Reopening {
+        Millis closedFor;
+        Millis expectedWait;
+    };
+    for (const Reopening& reopening : {Reopening{0, kDtrToggleSleepMs}, Reopening{kDtrToggleSleepMs / 2, kDtrToggleSleepMs / 2},
+                                       Reopening{kDtrToggleSleepMs + 1, 0}}) {
+        rig.c().SetActive(false);
+        rig.loop.advance(reopening.closedFor);
+        const Millis before = rig.loop.now();
+        rig.c().SetActive(true);
+        EXPECT_EQ(rig.loop.now() - before, reopening.expectedWait + kLogOffLineSleepMs) << "closed for " << reopening.closedFor << " ms";
+        EXPECT_TRUE(rig.c().ComPort->isOpen());
+        rig.settle();
+    }
 }
 
 TEST_F(DiscoveryTest, SwitchingOffStopsThePoll) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "BatchRig.h"
+#include "production/StationTimings.h"
 #include "simulator/ButtonSettings.h"
 
 namespace ostrel::production::testing {
@@ -115,6 +117,64 @@ TEST_F(StationTest, AListingThatFailsNowAndThenServesEachButtonOnce) {
     std::sort(ports.begin(), ports.end());
     EXPECT_EQ(ports, (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyACM1", "/dev/ttyACM2", "/dev/ttyACM3"}));
     for (const JobResult& r : served) EXPECT_EQ(r.outcome, Outcome::Done) << r.button.portName << ": " << r.reason;
+}
+
+// Buttons plugged in one after another (or other devices' notices) do not put off the look at the
+// first ones: each is served as soon as it arrives, not once the arrivals stop.
+TEST_F(StationTest, EachArrivalIsServedAtOnceWhileOthersKeepArriving) {
+    std::map<std::string, Millis> startedAt;
+    station.onStarted = [this, &startedAt](const PresentDevice& button) { startedAt[button.portName] = rig.buttons().loop().now(); };
+    station.start();
+    runFor(kServeMs);
+    constexpr int kArrivals = 6;
+    constexpr Millis kApartMs = kArrivalDelayMs / 3;
+    std::vector<Millis> pluggedAt;
+    for (int i = 0; i < kArrivals; ++i) {
+        pluggedAt.push_back(rig.buttons().loop().now());
+        plugIn(1);
+        runFor(kApartMs);
+    }
+    runFor(kServeMs);
+    ASSERT_EQ(served.size(), static_cast<std::size_t>(kArrivals + 1));
+    for (int i = 0; i < kArrivals; ++i) {
+        const std::string port = rig.buttons().portName(static_cast<std::size_t>(i + 1));
+        ASSERT_EQ(startedAt.count(port), 1u) << port;
+        EXPECT_LE(startedAt[port] - pluggedAt[static_cast<std::size_t>(i)], kArrivalGatherMs) << port;
+    }
+    for (const JobResult& r : served) EXPECT_EQ(r.outcome, Outcome::Done) << r.button.portName << ": " << r.reason;
+}
+
+// A port that has just appeared may not open yet: the station tries it again while its arrival is
+// recent, serves it once it opens, and reports it only once that time is over.
+TEST_F(StationTest, ANewPortThatDoesNotOpenYetIsTriedAgain) {
+    struct Case {
+        const char* what;
+        Millis readyAfterMs;
+        Outcome outcome;
+    };
+    for (const Case& c : {Case{"ready soon", kArrivalDelayMs / 2, Outcome::Done},
+                          Case{"never ready", 100 * kServeMs, Outcome::Gone}}) {
+        SCOPED_TRACE(c.what);
+        BatchRig slow{std::vector<sim::SimOptions>{}};
+        Station late(slow.setup(), WritePlan(Planned(), true));
+        std::vector<JobResult> results;
+        int triedTooSoon = 0;
+        late.onServed = [&results](const JobResult& result) { results.push_back(result); };
+        late.onTriedTooSoon = [&triedTooSoon](const JobResult& result) {
+            EXPECT_TRUE(result.portNeverOpened);
+            ++triedTooSoon;
+        };
+        late.start();
+        slow.buttons().addWithSlowPort(c.readyAfterMs);
+        slow.buttons().loop().advance(3 * kServeMs);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results.front().outcome, c.outcome) << results.front().reason;
+        EXPECT_GE(triedTooSoon, 1);
+        EXPECT_EQ(late.served(), 1u);
+        if (c.outcome == Outcome::Done) {
+            EXPECT_EQ(slow.buttons().button(0).settings().stored(), Planned());
+        }
+    }
 }
 
 }  // namespace

@@ -50,12 +50,15 @@ private:
     std::string error_;
 };
 
-SimulatedButton& InProcessButtons::add(SimOptions options, bool plugged, bool announce) {
-    const std::string portName = "/dev/ttyACM" + std::to_string(buttons_.size());
+PresentDevice InProcessButtons::nextDevice() const {
+    PresentDevice device = ScriptedDeviceSource::deviceOn("/dev/ttyACM" + std::to_string(buttons_.size()));
     // Each in its own socket of the hub, as USB buttons are listed.
-    PresentDevice device = ScriptedDeviceSource::deviceOn(portName);
     device.location = "1-1." + std::to_string(buttons_.size() + 1);
-    buttons_.push_back(std::make_unique<Line>(loop_, portName, std::move(options)));
+    return device;
+}
+
+InProcessButtons::Line& InProcessButtons::addLine(SimOptions options, const PresentDevice& device) {
+    buttons_.push_back(std::make_unique<Line>(loop_, device.portName, std::move(options)));
     Line& line = *buttons_.back();
     line.button.onUnplug = [this, &line] {
         line.link.unplug();
@@ -65,12 +68,27 @@ SimulatedButton& InProcessButtons::add(SimOptions options, bool plugged, bool an
         line.link.plug();
         loop_.post([this, device] { source_.add(device); });
     };
+    return line;
+}
+
+SimulatedButton& InProcessButtons::add(SimOptions options, bool plugged, bool announce) {
+    const PresentDevice device = nextDevice();
+    Line& line = addLine(std::move(options), device);
     if (!plugged) {
         line.button.unplug();
         loop_.runPending();
     } else {
         source_.add(device, announce);
     }
+    return line.button;
+}
+
+SimulatedButton& InProcessButtons::addWithSlowPort(Millis readyAfterMs, SimOptions options) {
+    const PresentDevice device = nextDevice();
+    Line& line = addLine(std::move(options), device);
+    line.link.unplug();
+    source_.add(device, true);
+    loop_.startTimer(readyAfterMs, [&line] { line.link.plug(); });
     return line.button;
 }
 

@@ -24,6 +24,9 @@ public:
 
     // A new button on the next port name; plugged in (announced when announce) unless told not.
     SimulatedButton& add(SimOptions options = {}, bool plugged = true, bool announce = false);
+    // A new button listed and announced at once whose port opens only readyAfterMs later, as a
+    // port that has just appeared and is still being set up.
+    SimulatedButton& addWithSlowPort(Millis readyAfterMs, SimOptions options = {});
 
     ManualEventLoop& loop() { return loop_; }
     SerialPortFactory portFactory();
@@ -41,6 +44,10 @@ private:
         SimulatedButton button;
     };
     class RoutingPort;
+    // The listing of the next button to be added.
+    PresentDevice nextDevice() const;
+    // A new button's line, its plug and unplug wired to the listing.
+    Line& addLine(SimOptions options, const PresentDevice& device);
 
     ManualEventLoop loop_;
     ScriptedDeviceSource source_;

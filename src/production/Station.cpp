@@ -1,6 +1,5 @@
 #include "production/Station.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -129,13 +128,11 @@ void Station::served(const std::string& key, const JobResult& result) {
         lookWithin(kPortNotReadyRetryMs);
         return;
     }
-    // Served once while it stays plugged in; a button pulled meanwhile is new when it comes back.
+    // Served once while it stays plugged in. A button pulled meanwhile is new when it comes back:
+    // a look soon frees it (one look for the buttons that finish together, not a listing each).
     // When the listing fails it is taken as still there: a later listing without it frees it.
-    const auto present = setup_.devices.enumerate(kOstrelInstancePath);
-    const bool stillThere = !present || std::any_of(present->begin(), present->end(), [&key](const PresentDevice& b) {
-                                return KeyOf(b) == key;
-                            });
-    if (stillThere) done_.insert(key);
+    done_.insert(key);
+    lookWithin(kFinishedGatherMs);
     ++served_;
     if (result.outcome == Outcome::Done) ++succeeded_;
     if (onServed) onServed(result);

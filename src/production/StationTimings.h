@@ -10,6 +10,10 @@ namespace ostrel::production {
 // (a hub tower switched on) are gathered into one look instead of a listing each.
 inline constexpr Millis kArrivalGatherMs = 20;
 
+// After a button is served the station looks whether it is still plugged in (one pulled meanwhile
+// is new when it comes back); the buttons that finish within this time share that look.
+inline constexpr Millis kFinishedGatherMs = 20;
+
 // A button whose port would not open yet (a port that has just appeared may still be being set
 // up) is tried again this soon, for as long as its arrival is recent (kArrivalDelayMs).
 inline constexpr Millis kPortNotReadyRetryMs = 250;

@@ -119,6 +119,21 @@ TEST_F(StationTest, AListingThatFailsNowAndThenServesEachButtonOnce) {
     for (const JobResult& r : served) EXPECT_EQ(r.outcome, Outcome::Done) << r.button.portName << ": " << r.reason;
 }
 
+// A button pulled out while it is served is new when it comes back, however its job ended.
+TEST_F(StationTest, AButtonPulledWhileServedIsServedAgainWhenItComesBack) {
+    station.start();
+    ASSERT_EQ(station.inProgress(), 1u);
+    rig.buttons().button(0).unplug();
+    runFor(kServeMs);
+    ASSERT_EQ(served.size(), 1u);
+    EXPECT_NE(served.front().outcome, Outcome::Done);
+    rig.buttons().button(0).plug();
+    runFor(kServeMs);
+    ASSERT_EQ(served.size(), 2u);
+    EXPECT_EQ(served.back().outcome, Outcome::Done) << served.back().reason;
+    EXPECT_EQ(rig.buttons().button(0).settings().stored(), Planned());
+}
+
 // Buttons plugged in one after another (or other devices' notices) do not put off the look at the
 // first ones: each is served as soon as it arrives, not once the arrivals stop.
 TEST_F(StationTest, EachArrivalIsServedAtOnceWhileOthersKeepArriving) {

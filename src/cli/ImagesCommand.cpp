@@ -25,8 +25,6 @@ namespace {
 using firmware::BundleState;
 using firmware::ImageRole;
 
-std::string InFolder(const std::string& folder, const std::string& file) { return WithTrailingSeparator(folder) + file; }
-
 // Which options each action takes; anything else given is a mistake worth saying.
 std::string OptionsProblem(const CliRequest& r, const std::string& action) {
     const struct {

@@ -92,5 +92,7 @@ std::string NamedLogDir(const std::string& folder);
 // The folder with a trailing separator ('/', on Windows '\\' unless it ends in '/' already), so that
 // file names can be appended; an empty text stays empty.
 std::string WithTrailingSeparator(std::string folder);
+// The path of a file in a folder: the folder, a separator when needed, the file's name.
+std::string InFolder(const std::string& folder, const std::string& file);
 
 }  // namespace ostrel

@@ -18,6 +18,8 @@ std::string WithTrailingSeparator(std::string folder) {
     return folder;
 }
 
+std::string InFolder(const std::string& folder, const std::string& file) { return WithTrailingSeparator(folder) + file; }
+
 std::string NamedLogDir(const std::string& folder) {
     // A folder that cannot be made leaves the logs unwritten, which loses lines but stops nothing.
     MakeLogFolder(folder);

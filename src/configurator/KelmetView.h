@@ -10,21 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/MessageBoxStyle.h"
+
 namespace ostrel {
 
 class TAutoTestsFrame;
 
 // The settings pages, by the order of the navigation bar.
 enum TKelmetPage : int { kpInfo, kpCommon, kpVoice, kpGprs, kpCsd };
-
-// Style flags of ShowMessageBox, in the classic numeric form: an icon value plus a button-set value.
-inline constexpr int kMessageBoxOk = 0x0;
-inline constexpr int kMessageBoxOkCancel = 0x1;
-inline constexpr int kMessageBoxYesNo = 0x4;
-inline constexpr int kMessageBoxIconError = 0x10;
-inline constexpr int kMessageBoxIconQuestion = 0x20;
-inline constexpr int kMessageBoxIconWarning = 0x30;
-inline constexpr int kMessageBoxIconInformation = 0x40;
 
 // A settings-file dialog: title, name filter, default suffix, start folder.
 struct TFileDialogSettings {

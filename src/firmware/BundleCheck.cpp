@@ -14,8 +14,6 @@ namespace ostrel::firmware {
 
 namespace {
 
-std::string InFolder(const std::string& folder, const std::string& file) { return WithTrailingSeparator(folder) + file; }
-
 // The signature beside the manifest, checked against the trusted keys: the key that signed it, or
 // the problem.
 std::string CheckSignature(const std::string& folder, const std::string& manifestText, const BundleTrust& trust,

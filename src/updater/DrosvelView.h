@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/MessageBoxStyle.h"
+
 namespace ostrel {
 
 // Icons of the verdict, by index.
@@ -17,9 +19,6 @@ enum TDrosvelIcon : int {
     iiOk = 4,             // green circle, white check mark: can update, updating, updated
 };
 inline constexpr int kDrosvelIconCount = 5;
-
-// Style flag of ShowMessageBox: an error (stop icon, one OK button).
-inline constexpr int kMessageBoxIconError = 16;
 
 class DrosvelView {
 public:

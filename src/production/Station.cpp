@@ -79,7 +79,9 @@ void Station::scan() {
     std::set<std::string> keys;
     for (const PresentDevice& button : *present) keys.insert(KeyOf(button));
     // A served button that is gone may come back: it is new then.
-    std::erase_if(done_, [&keys](const std::string& key) { return keys.count(key) == 0; });
+    const auto gone = [&keys](const std::string& key) { return keys.count(key) == 0; };
+    std::erase_if(done_, gone);
+    std::erase_if(triedTooSoon_, gone);
     for (const PresentDevice& button : *present)
         if (jobs_.count(KeyOf(button)) == 0 && done_.count(KeyOf(button)) == 0) serve(button);
 }
@@ -108,7 +110,8 @@ void Station::serve(const PresentDevice& button) {
             if (*alive) finished(key);
         });
     };
-    if (onStarted) onStarted(button);
+    // A button tried again after its port would not open has been announced already.
+    if (onStarted && triedTooSoon_.count(key) == 0) onStarted(button);
     started.start();
 }
 
@@ -124,6 +127,7 @@ void Station::served(const std::string& key, const JobResult& result) {
     if (result.portNeverOpened && setup_.loop.now() < arrivalsRecentUntilMs_ && !stopping_) {
         // A port that has just appeared may not open yet: the button is tried again soon, and
         // counts as served only once it opens or its arrival is no longer recent.
+        triedTooSoon_.insert(key);
         if (onTriedTooSoon) onTriedTooSoon(result);
         lookWithin(kPortNotReadyRetryMs);
         return;
@@ -132,6 +136,7 @@ void Station::served(const std::string& key, const JobResult& result) {
     // a look soon frees it (one look for the buttons that finish together, not a listing each).
     // When the listing fails it is taken as still there: a later listing without it frees it.
     done_.insert(key);
+    triedTooSoon_.erase(key);
     lookWithin(kFinishedGatherMs);
     ++served_;
     if (result.outcome == Outcome::Done) ++succeeded_;

@@ -28,6 +28,7 @@ public:
     // stops the button's job before it touches the button: the button is served as refused with
     // that reason.
     std::function<std::string(const PresentDevice&, JobPlan&)> prepareJob;
+    // A button's serving begins (once, also when its port is tried again after it would not open).
     std::function<void(const PresentDevice&)> onStarted;
     std::function<void(const ButtonJob&)> onChange;
     // A button has been served (its port is closed by the time this runs).
@@ -69,6 +70,7 @@ private:
     bool settledAgain_ = false;  // arrivals came while the settled look was pending
     Millis arrivalsRecentUntilMs_ = 0;  // a port that will not open before then may not be ready
     std::map<std::string, std::unique_ptr<ButtonJob>> jobs_;  // by KeyOf, the buttons in progress
+    std::set<std::string> triedTooSoon_;  // KeyOf the buttons whose port is tried again
     std::set<std::string> done_;  // KeyOf the buttons served that are still plugged in
     std::size_t served_ = 0;
     std::size_t succeeded_ = 0;

@@ -174,6 +174,8 @@ TEST_F(StationTest, ANewPortThatDoesNotOpenYetIsTriedAgain) {
         Station late(slow.setup(), WritePlan(Planned(), true));
         std::vector<JobResult> results;
         int triedTooSoon = 0;
+        int started = 0;
+        late.onStarted = [&started](const PresentDevice&) { ++started; };
         late.onServed = [&results](const JobResult& result) { results.push_back(result); };
         late.onTriedTooSoon = [&triedTooSoon](const JobResult& result) {
             EXPECT_TRUE(result.portNeverOpened);
@@ -185,6 +187,7 @@ TEST_F(StationTest, ANewPortThatDoesNotOpenYetIsTriedAgain) {
         ASSERT_EQ(results.size(), 1u);
         EXPECT_EQ(results.front().outcome, c.outcome) << results.front().reason;
         EXPECT_GE(triedTooSoon, 1);
+        EXPECT_EQ(started, 1) << "announced once, however often it is tried";
         EXPECT_EQ(late.served(), 1u);
         if (c.outcome == Outcome::Done) {
             EXPECT_EQ(slow.buttons().button(0).settings().stored(), Planned());

@@ -145,7 +145,6 @@ void ButtonJob::runUpdate(Step next) {
         result_.reason = "interrupted before the update; the software was not changed";
         return finish(Outcome::Refused);
     }
-    noteReach();
     reachedButton_ = true;  // the updater's controller opens the port and waits for it by itself
     conversation_.reset();  // the updater's own controller takes the port
     update_ = links_.update();

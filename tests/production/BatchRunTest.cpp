@@ -35,9 +35,9 @@ TEST(BatchRunTest, WritesAndVerifiesEveryButtonSideBySide) {
         EXPECT_EQ(r.softwareBefore, "2.1.5.7");
         EXPECT_TRUE(r.differences.empty());
         EXPECT_EQ(rig.buttons().button(i).settings().stored(), PlannedSettings());
-        // The lines run in parallel: four buttons take as long as one does alone, but for the
-        // controllers' blocking DTR pulses when their ports open.
-        EXPECT_LE(r.elapsedMs, one.front().elapsedMs + 4 * kDtrToggleSleepMs);
+        // The lines run in parallel: four buttons take as long as one does alone (no port
+        // opening waits on the loop they share).
+        EXPECT_LE(r.elapsedMs, one.front().elapsedMs);
     }
 }
 

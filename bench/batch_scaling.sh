@@ -17,9 +17,7 @@ read -r -a counts <<<"${3:-1 8 16 32}"
 baud=9600
 bin="$build/bin"
 [ -x /usr/bin/time ] || { echo "missing /usr/bin/time (Debian: apt-get install time)" >&2; exit 2; }
-for program in ostrel ostrel-sim; do
-  [ -x "$bin/$program" ] || { echo "missing $bin/$program (build it first)" >&2; exit 2; }
-done
+require_programs ostrel ostrel-sim
 
 scratch=$(mktemp -d /tmp/ostrel-batch-bench.XXXXXX)
 export XDG_STATE_HOME="$scratch/state"

@@ -15,9 +15,7 @@ span=${2:-30}
 rounds=${3:-3}
 settle=${OSTREL_IDLE_SETTLE_S:-8}   # start-up: discovery (3.5 s after an arrival), probe, reads
 bin="$(cd "$build/bin" && pwd)"
-for program in ostrel-sim kelmet drosvel; do
-  [ -x "$bin/$program" ] || { echo "missing $bin/$program (build it first)" >&2; exit 2; }
-done
+require_programs ostrel-sim kelmet drosvel
 
 scratch=$(mktemp -d /tmp/ostrel-idle.XXXXXX)
 pids=()

@@ -8,33 +8,29 @@
 # traffic log the command writes. Printed per command, as min / median / max over the rounds:
 #   span / bound    first to last traffic-log line (the conversation itself); aim <= 1.03
 #   whole / bound   the whole process, start to exit
-#   start-up ms     whole - span: process start, device scans, the 10 ms wait before the port
-#                   opens, and the exit
+#   start-up ms     whole - span: process start, device scans, the port's opening, and the exit
 # The log's timestamps have millisecond resolution.
 #
 # Usage: bench/settings_line_rate.sh [BUILD_DIR] [ROUNDS]   (defaults: build/bench, 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/lib/common.sh
 build=${1:-build/bench}
 rounds=${2:-10}
 baud=9600
 bin="$build/bin"
-for program in ostrel ostrel-sim; do
-  [ -x "$bin/$program" ] || { echo "missing $bin/$program (build it first)" >&2; exit 2; }
-done
+require_programs ostrel ostrel-sim
 
 scratch=$(mktemp -d /tmp/ostrel-settings-bench.XXXXXX)
 export OSTREL_DEVICE_DIR="$scratch/registry"
 export XDG_STATE_HOME="$scratch/state"
-mkdir -p "$OSTREL_DEVICE_DIR"
-# A copy of the program in a folder of its own, so its traffic log is ours alone.
-mkdir -p "$scratch/bin"
-cp "$bin/ostrel" "$scratch/bin/ostrel"
+export OSTREL_LOG_DIR="$scratch/logs"   # the traffic log is ours alone
+mkdir -p -m 700 "$OSTREL_DEVICE_DIR"  # the registry takes only a private folder
 "$bin/ostrel-sim" --baud "$baud" --state "$scratch/button.txt" >/dev/null 2>&1 &
 sim=$!
 trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -rf "$scratch"' EXIT
 for _ in $(seq 50); do ls "$OSTREL_DEVICE_DIR"/*.device >/dev/null 2>&1 && break; sleep 0.1; done
-"$scratch/bin/ostrel" read -q -o "$scratch/settings.txt" >/dev/null
+"$bin/ostrel" read -q -o "$scratch/settings.txt" >/dev/null
 
 # Prints "span_seconds bound_seconds" for the traffic-log lines on stdin.
 measure() {
@@ -45,34 +41,29 @@ measure() {
       t = secs($1, $2)
       if (first == "") first = t
       last = t
-      text = $0
-      if ($3 == "OUT:") { sub(/^[^ ]+ [^ ]+ OUT: /, "", text); bytes += length(text) + 2 }
-      else if ($3 == "IN:") { sub(/^[^ ]+ [^ ]+ IN:  /, "", text); bytes += length(text) + 3 }
+      # The text follows the direction (after the time and the tag naming the button).
+      if (match($0, / OUT: /)) bytes += length($0) - (RSTART + RLENGTH - 1) + 2
+      else if (match($0, / IN:  /)) bytes += length($0) - (RSTART + RLENGTH - 1) + 3
     }
     END { printf "%.6f %.6f\n", last - first, bytes * 10 / baud }'
-}
-
-stats() {  # min median max of the numbers on stdin
-  sort -g | awk '{v[NR]=$1} END {m = (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2;
-                                   printf "%8.3f %8.3f %8.3f", v[1], m, v[NR]}'
 }
 
 declare -A span whole fixed
 commands=("info" "read" "write --verify")
 for round in $(seq "$rounds"); do
   for cmd in "${commands[@]}"; do
-    rm -f "$scratch"/bin/*.log
+    rm -f "$OSTREL_LOG_DIR"/*.log
     args=($cmd)
     [ "${args[0]}" = write ] && args=(write "$scratch/settings.txt" --verify)
     [ "${args[0]}" = read ] && args=(read -o "$scratch/out.txt")
     start=$(date +%s.%N)
-    "$scratch/bin/ostrel" "${args[@]}" -q >/dev/null
+    "$bin/ostrel" "${args[@]}" -q >/dev/null
     end=$(date +%s.%N)
-    read -r s b < <(cat "$scratch"/bin/Ostrel*.log | measure)
+    read -r s b < <(cat "$OSTREL_LOG_DIR"/Ostrel*.log | measure)
     span[$cmd]+="$(awk -v s="$s" -v b="$b" 'BEGIN {print s / b}') "
     whole[$cmd]+="$(awk -v a="$start" -v e="$end" -v b="$b" 'BEGIN {print (e - a) / b}') "
     fixed[$cmd]+="$(awk -v a="$start" -v e="$end" -v s="$s" 'BEGIN {print (e - a - s) * 1000}') "
-    [ "$round" = 1 ] && echo "$cmd: $(grep -c . "$scratch"/bin/Ostrel*.log) log lines, wire bound $b s" >&2
+    [ "$round" = 1 ] && echo "$cmd: $(grep -c . "$OSTREL_LOG_DIR"/Ostrel*.log) log lines, wire bound $b s" >&2
   done
 done
 

@@ -19,9 +19,7 @@ read -r -a counts <<<"${3:-1 32}"
 baud=9600
 station_ready_s=1   # the station's start-up (settings file checked, registry folder watched)
 bin="$build/bin"
-for program in ostrel ostrel-sim; do
-  [ -x "$bin/$program" ] || { echo "missing $bin/$program (build it first)" >&2; exit 2; }
-done
+require_programs ostrel ostrel-sim
 
 scratch=$(mktemp -d /tmp/ostrel-station-bench.XXXXXX)
 export TZ=UTC                             # the traffic log's times and `date` read alike

@@ -14,9 +14,7 @@ rounds=${3:-3}
 buttons=${4:-32}
 settle=${OSTREL_IDLE_SETTLE_S:-5}   # after start-up or the last button served
 bin="$build/bin"
-for program in ostrel ostrel-sim; do
-  [ -x "$bin/$program" ] || { echo "missing $bin/$program (build it first)" >&2; exit 2; }
-done
+require_programs ostrel ostrel-sim
 
 scratch=$(mktemp -d /tmp/ostrel-station-idle.XXXXXX)
 export XDG_STATE_HOME="$scratch/state"

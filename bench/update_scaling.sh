@@ -23,9 +23,7 @@ baud=9600
 simulator_boot_version=2.1.1.0   # the boot loader a fresh ostrel-sim runs (docs: DEVICE.md)
 bin="$build/bin"
 [ -x /usr/bin/time ] || { echo "missing /usr/bin/time (Debian: apt-get install time)" >&2; exit 2; }
-for program in ostrel ostrel-sim; do
-  [ -x "$bin/$program" ] || { echo "missing $bin/$program (build it first)" >&2; exit 2; }
-done
+require_programs ostrel ostrel-sim
 
 scratch=$(mktemp -d /tmp/ostrel-update-bench.XXXXXX)
 export XDG_STATE_HOME="$scratch/state"   # the backups before each update go here

@@ -3,6 +3,13 @@
 
 register_wait_s=10   # how long simulators may take to appear in their registry folder
 
+require_programs() {  # PROGRAM...: each must be built in $bin, else the script ends (exit 2)
+  local program
+  for program in "$@"; do
+    [ -x "$bin/$program" ] || { echo "missing $bin/$program (build it first)" >&2; exit 2; }
+  done
+}
+
 stats() {  # min median max of the numbers on stdin
   sort -g | awk '{v[NR]=$1} END {m = (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2;
                                    printf "%8.3f %8.3f %8.3f", v[1], m, v[NR]}'

@@ -12,6 +12,7 @@
 #include "configurator/qt/widgets/PanelStatusBar.h"
 #include "configurator/qt/widgets/SpinEdit.h"
 #include "configurator/qt/widgets/StatusPanel.h"
+#include "platform/qt/widgets/InfoEdit.h"
 #include "settings/SettingLimits.h"
 #include "settings/SettingTexts.h"
 
@@ -25,7 +26,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -148,15 +148,7 @@ MaskedEdit* NewPhone(QWidget* parent, const char* name, const char* setting)
 QLineEdit* NewInfoText(QWidget* parent, const char* name)
 {
     auto* edit = Named(new QLineEdit(parent), name);
-    edit->setReadOnly(true);
-    edit->setEnabled(false);
-    edit->setFocusPolicy(Qt::NoFocus);
-    edit->setAlignment(Qt::AlignCenter);
-    // Disabled, yet as readable as any text: the window-text colour on the button-face colour.
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::WindowText));
-    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Button));
-    edit->setPalette(palette);
+    MakeInfoEdit(*edit);
     return edit;
 }
 

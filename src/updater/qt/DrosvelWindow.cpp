@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/qt/widgets/InfoEdit.h"
 #include "updater/UpdaterTexts.h"
 #include "updater/qt/DrosvelIcons.h"
 
@@ -152,15 +153,7 @@ TDrosvelWindow::TDrosvelWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Q
 QLineEdit* TDrosvelWindow::MakeVersionEdit(int top) {
     auto* edit = new QLineEdit(this);
     edit->setGeometry(kEditLeft, top, kEditWidth, kEditHeight);
-    edit->setReadOnly(true);
-    edit->setEnabled(false);
-    edit->setFocusPolicy(Qt::NoFocus);
-    edit->setAlignment(Qt::AlignCenter);
-    // Disabled, yet shown in the window-text colour on the button-face colour.
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::WindowText));
-    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Button));
-    edit->setPalette(palette);
+    MakeInfoEdit(*edit);
     return edit;
 }
 
